@@ -1,0 +1,30 @@
+# make test : install what is missing, build, run every test
+# make play : install what is missing, build, play the game
+PRESET ?= default
+JOBS ?= $(shell nproc)
+WERROR ?= $(if $(AISLE_WERROR),ON,OFF)
+
+.PHONY: all deps configure build test play bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+configure: deps
+	cmake --preset $(PRESET) -DAISLE_WERROR=$(WERROR)
+
+build: configure
+	cmake --build --preset $(PRESET) -j $(JOBS)
+
+test: build
+	ctest --preset $(PRESET) -j $(JOBS)
+
+play: build
+	build/$(PRESET)/aisle play
+
+bench: build
+	build/$(PRESET)/aisle_bench
+
+clean:
+	rm -rf build

@@ -1,0 +1,184 @@
+#pragma once
+// Timed sequences: coroutines owned by a component and resumed by the world's frame loop.
+//
+//   Sequence Blink(float period) {
+//     while (true) {
+//       renderer->enabled = !renderer->enabled;
+//       co_await WaitForSeconds(period);
+//     }
+//   }
+//   StartSequence("Blink", Blink(0.5f));
+//
+// A sequence runs at once until its first wait. Waits of game time, real time, one frame and
+// wait-until resume after the frame's Update; end-of-frame waits resume after LateUpdate. A wait
+// never resumes in the frame it began, except the end-of-frame wait. Awaiting another Sequence runs
+// it to its end as part of this one. A sequence stops when its owner is disabled, deactivated or
+// destroyed. Write sequences as member functions or free functions taking their inputs by value; a
+// capturing lambda dies before its coroutine does.
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class Component;
+struct Clock;
+struct SequenceTask;
+class SequenceScheduler;
+
+class Sequence {
+ public:
+  struct promise_type;
+  using Handle = std::coroutine_handle<promise_type>;
+
+  struct FinalAwaiter {
+    bool await_ready() const noexcept { return false; }
+    std::coroutine_handle<> await_suspend(Handle finished) noexcept;
+    void await_resume() const noexcept {}
+  };
+
+  struct promise_type {
+    SequenceTask* task = nullptr;
+    std::coroutine_handle<> continuation;
+    Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
+    std::suspend_always initial_suspend() const noexcept { return {}; }
+    FinalAwaiter final_suspend() const noexcept { return {}; }
+    void return_void() const noexcept {}
+    void unhandled_exception() noexcept;
+  };
+
+  Sequence() = default;
+  explicit Sequence(Handle handle) : handle_(handle) {}
+  Sequence(Sequence&& other) noexcept : handle_(other.handle_) { other.handle_ = {}; }
+  Sequence& operator=(Sequence&& other) noexcept;
+  Sequence(const Sequence&) = delete;
+  Sequence& operator=(const Sequence&) = delete;
+  ~Sequence();
+
+  // Awaiting a sequence inside another runs it as part of the outer one.
+  bool await_ready() const noexcept { return !handle_ || handle_.done(); }
+  std::coroutine_handle<> await_suspend(Handle outer) noexcept;
+  void await_resume() const noexcept {}
+
+  bool valid() const { return static_cast<bool>(handle_); }
+  Handle release() {
+    Handle h = handle_;
+    handle_ = {};
+    return h;
+  }
+
+ private:
+  Handle handle_;
+};
+
+// What a suspended sequence waits for.
+struct SequenceWait {
+  enum class Kind { None, NextFrame, GameTime, RealTime, Until, EndOfFrame };
+  Kind kind = Kind::None;
+  double until = 0;            // GameTime / RealTime: resume once the clock reaches this
+  std::function<bool()> pred;  // Until: resume once this holds
+  uint64_t frame = 0;          // the frame in which the wait began
+};
+
+struct WaitForSeconds {
+  double seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Sequence::Handle h) const;
+  void await_resume() const noexcept {}
+};
+
+struct WaitForSecondsRealtime {
+  double seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Sequence::Handle h) const;
+  void await_resume() const noexcept {}
+};
+
+struct NextFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Sequence::Handle h) const;
+  void await_resume() const noexcept {}
+};
+
+struct EndOfFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Sequence::Handle h) const;
+  void await_resume() const noexcept {}
+};
+
+struct WaitUntil {
+  std::function<bool()> pred;
+  bool await_ready() const { return pred(); }
+  void await_suspend(Sequence::Handle h);
+  void await_resume() const noexcept {}
+};
+
+struct WaitWhile {
+  std::function<bool()> pred;
+  bool await_ready() const { return !pred(); }
+  void await_suspend(Sequence::Handle h);
+  void await_resume() const noexcept {}
+};
+
+// A handle to a started sequence; empty when it could not start.
+struct SequenceHandle {
+  uint64_t id = 0;
+  explicit operator bool() const { return id != 0; }
+  friend bool operator==(SequenceHandle, SequenceHandle) = default;
+};
+
+struct SequenceTask {
+  uint64_t id = 0;
+  Component* owner = nullptr;
+  std::string name;
+  bool isInvoke = false;  // delayed calls are cancelled by CancelInvoke, not by StopSequence
+  SequenceScheduler* scheduler = nullptr;
+  Sequence::Handle root;
+  std::coroutine_handle<> current;
+  SequenceWait wait;
+  bool running = false;
+  bool stopped = false;
+};
+
+// Runs the sequences of one world.
+class SequenceScheduler {
+ public:
+  explicit SequenceScheduler(const Clock& clock) : clock_(clock) {}
+  ~SequenceScheduler();
+  void clear();  // drops every sequence without resuming it
+  SequenceScheduler(const SequenceScheduler&) = delete;
+  SequenceScheduler& operator=(const SequenceScheduler&) = delete;
+
+  SequenceHandle start(Component* owner, std::string name, Sequence sequence, bool isInvoke);
+  void stop(SequenceHandle handle);
+  void stopNamed(const Component* owner, std::string_view name, bool isInvoke);
+  void stopAll(const Component* owner, bool includeInvokes);
+  void stopInvokes(const Component* owner);
+  bool isRunning(SequenceHandle handle) const;
+  bool hasNamed(const Component* owner, std::string_view name, bool isInvoke) const;
+  size_t count() const;
+
+  // Frame phases.
+  void resumeFrameWaits();  // next frame, game time, real time, wait-until
+  void resumeEndOfFrame();
+
+  const Clock& clock() const { return clock_; }
+
+ private:
+  void resume(SequenceTask& task);
+  void stopTask(SequenceTask& task);
+  void collect();
+  bool ready(const SequenceTask& task, bool endOfFrame) const;
+
+  const Clock& clock_;
+  std::vector<std::unique_ptr<SequenceTask>> tasks_;
+  uint64_t nextId_ = 1;
+  int resumeDepth_ = 0;
+};
+
+}  // namespace platform

@@ -681,7 +681,8 @@ void SetAssetsRoot(std::filesystem::path root) {
   ClearTemplateCache();
 }
 
-std::optional<ContentError> LoadSceneText(World& world, std::string_view text, const std::string& fileLabel) {
+std::optional<ContentError> LoadSceneText(World& world, std::string_view text, const std::string& fileLabel,
+                                          const std::function<void()>& beforeWake) {
   json document;
   try {
     document = json::parse(text);
@@ -703,17 +704,18 @@ std::optional<ContentError> LoadSceneText(World& world, std::string_view text, c
     builder.abandon();
     return report(failure.error);
   }
+  if (beforeWake) beforeWake();
   builder.finish();
   return std::nullopt;
 }
 
-std::optional<ContentError> LoadScene(World& world, const std::string& path) {
+std::optional<ContentError> LoadScene(World& world, const std::string& path, const std::function<void()>& beforeWake) {
   std::string file = path;
   if (file.ends_with(".json")) file.resize(file.size() - 5);
   ContentError error;
   std::optional<json> document = readJsonFile(file, ".json", error);
   if (!document) return report(error);
-  return LoadSceneText(world, document->dump(), file + ".json");
+  return LoadSceneText(world, document->dump(), file + ".json", beforeWake);
 }
 
 Template TemplateFromText(std::string_view text, const std::string& path, ContentError* error) {

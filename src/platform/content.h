@@ -23,6 +23,7 @@
 // and nothing of the file left in the world.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,8 +72,12 @@ void SetAssetsRoot(std::filesystem::path root);
 
 // Loads a scene file (path under the assets folder, e.g. "scenes/GamePlay.json") into the world's
 // active scene and wakes its objects. Returns the error when the file is refused.
-std::optional<ContentError> LoadScene(World& world, const std::string& path);
-std::optional<ContentError> LoadSceneText(World& world, std::string_view text, const std::string& fileLabel);
+// beforeWake, when given, runs once the file is known to be good and before its objects wake (the
+// scene manager removes the old scene there).
+std::optional<ContentError> LoadScene(World& world, const std::string& path,
+                                      const std::function<void()>& beforeWake = nullptr);
+std::optional<ContentError> LoadSceneText(World& world, std::string_view text, const std::string& fileLabel,
+                                          const std::function<void()>& beforeWake = nullptr);
 
 // Loads (and caches) a template by path, without extension. An empty template and the error when
 // the file is missing or bad.

@@ -149,8 +149,9 @@ struct DeviceCall {
   std::string argument;  // its argument as text, empty when it has none
 };
 
-// A scripted device: every condition is set by the test or the sim, and every call is recorded
-// with the clock's time. It starts as a healthy phone on a local network: reachable, 4096 MB of
+// A scripted device: every condition is set by the test or the sim, and every call (but the const
+// reads ScreenSleepAllowed and QuitRequested, which the app loop makes each frame) is recorded with
+// the clock's time. It starts as a healthy phone on a local network: reachable, 4096 MB of
 // memory with 2048 MB available, echo probes answering 40 ms at once, links opening.
 class TestDevice final : public Device {
  public:

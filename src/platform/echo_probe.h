@@ -21,10 +21,11 @@ class EchoProbe {
 };
 
 // An ICMP echo through the unprivileged datagram socket (socket(AF_INET, SOCK_DGRAM, IPPROTO_ICMP))
-// on a background thread. The address is a dotted IPv4 address (no name look-up, so nothing can hold
-// the thread beyond its time-out). The probe fails when no reply comes within timeoutSeconds, and at once when the system
-// refuses the socket (the group is outside /proc/sys/net/ipv4/ping_group_range). Dropping the last
-// reference to a probe in flight stops it within a few milliseconds.
+// on a background thread. The address is a dotted IPv4 address (no name look-up, so nothing can
+// hold the thread beyond its time-out). The probe fails when no reply comes within timeoutSeconds,
+// and at once when the system refuses the socket (this process's group is outside
+// /proc/sys/net/ipv4/ping_group_range). Dropping the last reference to a probe in flight stops it
+// within a few milliseconds.
 std::shared_ptr<EchoProbe> StartIcmpEchoProbe(std::string address, double timeoutSeconds);
 
 }  // namespace platform

@@ -157,7 +157,8 @@ class CurlWebRequest final : public WebRequest {
       std::lock_guard lock(mutex);
       result = outcome;
       status = code;
-      body = std::move(received);
+      body = outcome == Result::ConnectionError ? std::string() : std::move(received);
+      received.clear();
       error = std::move(why);
     }
     done.store(true, std::memory_order_release);
@@ -241,7 +242,10 @@ class ScriptedWebRequest final : public WebRequest {
     return answer.status >= 400 ? Result::ProtocolError : Result::Success;
   }
   long ResponseCode() const override { return done && !timedOut && answer.failure.empty() ? answer.status : 0; }
-  std::string Text() const override { return GetResult() == Result::Success || GetResult() == Result::ProtocolError ? answer.text : ""; }
+  std::string Text() const override {
+    const Result result = GetResult();
+    return result == Result::Success || result == Result::ProtocolError ? answer.text : "";
+  }
   std::string Error() const override {
     switch (GetResult()) {
       case Result::ConnectionError: return timedOut ? "Request timeout" : answer.failure;
@@ -320,7 +324,9 @@ std::shared_ptr<WebRequest> TestWebClient::Get(std::string url, double timeoutSe
   return std::make_shared<ScriptedWebRequest>(std::move(url), found->second, timeoutSeconds, clock);
 }
 
-void TestWebClient::Answer(std::string url, WebAnswer answer) { answers.insert_or_assign(std::move(url), std::move(answer)); }
+void TestWebClient::Answer(std::string url, WebAnswer answer) {
+  answers.insert_or_assign(std::move(url), std::move(answer));
+}
 void TestWebClient::SetClock(std::function<double()> time) { clock.time = std::move(time); }
 void TestWebClient::SetFrameCounter(std::function<long long()> frames) { clock.frames = std::move(frames); }
 std::vector<WebRequestRecord> TestWebClient::Requests() const { return requests; }

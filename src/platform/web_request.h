@@ -33,7 +33,7 @@ class WebRequest {
   virtual Result GetResult() const = 0;
   // The HTTP status, 0 until one was received.
   virtual long ResponseCode() const = 0;
-  // The body of the answer (also for a ProtocolError), empty until done.
+  // The body of the answer (also for a ProtocolError); empty until done and after a ConnectionError.
   virtual std::string Text() const = 0;
   // What went wrong, empty on success.
   virtual std::string Error() const = 0;

@@ -148,9 +148,7 @@ TEST(CurlWebRequest, AnswersFromALocalServer) {
     ASSERT_TRUE(pollUntilDone(*request));
     EXPECT_EQ(request->GetResult(), c.result) << WebResultName(request->GetResult()) << ": " << request->Error();
     EXPECT_EQ(request->ResponseCode(), c.code);
-    if (c.result != Result::ConnectionError) {
-      EXPECT_EQ(request->Text(), c.text);
-    }
+    EXPECT_EQ(request->Text(), c.text);
     if (c.result == Result::Success) {
       EXPECT_TRUE(request->Error().empty());
     } else {

@@ -11,9 +11,10 @@
 // back into the SDK (to load the next ad, say). Latencies are seconds of the scheduler's clock; see
 // service_scheduler.h for how that clock moves.
 //
-// Decisions. Whether a load is filled is drawn when the load is requested, from the SDK's own
-// generator: the n-th load request of an SDK made with seed s always gets the same draw, and is
-// filled when that draw (uniform in [0, 1)) is below the fill probability. Whether the network is
+// Decisions. Whether a load is filled is drawn when the load starts, from the SDK's own generator
+// (seeded by the seed and the network's name): the n-th load that starts on an SDK made with the
+// same seed and name always gets the same draw, and is filled when that draw (uniform in [0, 1))
+// is below the fill probability. Loads refused at once (not initialised, unit busy) draw nothing. Whether the network is
 // reachable is checked when the answer would arrive, so a network that goes offline while a load
 // is in flight fails it. Whether a rewarded video grants its reward is read when it closes.
 //

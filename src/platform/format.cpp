@@ -27,10 +27,10 @@ Decimal toDecimal(T v, int significant) {
   d.negative = std::signbit(v);
   if (v == 0) return d;
   char buffer[64];
-  auto result = significant > 0
-                    ? std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific,
-                                    significant - 1)
-                    : std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific);
+  auto result = significant > 0 ? std::to_chars(buffer, buffer + sizeof buffer, v,
+                                                std::chars_format::scientific, significant - 1)
+                                : std::to_chars(buffer, buffer + sizeof buffer, v,
+                                                std::chars_format::scientific);
   std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
   // "-d.ddde+XX"
   size_t e = text.find('e');
@@ -401,9 +401,15 @@ constexpr uint64_t kLocalFlag = uint64_t{1} << 63;
 
 // ---- TimeSpan ------------------------------------------------------------------------------
 
-TimeSpan TimeSpan::FromSeconds(double seconds) { return TimeSpan(ticksFromDouble(seconds, kTicksPerSecond)); }
-TimeSpan TimeSpan::FromMinutes(double minutes) { return TimeSpan(ticksFromDouble(minutes, kTicksPerMinute)); }
-TimeSpan TimeSpan::FromHours(double hours) { return TimeSpan(ticksFromDouble(hours, kTicksPerHour)); }
+TimeSpan TimeSpan::FromSeconds(double seconds) {
+  return TimeSpan(ticksFromDouble(seconds, kTicksPerSecond));
+}
+TimeSpan TimeSpan::FromMinutes(double minutes) {
+  return TimeSpan(ticksFromDouble(minutes, kTicksPerMinute));
+}
+TimeSpan TimeSpan::FromHours(double hours) {
+  return TimeSpan(ticksFromDouble(hours, kTicksPerHour));
+}
 TimeSpan TimeSpan::FromDays(double days) { return TimeSpan(ticksFromDouble(days, kTicksPerDay)); }
 
 // ---- DateTime ------------------------------------------------------------------------------
@@ -434,8 +440,9 @@ DateTime DateTime::FromTicks(int64_t ticks, DateKind kind, int offsetMinutes) {
   DateTime d;
   d.ticks_ = clampTicks(ticks);
   d.kind_ = kind;
-  d.offsetMinutes_ =
-      kind == DateKind::Local ? std::clamp(offsetMinutes, -kMaxOffsetMinutes, kMaxOffsetMinutes) : 0;
+  d.offsetMinutes_ = kind == DateKind::Local
+                         ? std::clamp(offsetMinutes, -kMaxOffsetMinutes, kMaxOffsetMinutes)
+                         : 0;
   return d;
 }
 
@@ -449,7 +456,8 @@ void DateTime::SetLocalOffset(std::optional<int> offsetMinutes) {
 
 int DateTime::LocalOffsetMinutes(int64_t utcTicks) {
   const ClockState& state = clockState();
-  if (state.fixedOffset) return std::clamp(*state.fixedOffset, -kMaxOffsetMinutes, kMaxOffsetMinutes);
+  if (state.fixedOffset)
+    return std::clamp(*state.fixedOffset, -kMaxOffsetMinutes, kMaxOffsetMinutes);
   return systemOffsetMinutes(utcTicks);
 }
 
@@ -492,7 +500,9 @@ DateTime DateTime::AddMinutes(double minutes) const {
 DateTime DateTime::AddHours(double hours) const {
   return AddTicks(ticksFromDouble(hours, TimeSpan::kTicksPerHour));
 }
-DateTime DateTime::AddDays(double days) const { return AddTicks(ticksFromDouble(days, kTicksPerDay)); }
+DateTime DateTime::AddDays(double days) const {
+  return AddTicks(ticksFromDouble(days, kTicksPerDay));
+}
 
 DateTime DateTime::ToUniversalTime() const { return FromTicks(UtcTicks(), DateKind::Utc); }
 

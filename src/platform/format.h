@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -58,8 +59,12 @@ class TimeSpan {
   constexpr TimeSpan Duration() const { return TimeSpan(ticks_ < 0 ? -ticks_ : ticks_); }
 
   constexpr TimeSpan operator-() const { return TimeSpan(-ticks_); }
-  friend constexpr TimeSpan operator+(TimeSpan a, TimeSpan b) { return TimeSpan(a.ticks_ + b.ticks_); }
-  friend constexpr TimeSpan operator-(TimeSpan a, TimeSpan b) { return TimeSpan(a.ticks_ - b.ticks_); }
+  friend constexpr TimeSpan operator+(TimeSpan a, TimeSpan b) {
+    return TimeSpan(a.ticks_ + b.ticks_);
+  }
+  friend constexpr TimeSpan operator-(TimeSpan a, TimeSpan b) {
+    return TimeSpan(a.ticks_ - b.ticks_);
+  }
   friend constexpr auto operator<=>(TimeSpan a, TimeSpan b) = default;
 
  private:
@@ -108,7 +113,7 @@ class DateTime {
   int64_t Ticks() const { return ticks_; }  // of the wall-clock time shown
   DateKind Kind() const { return kind_; }
   int OffsetMinutes() const { return offsetMinutes_; }  // 0 unless Local
-  int64_t UtcTicks() const;                              // the moment, in UTC ticks
+  int64_t UtcTicks() const;                             // the moment, in UTC ticks
 
   int Year() const;
   int Month() const;
@@ -135,7 +140,9 @@ class DateTime {
 
   friend DateTime operator+(DateTime d, TimeSpan s) { return d.Add(s); }
   friend DateTime operator-(DateTime d, TimeSpan s) { return d.AddTicks(-s.Ticks()); }
-  friend TimeSpan operator-(DateTime a, DateTime b) { return TimeSpan(a.UtcTicks() - b.UtcTicks()); }
+  friend TimeSpan operator-(DateTime a, DateTime b) {
+    return TimeSpan(a.UtcTicks() - b.UtcTicks());
+  }
   friend bool operator==(DateTime a, DateTime b) { return a.UtcTicks() == b.UtcTicks(); }
   friend std::strong_ordering operator<=>(DateTime a, DateTime b) {
     return a.UtcTicks() <=> b.UtcTicks();
@@ -148,6 +155,17 @@ class DateTime {
 };
 
 namespace Format {
+
+// The date-time types and clock are also reachable from here, next to their text forms.
+using platform::DateKind;
+using platform::DateTime;
+using platform::TimeSpan;
+inline void SetClock(std::function<int64_t()> unixMilliseconds) {
+  DateTime::SetClock(std::move(unixMilliseconds));
+}
+inline void SetLocalOffset(std::optional<int> offsetMinutes) {
+  DateTime::SetLocalOffset(offsetMinutes);
+}
 
 // ---- Numbers -------------------------------------------------------------------------------
 
@@ -176,9 +194,8 @@ std::string Pattern(T v, std::string_view pattern) {
 std::string Digits(long long v, int width);
 
 // The default text of a number: the shortest text that reads back as the same value, without
-// exponent from 1e-4 up to 1e15 ("1.5", "1000", "0.1", "0.0001", "-3"), otherwise "1E+15",
-// "1.5E-05".
-// "NaN", "Infinity", "-Infinity"; negative zero prints as "0".
+// exponent from 1e-4 up to 1e15 ("1.5", "1000", "0.1", "0.0001", "-3"), otherwise with one
+// ("1E+15", "1.5E-05"). "NaN", "Infinity", "-Infinity"; negative zero prints as "0".
 std::string Number(double v);
 std::string Number(float v);
 template <std::integral T>

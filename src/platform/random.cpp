@@ -45,8 +45,8 @@ struct Generator {
   // Uniform in [0, bound) for bound > 0, without modulo bias (draws above the largest multiple
   // of bound are thrown away).
   uint64_t below(uint64_t bound) {
-    uint64_t limit = std::numeric_limits<uint64_t>::max() -
-                     std::numeric_limits<uint64_t>::max() % bound;
+    uint64_t limit =
+        std::numeric_limits<uint64_t>::max() - std::numeric_limits<uint64_t>::max() % bound;
     uint64_t draw = next();
     while (draw >= limit) draw = next();
     return draw % bound;
@@ -72,7 +72,8 @@ float UnitFromBits(uint64_t bits) {
 int Range(int min, int max) {
   if (max <= min) return min;
   uint64_t width = static_cast<uint64_t>(static_cast<int64_t>(max) - static_cast<int64_t>(min));
-  return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(generator().below(width)));
+  return static_cast<int>(static_cast<int64_t>(min) +
+                          static_cast<int64_t>(generator().below(width)));
 }
 
 float Range(float min, float max) {

@@ -45,7 +45,7 @@ TEST(Color, LerpAndArithmetic) {
   const Color from(0, 0, 0, 0);
   const Color to(1, 0.5f, 0.25f, 1);
   EXPECT_EQ(Color::Lerp(from, to, 0.5f), Color(0.5f, 0.25f, 0.125f, 0.5f));
-  EXPECT_EQ(Color::Lerp(from, to, 2.0f), to);
+  EXPECT_EQ(Lerp(from, to, 2.0f), to);
   EXPECT_EQ(Color::Lerp(from, to, -1.0f), from);
   EXPECT_EQ(Color::LerpUnclamped(from, to, 2.0f), Color(2, 1, 0.5f, 2));
 

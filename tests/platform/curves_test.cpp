@@ -69,8 +69,7 @@ TEST(AnimationCurve, AddKeyKeepsTimeOrderAndReplacesAKeyAtTheSameTime) {
 
 TEST(Gradient, BlendsColourAndAlphaSeparatelyAndClamps) {
   Gradient gradient;
-  gradient.SetKeys({{Color::Blue(), 1.0f}, {Color::Red(), 0.0f}},
-                   {{1.0f, 0.0f}, {0.0f, 0.5f}});
+  gradient.SetKeys({{Color::Blue(), 1.0f}, {Color::Red(), 0.0f}}, {{1.0f, 0.0f}, {0.0f, 0.5f}});
   EXPECT_EQ(gradient.Evaluate(0.0f), Color(1, 0, 0, 1));
   EXPECT_EQ(gradient.Evaluate(0.25f), Color(0.75f, 0, 0.25f, 0.5f));
   EXPECT_EQ(gradient.Evaluate(0.75f), Color(0.25f, 0, 0.75f, 0.0f));

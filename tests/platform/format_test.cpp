@@ -275,7 +275,8 @@ TEST_F(DateTimeTest, GeneralTextReadsBackInTheLocalZone) {
   ASSERT_TRUE(back);
   EXPECT_EQ(*back, now);
   EXPECT_EQ(back->Kind(), DateKind::Local);
-  EXPECT_EQ(*Format::ParseGeneral("1/2/2026 4:05:06"), DateTime(2026, 1, 2, 4, 5, 6, DateKind::Local));
+  EXPECT_EQ(*Format::ParseGeneral("1/2/2026 4:05:06"),
+            DateTime(2026, 1, 2, 4, 5, 6, DateKind::Local));
 }
 
 TEST_F(DateTimeTest, BinaryFormKeepsKindAndRoundTrips) {
@@ -293,8 +294,9 @@ TEST_F(DateTimeTest, BinaryFormKeepsKindAndRoundTrips) {
   EXPECT_EQ(back.Ticks(), local.Ticks());
   EXPECT_EQ(back.OffsetMinutes(), 60);
 
-  for (DateTime time : {utc, DateTime(2026, 12, 23), local.AddTicks(7), DateTime(1, 1, 1, 0, 30, 0, DateKind::Local),
-                        DateTime::MaxValue()}) {
+  const DateTime nearTheStart(1, 1, 1, 0, 30, 0, DateKind::Local);  // UTC moment before year 1
+  for (DateTime time :
+       {utc, DateTime(2026, 12, 23), local.AddTicks(7), nearTheStart, DateTime::MaxValue()}) {
     DateTime read = Format::FromBinary(Format::ToBinary(time));
     EXPECT_EQ(read.Ticks(), time.Ticks()) << Format::RoundTrip(time);
     EXPECT_EQ(read.Kind(), time.Kind()) << Format::RoundTrip(time);

@@ -270,7 +270,8 @@ TEST(MathSmoothDamp, ManyStepsFollowTheCriticallyDampedCurveWithoutOvershoot) {
   float scalarVelocity = 0;
   const Vec3 direction = Normalized(Vec3(1, 2, 2));
   for (int i = 0; i < 20; ++i) {
-    vectorPosition = SmoothDamp(vectorPosition, direction * 10.0f, vectorVelocity, 0.5f, 0.05f, 8.0f);
+    vectorPosition =
+        SmoothDamp(vectorPosition, direction * 10.0f, vectorVelocity, 0.5f, 0.05f, 8.0f);
     scalarPosition = SmoothDamp(scalarPosition, 10.0f, scalarVelocity, 0.5f, 0.05f, 8.0f);
   }
   expectVec(vectorPosition, direction * scalarPosition, 1e-4f);

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/log.h"
@@ -23,13 +25,14 @@ namespace fs = std::filesystem;
 constexpr int kApplicationId = 0x41534c45;
 constexpr int kLayoutVersion = 1;
 
-// The store's only table. The CHECK keeps each value's storage class in line with its type.
+// The store's only table. The CHECK keeps each value's storage class in line with its type. SQLite
+// has no NaN, so a float NaN is kept as NULL.
 constexpr const char* kCreateTable =
     "CREATE TABLE entries ("
     " key TEXT PRIMARY KEY NOT NULL,"
     " type TEXT NOT NULL CHECK (type IN ('int', 'float', 'text')),"
-    " value NOT NULL CHECK ((type = 'int' AND typeof(value) = 'integer')"
-    " OR (type = 'float' AND typeof(value) = 'real')"
+    " value CHECK ((type = 'int' AND typeof(value) = 'integer')"
+    " OR (type = 'float' AND typeof(value) IN ('real', 'null'))"
     " OR (type = 'text' AND typeof(value) = 'text'))"
     ") WITHOUT ROWID";
 
@@ -114,9 +117,10 @@ fs::path withSuffix(fs::path file, std::string_view suffix) {
 // The files SQLite keeps beside a database.
 constexpr std::string_view kSidecars[] = {"-wal", "-shm", "-journal"};
 
+// Anything there, even a dangling link or a path we cannot look at, counts as taken.
 bool pathTaken(const fs::path& file) {
   std::error_code ec;
-  return fs::symlink_status(file, ec).type() != fs::file_type::not_found || (ec && ec != std::errc::no_such_file_or_directory);
+  return fs::symlink_status(file, ec).type() != fs::file_type::not_found;
 }
 
 // Moves a damaged store and its sidecar files to the first free "<file>.corrupt-<n>" name.
@@ -135,8 +139,12 @@ std::optional<fs::path> moveAside(const fs::path& file, std::string& error) {
     for (std::string_view sidecar : kSidecars) {
       fs::path from = withSuffix(file, sidecar);
       if (pathTaken(from)) {
+        // A log left behind would be replayed into the fresh store, so this must not fail either.
         fs::rename(from, withSuffix(target, sidecar), ec);
-        if (ec) Log::Warning(fmt::format("store: could not move {} aside: {}", from.string(), ec.message()));
+        if (ec) {
+          error = fmt::format("{}: {}", from.string(), ec.message());
+          return std::nullopt;
+        }
       }
     }
     return target;
@@ -240,6 +248,8 @@ std::unique_ptr<KeyValueStore::Disk> KeyValueStore::openDisk(const fs::path& fil
       values.insert_or_assign(std::move(key), static_cast<int>(number));
     } else if (type == "float" && storage == SQLITE_FLOAT) {
       values.insert_or_assign(std::move(key), static_cast<float>(sqlite3_column_double(read.get(), 2)));
+    } else if (type == "float" && storage == SQLITE_NULL) {
+      values.insert_or_assign(std::move(key), std::numeric_limits<float>::quiet_NaN());
     } else if (type == "text" && storage == SQLITE_TEXT) {
       values.insert_or_assign(std::move(key), columnText(read.get(), 2));
     } else {
@@ -301,7 +311,9 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& file) {
       if (attempt > 0) return inMemory(fmt::format("a fresh store is damaged too ({})", damage));
       std::string moveError;
       std::optional<fs::path> aside = moveAside(file, moveError);
-      if (!aside) return inMemory(fmt::format("the file is damaged ({}) and could not be moved aside: {}", damage, moveError));
+      if (!aside) {
+        return inMemory(fmt::format("the file is damaged ({}) and could not be moved aside: {}", damage, moveError));
+      }
       Log::Error(fmt::format("store: {} is damaged ({}); moved it aside to {} and started a fresh store", name,
                              damage, aside->string()));
     }
@@ -343,14 +355,14 @@ bool KeyValueStore::HasKey(std::string_view key) const {
 
 namespace {
 
-// Same type and same bits (so -0.0 replaces 0.0, and a NaN is always written).
+// Same type and, for floats, the same bits (so -0.0 replaces 0.0).
 bool sameValue(const std::variant<int, float, std::string>& stored, int value) {
   const int* old = std::get_if<int>(&stored);
   return old && *old == value;
 }
 bool sameValue(const std::variant<int, float, std::string>& stored, float value) {
   const float* old = std::get_if<float>(&stored);
-  return old && std::bit_cast<uint32_t>(*old) == std::bit_cast<uint32_t>(value) && value == value;
+  return old && std::bit_cast<uint32_t>(*old) == std::bit_cast<uint32_t>(value);
 }
 bool sameValue(const std::variant<int, float, std::string>& stored, std::string_view value) {
   const std::string* old = std::get_if<std::string>(&stored);
@@ -442,7 +454,11 @@ bool KeyValueStore::flushLocked() {
             sqlite3_bind_int(statement, 3, *i);
           } else if (const float* f = std::get_if<float>(&value)) {
             sqlite3_bind_text(statement, 2, "float", -1, SQLITE_STATIC);
-            sqlite3_bind_double(statement, 3, static_cast<double>(*f));
+            if (std::isnan(*f)) {
+              sqlite3_bind_null(statement, 3);
+            } else {
+              sqlite3_bind_double(statement, 3, static_cast<double>(*f));
+            }
           } else {
             const std::string& s = std::get<std::string>(value);
             sqlite3_bind_text(statement, 2, "text", -1, SQLITE_STATIC);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "platform/log.h"
 
@@ -66,10 +67,12 @@ void writeBytes(const fs::path& file, std::string_view bytes) {
 const StoreEntry kWritten[] = {
     {"", Type::Int, 7, 0, ""},
     {"Coins", Type::Int, 1250, 0, ""},
+    {"Infinity", Type::Float, 0, -std::numeric_limits<float>::infinity(), ""},
     {"IntMax", Type::Int, INT_MAX, 0, ""},
     {"IntMin", Type::Int, INT_MIN, 0, ""},
     {"LevelOrder", Type::String, 0, 0, "3120"},
     {"NegativeZero", Type::Float, 0, -0.0f, ""},
+    {"NotANumber", Type::Float, 0, std::numeric_limits<float>::quiet_NaN(), ""},
     {"Saved_Dress_Score", Type::Float, 0, 0.1f, ""},
     {"Text_Empty", Type::String, 0, 0, ""},
     {"Text_Nul", Type::String, 0, 0, std::string("a\0b", 3)},
@@ -261,7 +264,9 @@ TEST_F(StoreFile, AutoFlushedWritesSurviveAKillWithoutAnyFlushCall) {
 // A real store with enough values to fill several pages.
 void writeRealStore(const fs::path& file) {
   std::unique_ptr<KeyValueStore> store = KeyValueStore::Open(file);
-  for (int k = 0; k < 400; ++k) store->SetString("key" + std::to_string(k), std::string(60, static_cast<char>('a' + k % 26)));
+  for (int k = 0; k < 400; ++k) {
+    store->SetString("key" + std::to_string(k), std::string(60, static_cast<char>('a' + k % 26)));
+  }
 }
 
 struct DamageCase {

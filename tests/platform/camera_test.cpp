@@ -80,6 +80,36 @@ TEST_F(CameraTest, TheMainCameraIsTheEnabledOneTaggedMainCamera) {
   EXPECT_EQ(Camera::main(), nullptr);
 }
 
+TEST_F(CameraTest, ACaptureIsHandedOverInTheNextFrame) {
+  World world;
+  FrameLoop loop{world};
+  GameObject* holder = world.CreateObject("Capture Camera");
+  Camera* camera = holder->AddComponent<Camera>();
+  std::vector<std::shared_ptr<Texture2D>> pictures;
+  camera->RequestCapture(256, 128, [&](std::shared_ptr<Texture2D> p) { pictures.push_back(std::move(p)); });
+  camera->RequestCapture(0, 0, [&](std::shared_ptr<Texture2D> p) { pictures.push_back(std::move(p)); });
+  EXPECT_TRUE(pictures.empty());
+  auto& waiting = world.system<CameraSystem>().FrontEndCaptures();
+  ASSERT_EQ(waiting.size(), 2u);
+  waiting[0].picture->SetPixel(3, 4, Color::Red());  // as the front end draws into it
+  loop.frames(1);
+  ASSERT_EQ(pictures.size(), 2u);
+  EXPECT_EQ(pictures[0]->width(), 256);
+  EXPECT_EQ(pictures[0]->height(), 128);
+  EXPECT_EQ(pictures[0]->GetPixel(3, 4), Color::Red());
+  EXPECT_EQ(pictures[0]->GetPixel(0, 0), Color::Clear());
+  EXPECT_EQ(pictures[0]->revision(), 1);
+  EXPECT_EQ(pictures[1]->width(), 1080);  // the camera's own size
+  EXPECT_EQ(pictures[1]->height(), 1920);
+
+  // A capture whose camera is gone is dropped.
+  camera->RequestCapture(8, 8, [&](std::shared_ptr<Texture2D> p) { pictures.push_back(std::move(p)); });
+  world.DestroyImmediate(holder);
+  loop.frames(1);
+  EXPECT_EQ(pictures.size(), 2u);
+  EXPECT_TRUE(world.system<CameraSystem>().FrontEndCaptures().empty());
+}
+
 // The main camera with its brain, the bride, and two virtual cameras: the run camera that follows
 // her from behind and above, and a fixed finish camera that is hidden until the finish.
 struct CameraRigTest : ScreenSize {

@@ -271,6 +271,7 @@ void World::Step(double realSeconds) {
   c.deltaTime = static_cast<float>(scaled);
   c.time += scaled;
 
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onFrameStart();
   runPendingStarts();
 
   c.fixedAccumulator += scaled;

@@ -8,7 +8,7 @@
 //   OnDisable  when it stops being active and enabled (its sequences stop)
 //   OnDestroy  when it is destroyed, if it was ever awake
 //
-// One frame (Step): pending Starts → fixed steps (each FixedUpdate, then the systems' fixed step
+// One frame (Step): systems' frame start (queued input) → pending Starts → fixed steps (each FixedUpdate, then the systems' fixed step
 // with its trigger callbacks) → Update → sequences waiting for the next frame or for game or real
 // time → systems' update (tweens, loads) → LateUpdate → end-of-frame sequences → pending destroys →
 // systems' end of frame (scene loads). A component takes part in the per-frame calls from the frame
@@ -32,6 +32,7 @@ namespace platform {
 class WorldSystem {
  public:
   virtual ~WorldSystem() = default;
+  virtual void onFrameStart() {}  // once the clock has advanced, before anything else of the frame
   virtual void onFixedStep(float) {}
   virtual void onUpdate() {}
   virtual void onEndOfFrame() {}

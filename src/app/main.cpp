@@ -1,7 +1,11 @@
 // The aisle executable: the game's command line.
 #include <cstdio>
-#include <cstring>
+#include <iostream>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "app/sim.h"
 
 namespace {
 
@@ -32,6 +36,22 @@ int main(int argc, char** argv) {
   if (command == "--version") {
     std::printf("aisle %s\n", AISLE_VERSION);
     return 0;
+  }
+  std::vector<std::string> rest(argv + 2, argv + argc);
+  if (command == "sim") {
+    for (const std::string& arg : rest) {
+      if (arg == "--help" || arg == "-h") {
+        std::fputs(app::kSimUsage, stdout);
+        return 0;
+      }
+    }
+    std::string error;
+    auto options = app::ParseSimOptions(rest, error);
+    if (!options) {
+      std::fprintf(stderr, "aisle sim: %s\n\n%s", error.c_str(), app::kSimUsage);
+      return 2;
+    }
+    return app::RunSim(*options, std::cout, std::cerr);
   }
   std::fprintf(stderr, "aisle: unknown command '%s'\n\n%s", argv[1], kUsage);
   return 2;

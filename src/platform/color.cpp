@@ -25,8 +25,8 @@ Color Color::Lerp(Color from, Color to, float t) {
 }
 
 Color Color::LerpUnclamped(Color from, Color to, float t) {
-  return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t,
-          from.b + (to.b - from.b) * t, from.a + (to.a - from.a) * t};
+  return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
+          from.a + (to.a - from.a) * t};
 }
 
 std::optional<Color> Color::FromHex(std::string_view text) {

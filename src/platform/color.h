@@ -50,11 +50,21 @@ struct Color {
   friend constexpr Color operator*(Color x, Color y) {
     return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a};
   }
-  friend constexpr Color operator*(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a * k}; }
+  friend constexpr Color operator*(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a * k};
+  }
   friend constexpr Color operator*(float k, Color c) { return c * k; }
-  friend constexpr Color operator/(Color c, float k) { return {c.r / k, c.g / k, c.b / k, c.a / k}; }
+  friend constexpr Color operator/(Color c, float k) {
+    return {c.r / k, c.g / k, c.b / k, c.a / k};
+  }
   // Exact component-wise equality.
   friend constexpr bool operator==(Color x, Color y) = default;
 };
+
+// The same as Color::Lerp and Color::LerpUnclamped, for calls that read like the other lerps.
+inline Color Lerp(Color from, Color to, float t) { return Color::Lerp(from, to, t); }
+inline Color LerpUnclamped(Color from, Color to, float t) {
+  return Color::LerpUnclamped(from, to, t);
+}
 
 }  // namespace platform

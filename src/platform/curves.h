@@ -57,6 +57,10 @@ enum class GradientMode { Blend, Fixed };
 
 class Gradient {
  public:
+  using ColorKey = GradientColorKey;
+  using AlphaKey = GradientAlphaKey;
+  using Mode = GradientMode;
+
   // Each sorted by time, usually within [0, 1].
   std::vector<GradientColorKey> colorKeys;
   std::vector<GradientAlphaKey> alphaKeys;

@@ -298,8 +298,9 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
   float temp = (velocity + omega * change) * deltaTime;
   velocity = (velocity - omega * temp) * decay;
   float output = target + (change + temp) * decay;
-  // Never overshoot the goal.
-  if ((goal - current > 0.0f) == (output > goal)) {
+  // Reaching or passing the goal stops there. (Also when the step lands exactly on it, so that a
+  // leftover velocity cannot carry it past on the next call.)
+  if ((current <= goal && output >= goal) || (current >= goal && output <= goal)) {
     output = goal;
     velocity = 0.0f;
   }
@@ -319,7 +320,7 @@ Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, flo
   Vec3 temp = (velocity + omega * change) * deltaTime;
   velocity = (velocity - omega * temp) * decay;
   Vec3 output = target + (change + temp) * decay;
-  if (Dot(goal - current, output - goal) > 0.0f) {
+  if (Dot(goal - current, output - goal) >= 0.0f) {
     output = goal;
     velocity = kZero3;
   }

@@ -57,11 +57,8 @@ bool SceneManager::LoadNow(int index) {
 bool SceneManager::activate(int index) {
   const std::string& name = buildList_[static_cast<size_t>(index)];
   int previous = world_.activeScene();
-  int next = nextSceneHandle_++;
-  auto error = Content::LoadScene(world_, "scenes/" + name + ".json", [&] {
-    world_.DestroyScene(previous);
-    world_.setActiveScene(next);
-  });
+  world_.setActiveScene(nextSceneHandle_++);
+  auto error = Content::LoadScene(world_, "scenes/" + name + ".json", [&] { world_.DestroyScene(previous); });
   if (error) {
     world_.setActiveScene(previous);
     return false;

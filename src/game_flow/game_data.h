@@ -1,0 +1,48 @@
+#pragma once
+// GameData: the one place the game reads and writes its progress and settings. Every persisted
+// value is read from the store on each access and written back the moment it changes.
+
+#include <string>
+
+namespace game {
+
+class GameData {
+ public:
+  static int PP();
+  static void SetPP(int value);
+  static int LevelNo();
+  static void SetLevelNo(int value);
+  static int SubLevelNo();
+  static void SetSubLevelNo(int value);
+  static int VisibleLevelId();
+  static void SetVisibleLevelId(int value);
+  static int Coins();
+  static void SetCoins(int value);  // a negative balance is stored as 0
+  static int Vibration();
+  static void SetVibration(int value);
+  static int SoundVolume();
+  static void SetSoundVolume(int value);
+  static int CanShowDailyReward();
+  static void SetCanShowDailyReward(int value);
+  static std::string LevelOrder();
+  static void SetLevelOrder(const std::string& value);
+  static int Score();
+  static void SetScore(int value);
+  static int IsRated();
+  static void SetIsRated(int value);
+
+  // Whether a remote level order is in force: "" and "null" both mean none.
+  static bool HasLevelOrder();
+
+  // In memory for the whole run of the program, kept across scene loads.
+  static inline int Temp_Coins = 0;
+  static inline bool IsLvlComplete = false;
+
+  // Fills LevelOrder from the remote configuration when it is empty.
+  static void CheckRemoteValues();
+
+  // Compact text of a number for the coin counter: 999, 1K, 1.5K, 2M, 3.1B.
+  static std::string Sortrn(float value);
+};
+
+}  // namespace game

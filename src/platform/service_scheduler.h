@@ -1,0 +1,88 @@
+#pragma once
+// The clock and the worker thread behind the simulated outside services (ad networks, analytics,
+// remote configuration).
+//
+// Every answer a simulated service gives (an SDK that finished starting, an ad that loaded, a
+// fetch that completed) is a task posted here with a delay in seconds. One worker thread, owned by
+// the scheduler, runs the tasks, so service callbacks never arrive on the thread that made the
+// request, and the worker holds none of the scheduler's locks while a task runs.
+//
+// Time is not read from the wall clock: the service clock only moves when someone calls
+// Advance(seconds). The game loop advances it once per frame by the real (unscaled) frame time;
+// a test advances it by exactly the seconds it wants. Advance returns once every task due by the
+// new time has run on the worker (tasks that those tasks post and that are also due included), in
+// the order of their due times and, for equal times, in the order they were posted. While a task
+// runs, Now() reads its due time, so a task that posts another measures the delay from the moment
+// it was meant to run. A task posted with a delay of 0 is due at once and runs on the worker
+// without waiting for an Advance; Settle() waits for such tasks.
+//
+// Rules for callers: do not call Advance or Settle from inside a task (it would wait for itself;
+// from the worker they only move the target time and return), and do not call them while holding
+// a lock that a service callback takes (for example while draining the main-thread queue that the
+// callbacks feed).
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace platform {
+
+// How an outside service behaves towards the requests it is sent.
+enum class ServiceCondition { Online, Offline, Failing };
+const char* ServiceConditionName(ServiceCondition condition);  // "online", "offline", "failing"
+
+class ServiceScheduler {
+ public:
+  ServiceScheduler();
+  ~ServiceScheduler();  // stops the worker; tasks still pending are dropped
+  ServiceScheduler(const ServiceScheduler&) = delete;
+  ServiceScheduler& operator=(const ServiceScheduler&) = delete;
+
+  // Seconds on the service clock since the scheduler was made.
+  double Now() const;
+
+  // Runs `task` on the worker `delaySeconds` after Now() (negative counts as 0). `owner` tags the
+  // task so that Cancel(owner) can drop it; it is never dereferenced.
+  void Post(const void* owner, double delaySeconds, std::function<void()> task);
+
+  // Moves the service clock forward and waits until every task due by then has run.
+  void Advance(double seconds);
+  // Waits until every task already due has run (Advance(0)).
+  void Settle();
+
+  // Drops the owner's pending tasks and, unless called from the worker, waits for a task of that
+  // owner that is running. Services call it from their destructors.
+  void Cancel(const void* owner);
+
+  std::size_t PendingTasks() const;
+  std::thread::id WorkerId() const;
+  bool OnWorkerThread() const;
+
+ private:
+  struct Task {
+    const void* owner;
+    std::function<void()> run;
+  };
+  using Key = std::pair<double, std::uint64_t>;  // due time, post order
+
+  void workerLoop();
+  bool idleLocked() const;
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;  // the worker waits on it
+  std::condition_variable idle_;  // Advance, Settle and Cancel wait on it
+  std::map<Key, Task> tasks_;
+  double now_ = 0.0;
+  double target_ = 0.0;
+  std::uint64_t nextSequence_ = 0;
+  const void* runningOwner_ = nullptr;
+  bool running_ = false;
+  bool stopping_ = false;
+  std::thread worker_;
+};
+
+}  // namespace platform

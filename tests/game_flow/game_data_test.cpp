@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "game_flow/game_data.h"
+#include "platform/outside_services.h"
+#include "platform/store.h"
+
+namespace game {
+namespace {
+
+struct GameDataTest : ::testing::Test {
+  std::unique_ptr<platform::KeyValueStore> store = platform::KeyValueStore::InMemory();
+  platform::Prefs::ScopedUse use{store.get()};
+};
+
+TEST_F(GameDataTest, AFreshInstallReadsTheDefaults) {
+  EXPECT_EQ(GameData::Vibration(), 1);
+  EXPECT_EQ(GameData::SoundVolume(), 1);
+  for (int value : {GameData::PP(), GameData::LevelNo(), GameData::SubLevelNo(), GameData::VisibleLevelId(),
+                    GameData::Coins(), GameData::CanShowDailyReward(), GameData::Score(), GameData::IsRated()}) {
+    EXPECT_EQ(value, 0);
+  }
+  EXPECT_EQ(GameData::LevelOrder(), "");
+  EXPECT_FALSE(GameData::HasLevelOrder());
+}
+
+TEST_F(GameDataTest, SettersWriteThroughAndCoinsNeverGoNegative) {
+  GameData::SetLevelNo(4);
+  GameData::SetCoins(120);
+  EXPECT_EQ(store->GetInt("LevelNo"), 4);
+  EXPECT_EQ(GameData::Coins(), 120);
+  GameData::SetCoins(-20);
+  EXPECT_EQ(store->GetInt("Coins", -1), 0);
+  GameData::SetLevelOrder("null");
+  EXPECT_FALSE(GameData::HasLevelOrder());
+  GameData::SetLevelOrder("210");
+  EXPECT_TRUE(GameData::HasLevelOrder());
+}
+
+TEST_F(GameDataTest, CheckRemoteValuesFillsOnlyAnEmptyOrder) {
+  platform::Services::Start({});
+  platform::Services::Progression().SetRemoteValue("LevelOrder", "120");
+  platform::Services::Progression().SetRemoteConfigReady(true);
+  GameData::SetLevelOrder("null");
+  GameData::CheckRemoteValues();
+  EXPECT_EQ(GameData::LevelOrder(), "null");
+  GameData::SetLevelOrder("");
+  GameData::CheckRemoteValues();
+  EXPECT_EQ(GameData::LevelOrder(), "120");
+  platform::Services::Stop();
+}
+
+TEST(GameDataSortrn, CompactNumberTexts) {
+  struct Case {
+    float value;
+    const char* text;
+  };
+  const Case cases[] = {{999, "999"},   {1000, "1K"},       {1500, "1.5K"}, {2000000, "2M"},
+                        {999999, "1000K"}, {-1500, "-1500"}, {0, "0"},       {3100000000.0f, "3.1B"}};
+  for (const Case& c : cases) EXPECT_EQ(GameData::Sortrn(c.value), c.text) << c.value;
+}
+
+}  // namespace
+}  // namespace game

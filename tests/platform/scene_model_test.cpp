@@ -404,7 +404,7 @@ constexpr const char* kScene = R"({"objects": [
    "components": [{"type": "MeshFilter", "primitive": "Box"},
                   {"type": "MeshRenderer", "enabled": false, "materials": [{"asset": "GateGlass", "color": [0, 1, 1, 0.5]}]}],
    "children": [{"name": "Label", "components": [
-     {"type": "TextLabel", "text": "+50", "fontSize": 2, "alignment": "Left", "color": "#00FF00"}]}]},
+     {"type": "TextLabel", "text": "+50", "fontSize": 2, "alignment": "MiddleLeft", "color": "#00FF00"}]}]},
   {"name": "Sky", "components": [{"type": "RenderSettingsSource", "fog": true, "fogColor": [0.8, 0.7, 0.9],
                                   "fogStartDistance": 35, "fogEndDistance": 90}]},
   {"name": "Music", "components": [{"type": "AudioSource", "clip": "Music", "loop": true, "volume": 0.5, "playOnAwake": true}]},
@@ -466,7 +466,7 @@ TEST_F(SceneContentTest, ASceneSetsUpTheWholeSceneModel) {
   expectNear(glass->bounds().center, Vec3(0, 0, 20));
   auto* label = gate->transform()->Find("Label")->GetComponent<TextLabel>();
   EXPECT_EQ(label->text, "+50");
-  EXPECT_EQ(label->alignment, TextAnchor::Left);
+  EXPECT_EQ(label->alignment, TextAnchor::MiddleLeft);
   EXPECT_EQ(label->color, Color::Green());
 
   const RenderSettings& sky = world.system<RenderSettings>();

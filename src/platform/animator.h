@@ -96,6 +96,7 @@ class RuntimeAnimatorController {
   // The controller of that name: one registered, else the file "animators/<name>.json" under the
   // assets folder (read once). An empty handle, with the reason in `error`, when there is none.
   static RuntimeAnimatorController Find(std::string_view name, std::string* error = nullptr);
+  // Forgets every controller, registered or read from a file (tests).
   static void ClearRegistered();
 
   const std::string& name() const;

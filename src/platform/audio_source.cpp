@@ -19,16 +19,6 @@ AISLE_REGISTER_COMPONENT(AudioSource)
 
 namespace {
 
-struct ClipTable {
-  std::map<std::string, std::shared_ptr<const void>, std::less<>> created;
-  std::map<std::string, std::shared_ptr<const void>, std::less<>> files;  // by full file path
-};
-
-ClipTable& clips() {
-  static ClipTable table;
-  return table;
-}
-
 std::vector<PlayedSound>& record() {
   static std::vector<PlayedSound> entries;
   return entries;
@@ -83,32 +73,38 @@ struct ClipLength {
 
 // ---- AudioClip --------------------------------------------------------------------------------
 
+struct AudioClip::Table {
+  std::map<std::string, std::shared_ptr<const Data>, std::less<>> created;
+  std::map<std::string, std::shared_ptr<const Data>, std::less<>> files;  // by full file path
+};
+
+AudioClip::Table& AudioClip::table() {
+  static Table clips;
+  return clips;
+}
+
 AudioClip AudioClip::Create(std::string name, float lengthSeconds) {
   auto data = std::make_shared<Data>();
   data->name = std::move(name);
   data->length = std::max(0.0f, lengthSeconds);
-  clips().created[data->name] = data;
+  table().created[data->name] = data;
   return AudioClip(std::move(data));
 }
 
 AudioClip AudioClip::Find(std::string_view name, std::string* error) {
-  ClipTable& table = clips();
+  Table& clips = table();
   auto fail = [&](const std::string& why) {
     if (error) *error = "no audio clip '" + std::string(name) + "' (" + why + ")";
     return AudioClip();
   };
-  if (auto it = table.created.find(name); it != table.created.end()) {
-    return AudioClip(std::static_pointer_cast<const Data>(it->second));
-  }
+  if (auto it = clips.created.find(name); it != clips.created.end()) return AudioClip(it->second);
   if (name.empty()) return fail("no name given");
   const std::string wave = "sounds/" + std::string(name) + ".wav";
   const std::string lengthOnly = "sounds/" + std::string(name);
   const std::filesystem::path waveFile = Content::AssetsRoot() / wave;
   const std::filesystem::path lengthFile = Content::AssetsRoot() / (lengthOnly + ".json");
   for (const auto& file : {waveFile, lengthFile}) {
-    if (auto it = table.files.find(file.string()); it != table.files.end()) {
-      return AudioClip(std::static_pointer_cast<const Data>(it->second));
-    }
+    if (auto it = clips.files.find(file.string()); it != clips.files.end()) return AudioClip(it->second);
   }
   auto data = std::make_shared<Data>();
   data->name = std::string(name);
@@ -129,13 +125,13 @@ AudioClip AudioClip::Find(std::string_view name, std::string* error) {
   } else {
     return fail("neither " + wave + " nor " + lengthOnly + ".json is in the assets folder");
   }
-  table.files[cacheKey] = data;
+  clips.files[cacheKey] = data;
   return AudioClip(std::move(data));
 }
 
 void AudioClip::ClearCreated() {
-  clips().created.clear();
-  clips().files.clear();
+  table().created.clear();
+  table().files.clear();
 }
 
 const std::string& AudioClip::name() const {

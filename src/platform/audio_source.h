@@ -38,6 +38,7 @@ class AudioClip {
   static AudioClip Create(std::string name, float lengthSeconds);
   // The clip of that name (see above); an empty handle, with the reason in `error`, when none.
   static AudioClip Find(std::string_view name, std::string* error = nullptr);
+  // Forgets every clip, made in code or read from a file (tests).
   static void ClearCreated();
 
   const std::string& name() const;
@@ -57,6 +58,8 @@ class AudioClip {
     float length = 0.0f;
     std::filesystem::path file;
   };
+  struct Table;  // every clip made in code or read from a file
+  static Table& table();
   explicit AudioClip(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
   std::shared_ptr<const Data> data_;
 };

@@ -1,0 +1,78 @@
+#pragma once
+// Pooled particle effects by kind. Each row of the table keeps one reusable instance; a row fires
+// at most once per 0.3 s (a second request goes to the next row of the same kind, if any).
+
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/content.h"
+#include "platform/fields.h"
+#include "platform/math.h"
+
+namespace platform {
+class GameObject;
+class ParticleSystem;
+class Transform;
+}  // namespace platform
+
+namespace game {
+
+enum class ParticleType {
+  dollerBlast, dollerDirBlast, HappyEmoji, SadEmoji, NormalEmoji, heart, MagicEffect, ChangeCloth, PickGem,
+  ChangeShoes, ChangeHair, ThumbUp, ThumbDown, Hearts, circlingStar, FinishConfiti, SmellClouds,
+  SmellCloudsTrail, AngryEmoji, PickFit, PickFat, PickDollar, TaxPick, genaricClouds, heartPuff, sparkle,
+  sparkleForRing, BestieGoodPick, BestieBadPick
+};
+
+struct ParticleClass {
+  ParticleType Type = ParticleType::dollerBlast;
+  std::vector<platform::Template> Particles;  // alternative looks of the effect
+  bool canSpawn = true;
+  platform::Ref<platform::GameObject> obj;  // the row's reusable instance
+
+  void Reflect(platform::FieldVisitor& v);
+};
+
+class ParticleManager : public platform::Component {
+  AISLE_COMPONENT(ParticleManager)
+
+ public:
+  static ParticleManager* Instance();
+
+  std::vector<ParticleClass> particleData;
+  platform::Ref<platform::ParticleSystem> tempParticle;
+
+  void Reflect(platform::FieldVisitor& v) override;
+  void Awake() override;
+
+  // The effect's object, or null. A zero position or rotation leaves that one unchanged.
+  platform::GameObject* spawnParticles(ParticleType type, platform::Vec3 Pos, platform::Vec3 rot,
+                                       platform::Transform* parent);
+
+ private:
+  platform::Sequence deactivateAfter(platform::Ref<platform::GameObject> instance, float seconds);
+  platform::Sequence coolDown(size_t row);
+
+  static inline platform::Ref<ParticleManager> instance_;
+};
+
+// Starts a fixed group of particle systems.
+class ParticlesToPlay : public platform::Component {
+  AISLE_COMPONENT(ParticlesToPlay)
+
+ public:
+  std::vector<platform::Ref<platform::ParticleSystem>> particles;
+  std::vector<platform::Ref<platform::ParticleSystem>> Confitti;
+
+  void Reflect(platform::FieldVisitor& v) override;
+  void Play();
+  void PlayConfitti();
+};
+
+}  // namespace game
+
+AISLE_ENUM_NAMES(game::ParticleType, "dollerBlast", "dollerDirBlast", "HappyEmoji", "SadEmoji", "NormalEmoji",
+                 "heart", "MagicEffect", "ChangeCloth", "PickGem", "ChangeShoes", "ChangeHair", "ThumbUp",
+                 "ThumbDown", "Hearts", "circlingStar", "FinishConfiti", "SmellClouds", "SmellCloudsTrail",
+                 "AngryEmoji", "PickFit", "PickFat", "PickDollar", "TaxPick", "genaricClouds", "heartPuff",
+                 "sparkle", "sparkleForRing", "BestieGoodPick", "BestieBadPick")

@@ -1,0 +1,71 @@
+#pragma once
+// Sound cues by kind. The program-wide sound player plays one of the clips registered for a kind,
+// at the saved sound volume; a SoundInstance plays one cue for its button or object.
+
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/fields.h"
+#include "platform/object.h"
+
+namespace platform {
+class AudioClip;
+class AudioSource;
+}  // namespace platform
+
+namespace game {
+
+enum class SoundType {
+  OnClick, BG, PickGoodObj, PickBadObj, PickGem, Fall, Complete, Fail, CoinAddition, Kiss, cheering,
+  FinishVoiceOver, GlassBreak, GiftOpen, FOllowPick, KeyPick, cashPick, TaxPick, poof, specialPick,
+  AfterFInish, DiamondCrush, FoodPickGood, FoodPickBad, DiamondDie, CakeDie, Slap
+};
+
+struct SoundClass {
+  SoundType Type = SoundType::OnClick;
+  std::vector<platform::Ref<platform::AudioClip>> clip;
+
+  void Reflect(platform::FieldVisitor& v);
+};
+
+class SoundManager : public platform::Component {
+  AISLE_COMPONENT(SoundManager)
+
+ public:
+  static SoundManager* Instance();
+
+  std::vector<SoundClass> soundData;
+  platform::Ref<platform::AudioSource> OneShotSound;
+  platform::Ref<platform::AudioSource> BgSound;
+
+  void Reflect(platform::FieldVisitor& v) override;
+  void Awake() override;
+
+  void PlayOnShot(SoundType type, float vol);
+  void PlayBG(SoundType type, float vol);
+
+ private:
+  const SoundClass* find(SoundType type) const;
+
+  static inline platform::Ref<SoundManager> instance_;
+};
+
+class SoundInstance : public platform::Component {
+  AISLE_COMPONENT(SoundInstance)
+
+ public:
+  SoundType Sound = SoundType::OnClick;
+  float volume = 1;
+
+  void Reflect(platform::FieldVisitor& v) override;
+  void Start() override;
+  void OnEnable() override;
+  void PlaySound();
+};
+
+}  // namespace game
+
+AISLE_ENUM_NAMES(game::SoundType, "OnClick", "BG", "PickGoodObj", "PickBadObj", "PickGem", "Fall", "Complete",
+                 "Fail", "CoinAddition", "Kiss", "cheering", "FinishVoiceOver", "GlassBreak", "GiftOpen",
+                 "FOllowPick", "KeyPick", "cashPick", "TaxPick", "poof", "specialPick", "AfterFInish",
+                 "DiamondCrush", "FoodPickGood", "FoodPickBad", "DiamondDie", "CakeDie", "Slap")

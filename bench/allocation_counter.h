@@ -1,6 +1,7 @@
 #pragma once
 // Counts the program's heap allocations, so a benchmark can report how many one iteration makes.
-// The global operator new of the benchmark program is replaced by one that counts and forwards.
+// The benchmark program's global new and delete are replaced (in allocation_counter.cpp, for every
+// benchmark at once) by a counting malloc and a free.
 
 #include <cstdint>
 

@@ -133,8 +133,8 @@ bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::is
 
 template <class Item, class Serial>
 void insertBySerial(std::vector<Item*>& items, Item* item, Serial serialOf) {
-  auto at = std::lower_bound(items.begin(), items.end(), item,
-                             [&](Item* x, Item* y) { return serialOf(x) < serialOf(y); });
+  auto at =
+      std::lower_bound(items.begin(), items.end(), item, [&](Item* x, Item* y) { return serialOf(x) < serialOf(y); });
   if (at != items.end() && *at == item) return;
   items.insert(at, item);
 }
@@ -143,12 +143,9 @@ bool before(uint64_t a1, uint64_t b1, uint64_t a2, uint64_t b2) { return a1 != a
 
 // A component hears trigger reports while it is active and enabled on an active object (not
 // while its object is being deactivated or destroyed).
-bool hears(const Component& c) {
-  return c.alive() && c.isActiveAndEnabled() && c.gameObject()->activeInHierarchy();
-}
+bool hears(const Component& c) { return c.alive() && c.isActiveAndEnabled() && c.gameObject()->activeInHierarchy(); }
 
 }  // namespace
-
 
 // ---- LayerMask -------------------------------------------------------------------------------
 
@@ -247,7 +244,8 @@ void PhysicsWorld::buildProxies() {
   auto inOrder = [](const Fixed& x, const Fixed& y) { return x.lowZ != y.lowZ ? x.lowZ < y.lowZ : x.index < y.index; };
   if (fixedOrder_.size() != proxies_.size() || collidersChanged_) {
     fixedOrder_.clear();
-    for (size_t i = 0; i < proxies_.size(); ++i) fixedOrder_.push_back(Fixed{lowZ(proxies_[i]), static_cast<uint32_t>(i)});
+    for (size_t i = 0; i < proxies_.size(); ++i)
+      fixedOrder_.push_back(Fixed{lowZ(proxies_[i]), static_cast<uint32_t>(i)});
     std::sort(fixedOrder_.begin(), fixedOrder_.end(), inOrder);
     collidersChanged_ = false;
     return;
@@ -373,8 +371,14 @@ void PhysicsWorld::findPairs() {
     if (!boxesOverlap(p.box, q.box, nullptr)) return;
     const Proxy& first = p.serial < q.serial ? p : q;
     const Proxy& second = p.serial < q.serial ? q : p;
-    found_.push_back(Pair{first.serial, second.serial, first.collider, second.collider, bodyObjectOf(first),
-                          bodyObjectOf(second), {}, false});
+    found_.push_back(Pair{first.serial,
+                          second.serial,
+                          first.collider,
+                          second.collider,
+                          bodyObjectOf(first),
+                          bodyObjectOf(second),
+                          {},
+                          false});
   };
   auto query = [&](size_t i) {
     const Proxy& p = proxies_[i];
@@ -433,8 +437,16 @@ void PhysicsWorld::onFixedStep(float step) {
   for (Pair& pair : now) {
     if (!pair.fresh) continue;
     pair.fresh = false;
-    reports_.push_back(Report{ReportKind::Enter, pair.a, pair.b, pair.colliderA, pair.colliderB, pair.bodyObjectA,
-                              pair.bodyObjectB, {}, 0, false});
+    reports_.push_back(Report{ReportKind::Enter,
+                              pair.a,
+                              pair.b,
+                              pair.colliderA,
+                              pair.colliderB,
+                              pair.bodyObjectA,
+                              pair.bodyObjectB,
+                              {},
+                              0,
+                              false});
   }
   pairs_.swap(now);
   now.clear();
@@ -445,10 +457,9 @@ void PhysicsWorld::onFixedStep(float step) {
 }
 
 const PhysicsWorld::Pair* PhysicsWorld::findPair(uint64_t a, uint64_t b) const {
-  auto at = std::lower_bound(pairs_.begin(), pairs_.end(), std::make_pair(a, b),
-                             [](const Pair& p, const std::pair<uint64_t, uint64_t>& key) {
-                               return before(p.a, p.b, key.first, key.second);
-                             });
+  auto at = std::lower_bound(
+      pairs_.begin(), pairs_.end(), std::make_pair(a, b),
+      [](const Pair& p, const std::pair<uint64_t, uint64_t>& key) { return before(p.a, p.b, key.first, key.second); });
   return at != pairs_.end() && at->a == a && at->b == b ? &*at : nullptr;
 }
 
@@ -458,8 +469,8 @@ PhysicsWorld::Pair* PhysicsWorld::findPair(uint64_t a, uint64_t b) {
 
 void PhysicsWorld::queueExit(Pair& pair) {
   if (pair.told.empty()) return;
-  Report exit{ReportKind::Exit, pair.a, pair.b, pair.colliderA, pair.colliderB, nullptr, nullptr,
-              std::move(pair.told), 0, true};
+  Report exit{ReportKind::Exit,     pair.a, pair.b, pair.colliderA, pair.colliderB, nullptr, nullptr,
+              std::move(pair.told), 0,      true};
   pair.told.clear();
   reports_.push_back(std::move(exit));
 }
@@ -552,7 +563,8 @@ Vec3 gravity() { return World::Current().system<PhysicsWorld>().gravity; }
 void setGravity(Vec3 g) { World::Current().system<PhysicsWorld>().gravity = g; }
 
 bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask, bool queryTriggers) {
-  return World::Current().system<PhysicsWorld>().Raycast(origin, direction, maxDistance, layerMask, &hit, queryTriggers);
+  return World::Current().system<PhysicsWorld>().Raycast(origin, direction, maxDistance, layerMask, &hit,
+                                                         queryTriggers);
 }
 
 bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, bool queryTriggers) {

@@ -21,8 +21,12 @@ void Rigidbody::Reflect(FieldVisitor& v) {
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
   if (isKinematic || !(mass > 0)) return;
   switch (mode) {
-    case ForceMode::Force: pendingAcceleration_ += force / mass; break;
-    case ForceMode::Impulse: velocity += force / mass; break;
+    case ForceMode::Force:
+      pendingAcceleration_ += force / mass;
+      break;
+    case ForceMode::Impulse:
+      velocity += force / mass;
+      break;
   }
 }
 

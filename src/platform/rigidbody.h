@@ -36,9 +36,7 @@ constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstr
   return static_cast<RigidbodyConstraints>(static_cast<int>(a) & static_cast<int>(b));
 }
 // True when every bit of `flags` is set in `set`.
-constexpr bool HasConstraints(RigidbodyConstraints set, RigidbodyConstraints flags) {
-  return (set & flags) == flags;
-}
+constexpr bool HasConstraints(RigidbodyConstraints set, RigidbodyConstraints flags) { return (set & flags) == flags; }
 
 enum class ForceMode {
   Force,    // a force over the next physics step: divided by the mass, times the step

@@ -190,28 +190,32 @@ TEST_F(PhysicsTest, RunningThroughATriggerGivesOneEnterAndOneExitOnEachSide) {
          child->AddComponent<TriggerJournal>();
          makeGate(w, "Gate", 5);
        },
-       {"Box:enter:Gate", "Player:enter:Gate", "Gate:enter:Box", "Box:exit:Gate", "Player:exit:Gate",
-        "Gate:exit:Box"}},
+       {"Box:enter:Gate", "Player:enter:Gate", "Gate:enter:Box", "Box:exit:Gate", "Player:exit:Gate", "Gate:exit:Box"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     World w;
     c.build(w);
     // How far apart the two were on z when each report came: the player's box reaches 0.3 ahead
-    // and behind, the gate's 0.075, so they overlap while less than 0.375 apart. The box moves at
-    // most 0.24 between two steps of a 60 fps run.
+    // and behind, the gate's 0.075, so they overlap while less than 0.375 apart. Between two steps
+    // of a 60 fps run the gap changes by at most 0.24.
     std::vector<float> enterGaps, exitGaps;
     auto* gateLog = w.Find("Gate")->GetComponent<TriggerJournal>();
-    gateLog->onEnter = [&](TriggerJournal& self, Collider& other) {
-      enterGaps.push_back(std::fabs(self.transform()->position().z - other.transform()->position().z));
+    auto gap = [](TriggerJournal& self, Collider& other) {
+      return std::fabs(self.transform()->position().z - other.transform()->position().z);
     };
+    gateLog->onEnter = [&](TriggerJournal& self, Collider& other) { enterGaps.push_back(gap(self, other)); };
+    gateLog->onExit = [&](TriggerJournal& self, Collider& other) { exitGaps.push_back(gap(self, other)); };
     FrameLoop(w, 1.0 / 60).seconds(0.5);
     EXPECT_EQ(take(), Journal{}) << "nothing before the gate";
     FrameLoop(w, 1.0 / 60).seconds(1.5);
     EXPECT_EQ(take(), c.expected);
     ASSERT_EQ(enterGaps.size(), 1u);
+    ASSERT_EQ(exitGaps.size(), 1u);
     EXPECT_LT(enterGaps[0], 0.375f);
     EXPECT_GT(enterGaps[0], 0.375f - 0.24f);
+    EXPECT_GE(exitGaps[0], 0.375f);
+    EXPECT_LT(exitGaps[0], 0.375f + 0.24f);
     EXPECT_EQ(w.system<PhysicsWorld>().pairCount(), 0u);
   }
 }
@@ -222,9 +226,9 @@ TEST_F(PhysicsTest, NothingIsReportedWithoutABodyOrWithoutATrigger) {
     std::function<void(World&)> build;  // objects that overlap "Gate" from the start
   };
   const std::vector<Case> cases = {
-      {"a solid box without a body in a trigger", [](World& w) { addBox(make(w, "Box", Vec3(0, 0, 5)), Vec3(1, 1, 1)); }},
-      {"two triggers without a body",
-       [](World& w) { addBox(make(w, "Box", Vec3(0, 0, 5)), Vec3(1, 1, 1), true); }},
+      {"a solid box without a body in a trigger",
+       [](World& w) { addBox(make(w, "Box", Vec3(0, 0, 5)), Vec3(1, 1, 1)); }},
+      {"two triggers without a body", [](World& w) { addBox(make(w, "Box", Vec3(0, 0, 5)), Vec3(1, 1, 1), true); }},
       {"a body's solid box in a solid box",
        [](World& w) {
          GameObject* b = make(w, "Box", Vec3(0, 0, 5));
@@ -261,8 +265,8 @@ TEST_F(PhysicsTest, TheTurnedBoxCountsNotItsBounds) {
     Vec3 at;
     bool touches;
   };
-  for (Case c : {Case{Vec3(1, 0.5f, -1), true}, Case{Vec3(1.2f, 0.5f, 1.2f), false}, Case{Vec3(-1.3f, 0.5f, 1.3f), true},
-                 Case{Vec3(-1.2f, 0.5f, -1.2f), false}}) {
+  for (Case c : {Case{Vec3(1, 0.5f, -1), true}, Case{Vec3(1.2f, 0.5f, 1.2f), false},
+                 Case{Vec3(-1.3f, 0.5f, 1.3f), true}, Case{Vec3(-1.2f, 0.5f, -1.2f), false}}) {
     SCOPED_TRACE(testing::Message() << "probe at " << c.at.x << ", " << c.at.z);
     World w;
     GameObject* trigger = make(w, "Trigger", Vec3(0, 0.5f, 0));
@@ -316,27 +320,40 @@ TEST_F(PhysicsTest, SwitchingOffInsideGivesOneExitAndSwitchingBackOnAFreshEnter)
     const char* name;
     std::function<void(StandingInside&)> off;
     std::function<void(StandingInside&)> on;
-    Journal exits;  // heard by the components still active
-    bool atOnce;    // else at the end of the frame or the next step
+    Journal exits;           // heard by the components still active
+    bool atOnce;             // else at the end of the frame or the next step
     bool newPlayer = false;  // made after the trigger, so the trigger's side hears reports first
   };
   const Journal both = {"Player:exit:Gate", "Gate:exit:Player"};
   const std::vector<Case> cases = {
       {"the player's box disabled", [](StandingInside& s) { s.player->GetComponent<BoxCollider>()->setEnabled(false); },
        [](StandingInside& s) { s.player->GetComponent<BoxCollider>()->setEnabled(true); }, both, true},
-      {"the trigger's box disabled", [](StandingInside& s) { s.trigger->GetComponent<BoxCollider>()->setEnabled(false); },
+      {"the trigger's box disabled",
+       [](StandingInside& s) { s.trigger->GetComponent<BoxCollider>()->setEnabled(false); },
        [](StandingInside& s) { s.trigger->GetComponent<BoxCollider>()->setEnabled(true); }, both, true},
-      {"the player deactivated", [](StandingInside& s) { s.player->SetActive(false); },
-       [](StandingInside& s) { s.player->SetActive(true); }, {"Gate:exit:Player"}, true},
-      {"the trigger's parent deactivated", [](StandingInside& s) { s.track->SetActive(false); },
-       [](StandingInside& s) { s.track->SetActive(true); }, {"Player:exit:Gate"}, true},
+      {"the player deactivated",
+       [](StandingInside& s) { s.player->SetActive(false); },
+       [](StandingInside& s) { s.player->SetActive(true); },
+       {"Gate:exit:Player"},
+       true},
+      {"the trigger's parent deactivated",
+       [](StandingInside& s) { s.track->SetActive(false); },
+       [](StandingInside& s) { s.track->SetActive(true); },
+       {"Player:exit:Gate"},
+       true},
       {"the trigger's box destroyed at once and a new one added, as a gate rebuilds itself",
        [](StandingInside& s) { DestroyImmediate(s.trigger->GetComponent<BoxCollider>()); },
        [](StandingInside& s) { addBox(s.trigger, Vec3(2, 2, 2), true); }, both, true},
-      {"the player destroyed at once, a new one made", [](StandingInside& s) { DestroyImmediate(s.player); },
-       [](StandingInside& s) { s.player = makeBride(s.world, Vec3(0, 0, 5), 0); }, {"Gate:exit:Player"}, true, true},
-      {"the trigger destroyed at the end of the frame, a new one made", [](StandingInside& s) { Destroy(s.trigger); },
-       [](StandingInside& s) { s.trigger = StandingInside::makeTrigger(s.world, s.track); }, {"Player:exit:Gate"},
+      {"the player destroyed at once, a new one made",
+       [](StandingInside& s) { DestroyImmediate(s.player); },
+       [](StandingInside& s) { s.player = makeBride(s.world, Vec3(0, 0, 5), 0); },
+       {"Gate:exit:Player"},
+       true,
+       true},
+      {"the trigger destroyed at the end of the frame, a new one made",
+       [](StandingInside& s) { Destroy(s.trigger); },
+       [](StandingInside& s) { s.trigger = StandingInside::makeTrigger(s.world, s.track); },
+       {"Player:exit:Gate"},
        false},
       {"the player's body removed: her box no longer moves with a body",
        [](StandingInside& s) { DestroyImmediate(s.player->GetComponent<Rigidbody>()); },
@@ -413,26 +430,37 @@ TEST_F(PhysicsTest, CallbacksMaySwitchOffOrDestroyAnythingWithoutDuplicateOrOrph
     Journal expected;
   };
   const std::vector<Case> cases = {
-      {"the gate switches its own box off, as the finish line does", "Gate",
+      {"the gate switches its own box off, as the finish line does",
+       "Gate",
        [](TriggerJournal& self, Collider&) { self.GetComponent<BoxCollider>()->setEnabled(false); },
        {"Player:enter:Gate", "Gate:enter:Player", "Player:exit:Gate", "Gate:exit:Player"}},
-      {"the gate destroys itself at once", "Gate",
+      {"the gate destroys itself at once",
+       "Gate",
        [](TriggerJournal& self, Collider&) { DestroyImmediate(self.gameObject()); },
        {"Player:enter:Gate", "Gate:enter:Player", "Player:exit:Gate"}},
-      {"the gate destroys itself at the end of the frame", "Gate",
+      {"the gate destroys itself at the end of the frame",
+       "Gate",
        [](TriggerJournal& self, Collider&) { Destroy(self.gameObject()); },
        {"Player:enter:Gate", "Gate:enter:Player", "Player:exit:Gate"}},
-      {"the gate hides itself, as a taken pickup does", "Gate",
+      {"the gate hides itself, as a taken pickup does",
+       "Gate",
        [](TriggerJournal& self, Collider&) { self.gameObject()->SetActive(false); },
        {"Player:enter:Gate", "Gate:enter:Player", "Player:exit:Gate"}},
-      {"the gate destroys the player's box", "Gate", [](TriggerJournal&, Collider& other) { DestroyImmediate(&other); },
+      {"the gate destroys the player's box",
+       "Gate",
+       [](TriggerJournal&, Collider& other) { DestroyImmediate(&other); },
        {"Player:enter:Gate", "Gate:enter:Player", "Player:exit:Gate", "Gate:exit:Player"}},
-      {"the player destroys the gate before it heard the enter", "Player",
+      {"the player destroys the gate before it heard the enter",
+       "Player",
        [](TriggerJournal&, Collider& other) { DestroyImmediate(other.gameObject()); },
        {"Player:enter:Gate", "Player:exit:Gate"}},
-      {"the player switches the gate's box off before it heard the enter", "Player",
-       [](TriggerJournal&, Collider& other) { other.setEnabled(false); }, {"Player:enter:Gate", "Player:exit:Gate"}},
-      {"the player destroys herself", "Player", [](TriggerJournal& self, Collider&) { DestroyImmediate(self.gameObject()); },
+      {"the player switches the gate's box off before it heard the enter",
+       "Player",
+       [](TriggerJournal&, Collider& other) { other.setEnabled(false); },
+       {"Player:enter:Gate", "Player:exit:Gate"}},
+      {"the player destroys herself",
+       "Player",
+       [](TriggerJournal& self, Collider&) { DestroyImmediate(self.gameObject()); },
        {"Player:enter:Gate"}},
   };
   for (const Case& c : cases) {
@@ -459,7 +487,8 @@ TEST_F(PhysicsTest, AReportWaitingInTheSameStepIsDroppedWhenAnEarlierCallbackEnd
       {"the first pickup destroys the second",
        [](TriggerJournal&, Collider&) { DestroyImmediate(World::Current().Find("Second")); },
        {"Player:enter:First", "First:enter:Player", "Player:exit:First", "First:exit:Player"}},
-      {"the first pickup hides the player", [](TriggerJournal&, Collider& player) { player.gameObject()->SetActive(false); },
+      {"the first pickup hides the player",
+       [](TriggerJournal&, Collider& player) { player.gameObject()->SetActive(false); },
        {"Player:enter:First", "First:enter:Player", "First:exit:Player"}},
   };
   for (const Case& c : cases) {
@@ -506,10 +535,11 @@ TEST_F(PhysicsTest, GravityPullsDynamicBodiesOnly) {
     float expectedY;
   };
   const float dt2 = 0.02f * 0.02f;
-  for (const Case& c : {Case{"dynamic", false, true, Vec3(0, -9.81f, 0), 10 - 55 * 9.81f * dt2},
-                        Case{"dynamic, gravity set to a tenth", false, true, Vec3(0, -0.981f, 0), 10 - 55 * 0.981f * dt2},
-                        Case{"dynamic without gravity", false, false, Vec3(0, -9.81f, 0), 10},
-                        Case{"kinematic", true, true, Vec3(0, -9.81f, 0), 10}}) {
+  for (const Case& c :
+       {Case{"dynamic", false, true, Vec3(0, -9.81f, 0), 10 - 55 * 9.81f * dt2},
+        Case{"dynamic, gravity set to a tenth", false, true, Vec3(0, -0.981f, 0), 10 - 55 * 0.981f * dt2},
+        Case{"dynamic without gravity", false, false, Vec3(0, -9.81f, 0), 10},
+        Case{"kinematic", true, true, Vec3(0, -9.81f, 0), 10}}) {
     SCOPED_TRACE(c.name);
     World w;
     Physics::setGravity(c.gravity);
@@ -617,7 +647,7 @@ TEST_F(PhysicsTest, ANoteThrownUpWithAnImpulseOfFiveRisesAndLandsAgain) {
     if (i > 5 && y <= 0.0501f) landedAfter = i;
   }
   EXPECT_NEAR(highest, 0.05f + 5 * 5 / (2 * 9.81f), 0.06f);  // v² / 2g, as the steps sample it
-  EXPECT_NEAR(landedAfter * 0.02f, 2 * 5 / 9.81f, 0.03f);      // 2v / g
+  EXPECT_NEAR(landedAfter * 0.02f, 2 * 5 / 9.81f, 0.03f);    // 2v / g
   EXPECT_EQ(rb->velocity, Vec3(0, 0, 0));
 }
 
@@ -685,7 +715,8 @@ TEST_F(PhysicsTest, ADownwardProbeFindsTheNearestBoxOnTheMasksLayers) {
   };
   const float far = math::kInfinity;
   for (const Case& c : {
-           Case{"ground layer only: the step is not seen, nor the trigger", Vec3(0, 10, 0), far, ground, false, "Ground", 0},
+           Case{"ground layer only: the step is not seen, nor the trigger", Vec3(0, 10, 0), far, ground, false,
+                "Ground", 0},
            Case{"ground layer with triggers", Vec3(0, 10, 0), far, ground, true, "Trigger", 3.5f},
            Case{"stair layer", Vec3(0, 10, 0), far, stairs, false, "9", 1.25f},
            Case{"both layers: the nearer", Vec3(0, 10, 0), far, ground | stairs, false, "9", 1.25f},
@@ -735,7 +766,8 @@ std::pair<std::vector<Vec3>, Journal> playScatteredNotes(uint64_t seed, Journal&
   }
   FrameLoop loop(w, 1.0 / 60);
   for (int round = 0; round < 3; ++round) {
-    for (Rigidbody* note : notes) note->AddForce(Vec3(Random::Range(-1.0f, 1.0f), Random::Range(2.0f, 5.0f), 0), ForceMode::Impulse);
+    for (Rigidbody* note : notes)
+      note->AddForce(Vec3(Random::Range(-1.0f, 1.0f), Random::Range(2.0f, 5.0f), 0), ForceMode::Impulse);
     loop.seconds(1);
   }
   std::vector<Vec3> positions;
@@ -764,7 +796,8 @@ TEST_F(PhysicsTest, BodiesBoxesAndMasksLoadFromContentAndCopyWithTheirFields) {
                     {"type": "BoxCollider", "center": [0, 0.9, 0], "size": [0.6, 1.8, 0.6], "isTrigger": true},
                     {"type": "BoxCollider", "enabled": false},
                     {"type": "GroundProbe", "layer": {"value": 768}}]}
-  ]})", "physics_test");
+  ]})",
+                                      "physics_test");
   ASSERT_FALSE(error) << error->text();
   GameObject* original = world.Find("Piece");
   GameObject* copy = Content::Instantiate(world, *original);
@@ -792,7 +825,8 @@ TEST_F(PhysicsTest, BodiesBoxesAndMasksLoadFromContentAndCopyWithTheirFields) {
 
   // A field of the wrong kind refuses the file and says where.
   error = Content::LoadSceneText(world, R"({"objects": [
-    {"name": "Bad", "components": [{"type": "BoxCollider", "isTrigger": 3}]}]})", "bad_box");
+    {"name": "Bad", "components": [{"type": "BoxCollider", "isTrigger": 3}]}]})",
+                                 "bad_box");
   ASSERT_TRUE(error);
   EXPECT_NE(error->text().find("bad_box"), std::string::npos) << error->text();
   EXPECT_NE(error->text().find("isTrigger"), std::string::npos) << error->text();

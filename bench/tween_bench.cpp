@@ -1,31 +1,14 @@
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "platform/game_object.h"
 #include "platform/transform.h"
 #include "platform/tween.h"
 #include "platform/world.h"
-
-// Every allocation of the program is counted, so that a benchmark can report how many blocks a
-// frame asks for. The replacement new and delete are a matching malloc/free pair; the compiler,
-// seeing free after an inlined operator new, cannot tell.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -45,14 +28,14 @@ void TweenFrameSteady(benchmark::State& state) {
     Tween::Float(0, 1, 0.4f, [&sink](float v) { sink += v; }).SetTarget(t).SetLoops(-1, LoopType::Yoyo);
   }
   for (int i = 0; i < 10; ++i) world.Step(1.0 / 60.0);  // past the first frames' set-up
-  long long before = allocations.load();
+  uint64_t before = bench::AllocationCount();
   for (auto _ : state) {
     world.Step(1.0 / 60.0);
     benchmark::DoNotOptimize(sink);
   }
   state.counters["tweens"] = 3.0 * n;
   state.counters["allocs/frame"] =
-      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(TweenFrameSteady)->Arg(16)->Arg(256)->Unit(benchmark::kMicrosecond);
 
@@ -62,12 +45,12 @@ void TweenCreateEachFrame(benchmark::State& state) {
   World world;
   std::vector<Transform*> boxes;
   for (int i = 0; i < 16; ++i) boxes.push_back(world.CreateObject("Pop " + std::to_string(i))->transform());
-  long long before = allocations.load();
+  uint64_t before = bench::AllocationCount();
   for (auto _ : state) {
     for (Transform* t : boxes) Tween::Scale(t, 1.2f, 0.1f).SetEase(Ease::OutBounce);
     world.Step(1.0 / 60.0);
   }
-  state.counters["allocs/tween"] = static_cast<double>(allocations.load() - before) /
+  state.counters["allocs/tween"] = static_cast<double>(bench::AllocationCount() - before) /
                                    static_cast<double>(state.iterations() * boxes.size());
 }
 BENCHMARK(TweenCreateEachFrame)->Unit(benchmark::kMicrosecond);

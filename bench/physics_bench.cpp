@@ -1,0 +1,88 @@
+#include <benchmark/benchmark.h>
+
+#include "allocation_counter.h"
+#include "platform/box_collider.h"
+#include "platform/physics.h"
+#include "platform/rigidbody.h"
+#include "platform/world.h"
+
+namespace {
+
+using platform::BoxCollider;
+using platform::GameObject;
+using platform::Rigidbody;
+using platform::Vec3;
+using platform::World;
+
+constexpr float kStep = 0.02f;
+constexpr int kTiles = 100;  // ground tiles of 2 units: a track 200 units long
+constexpr float kTrackEnd = 2.0f * kTiles - 1;
+
+BoxCollider* addBox(GameObject* object, Vec3 size, bool trigger, Vec3 center = Vec3(0, 0, 0)) {
+  auto* box = object->AddComponent<BoxCollider>();
+  box->size = size;
+  box->center = center;
+  box->isTrigger = trigger;
+  return box;
+}
+
+// A level's worth of colliders: 100 ground tiles, 50 gates and 50 pickups (200 boxes), and the
+// bride as a dynamic body standing on the ground at the start.
+Rigidbody* buildTrack(World& world) {
+  for (int i = 0; i < kTiles; ++i) {
+    GameObject* tile = world.CreateObject("Tile");
+    tile->transform()->setPosition(Vec3(0, -0.5f, 2.0f * static_cast<float>(i)));
+    addBox(tile, Vec3(4, 1, 2), false);
+  }
+  for (int i = 0; i < 50; ++i) {
+    GameObject* gate = world.CreateObject("Gate");
+    gate->transform()->setPosition(Vec3(0, 0, 10.0f + 4.0f * static_cast<float>(i)));
+    addBox(gate, Vec3(4.25f, 1, 0.15f), true, Vec3(0, 0.5f, 0));
+    GameObject* pickup = world.CreateObject("Pickup");
+    pickup->transform()->setPosition(Vec3(i % 2 ? 1.0f : -1.0f, 0.5f, 12.0f + 4.0f * static_cast<float>(i)));
+    addBox(pickup, Vec3(0.5f, 0.5f, 0.5f), true);
+  }
+  GameObject* player = world.CreateObject("Player");
+  player->setTag("Player");
+  player->transform()->setPosition(Vec3(0, 0.0f, 1));
+  auto* body = player->AddComponent<Rigidbody>();
+  addBox(player, Vec3(0.6f, 1.8f, 0.6f), false, Vec3(0, 0.9f, 0));
+  return body;
+}
+
+// One fixed step of a settled scene: the bride stands on the ground (gravity pulls her in, the
+// ground pushes her out) among 200 boxes, nothing enters or leaves. Should allocate nothing.
+void PhysicsStepStanding(benchmark::State& state) {
+  World world;
+  Rigidbody* bride = buildTrack(world);
+  platform::PhysicsWorld& physics = world.system<platform::PhysicsWorld>();
+  for (int i = 0; i < 50; ++i) physics.onFixedStep(kStep);  // settle onto the ground
+  uint64_t before = bench::AllocationCount();
+  for (auto _ : state) {
+    physics.onFixedStep(kStep);
+    benchmark::DoNotOptimize(bride->position());
+  }
+  state.counters["allocs/step"] =
+      benchmark::Counter(static_cast<double>(bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(PhysicsStepStanding);
+
+// One fixed step of a run: the bride runs down the track at 7 units a second on the ground,
+// through gates and pickups (an enter and an exit every 0.3 s or so), and starts over at the end.
+void PhysicsStepRunning(benchmark::State& state) {
+  World world;
+  Rigidbody* bride = buildTrack(world);
+  platform::PhysicsWorld& physics = world.system<platform::PhysicsWorld>();
+  for (int i = 0; i < 50; ++i) physics.onFixedStep(kStep);
+  uint64_t before = bench::AllocationCount();
+  for (auto _ : state) {
+    bride->velocity.z = 7;
+    physics.onFixedStep(kStep);
+    if (bride->position().z > kTrackEnd) bride->MovePosition(Vec3(0, bride->position().y, 1));
+  }
+  state.counters["allocs/step"] =
+      benchmark::Counter(static_cast<double>(bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(PhysicsStepRunning);
+
+}  // namespace

@@ -26,7 +26,7 @@ void MagnetController::OnEnable() {
 void MagnetController::Update() {
   if (Timer < 0) return;
   Timer -= Time::deltaTime();
-  if (MagneFillImg && TotalTime > 0) MagneFillImg->fillAmount = Timer / TotalTime;
+  if (MagneFillImg && TotalTime > 0) MagneFillImg->setFillAmount(Timer / TotalTime);
   if (Timer <= 0) {
     gameObject()->SetActive(false);
     if (MagneFillBar) MagneFillBar->SetActive(false);

@@ -129,7 +129,8 @@ void PlayerMovement::SetPlayer() {
       break;
     case LevelType::FitFat:
       PlayerRef = Bride;
-      if (PlayerRef && PlayerRef->anim) PlayerRef->anim->setRuntimeAnimatorController(PlayerRef->RunningController);
+      if (PlayerRef && PlayerRef->anim && PlayerRef->RunningController)
+        PlayerRef->anim->setRuntimeAnimatorController(PlayerRef->RunningController);
       // TODO: FitFatRef.Reset() (the fit/fat controller).
       break;
     case LevelType::Cake:

@@ -30,13 +30,13 @@ void PlayerReferences::SetBeautyBar() {
   CanBeautyBarWork = true;
   if (HeartBar) HeartBar->SetActive(true);
   if (Rays) Rays->SetActive(false);
-  if (BarFill) BarFill->fillAmount = 0;
+  if (BarFill) BarFill->setFillAmount(0);
 }
 
 void PlayerReferences::Update() {
   if (!CanBeautyBarWork || !BarFill) return;
-  float fill = math::Lerp(BarFill->fillAmount, BeautyScore, 3 * Time::deltaTime());
-  BarFill->fillAmount = fill;
+  float fill = math::Lerp(BarFill->fillAmount(), BeautyScore, 3 * Time::deltaTime());
+  BarFill->setFillAmount(fill);
   if (heartIcon) heartIcon->setLocalPosition(Vec3(0, math::Lerp(-110.0f, 110.0f, fill), 0));
 }
 

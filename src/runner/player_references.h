@@ -26,7 +26,7 @@ class PlayerReferences : public platform::Component {
   // TODO: cashController (CashController) and _UpdateDress (UpdateDress) join here with the cash
   // stack and the outfit.
   platform::Ref<platform::Transform> GroomMakeoverThings;
-  platform::AnimatorController RunningController;
+  platform::RuntimeAnimatorController RunningController;  // given to the animator on fit/fat levels
   platform::Ref<platform::GameObject> HeartBar;
   platform::Ref<platform::GameObject> Rays;
   platform::Ref<platform::Image> BarFill;

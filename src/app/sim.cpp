@@ -10,6 +10,7 @@
 #include "app/input_script.h"
 #include "platform/content.h"
 #include "platform/device.h"
+#include "platform/event_system.h"
 #include "platform/log.h"
 #include "platform/outside_services.h"
 #include "platform/random.h"
@@ -185,10 +186,18 @@ int RunSim(const SimOptions& options, std::ostream& report, std::ostream& errors
   const long long frames = std::llround(options.seconds * options.fps);
   std::string untilScene = options.until.starts_with("scene:") ? options.until.substr(6) : "";
   size_t nextInput = 0;
+  EventSystem& events = world.system<EventSystem>();
   for (long long f = 0; started && f < frames; ++f) {
     if (!untilScene.empty() && scenes.activeName() == untilScene) break;
+    // Queued now, applied at the start of the frame about to run (a missing button is a warning in the log).
     while (nextInput < input.size() && input[nextInput].time <= world.clock().time + frame / 2) {
-      ++nextInput;  // pointer and button delivery arrives with the UI layer
+      const InputEvent& event = input[nextInput++];
+      switch (event.kind) {
+        case InputEvent::Kind::Down: events.PointerDown(event.position); break;
+        case InputEvent::Kind::Move: events.PointerMove(event.position); break;
+        case InputEvent::Kind::Up: events.PointerUp(event.position); break;
+        case InputEvent::Kind::Press: events.PressButton(event.button); break;
+      }
     }
     Services::Advance(frame);
     world.Step(frame);

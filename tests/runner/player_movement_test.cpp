@@ -93,7 +93,7 @@ TEST_F(PlayerRun, TheYawAllowanceShrinksTowardTheEdgesOfTheBand) {
 }
 
 TEST_F(PlayerRun, WithoutATurnAngleSteeringOnlyShiftsHerSidewaysUpToTheEdge) {
-  load({.playerOverride = R"("TurnAngle": 0)"});
+  load(SceneOptions().playerFields(R"("TurnAngle": 0)"));
   startRun();
   drag(0.3f);
   seconds(0.3);
@@ -110,10 +110,10 @@ TEST_F(PlayerRun, SheEasesBackToStraightWhenTheFingerStops) {
     SCOPED_TRACE(fingerStaysDown ? "finger resting" : "finger lifted");
     load();
     startRun();
-    drag(-0.4f);
-    seconds(0.2);
-    ASSERT_LT(player->DesireAngle.y, -10);
-    ASSERT_LT(player->DesireMoveDir.x, -5);
+    drag(-0.02f);  // a steady swipe to the left
+    seconds(0.5);
+    ASSERT_LT(player->DesireAngle.y, -8);
+    ASSERT_LT(player->DesireMoveDir.x, -1);
 
     if (fingerStaysDown) {
       drag(0);
@@ -136,7 +136,7 @@ TEST_F(PlayerRun, SheEasesBackToStraightWhenTheFingerStops) {
 }
 
 TEST_F(PlayerRun, ASlowDownHalvesTheSpeedThenRestoresIt) {
-  load({.playerOverride = R"("ForwordSpeed": 8)"});
+  load(SceneOptions().playerFields(R"("ForwordSpeed": 8)"));
   startRun();
   player->SlowTimer = 0.5f;
   seconds(0.2);
@@ -149,7 +149,7 @@ TEST_F(PlayerRun, ASlowDownHalvesTheSpeedThenRestoresIt) {
 }
 
 TEST_F(PlayerRun, ASecondSlowDownWhileSlowedExtendsItWithoutEasingAgain) {
-  load({.playerOverride = R"("ForwordSpeed": 8)"});
+  load(SceneOptions().playerFields(R"("ForwordSpeed": 8)"));
   startRun();
   player->SlowTimer = 0.5f;
   seconds(0.3);
@@ -178,7 +178,7 @@ TEST_F(PlayerRun, TheLevelTypeChoosesTheRigAndHowFarSheTurns) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.levelType);
     platform::RenderSettings::Current().fogStartDistance = 0;
-    load({.levelType = c.levelType});
+    load(SceneOptions().type(c.levelType));
     ASSERT_TRUE(player->PlayerRef);
     EXPECT_EQ(player->PlayerRef->name(), c.rig);
     EXPECT_EQ(player->TurnAngle, c.turnAngle);

@@ -81,7 +81,7 @@ TEST_F(Reactions, FallsHitsAndWallJumpsTakeHerOverForAWhile) {
 }
 
 TEST_F(Reactions, TheKnockBackReversesTheRunForHalfASecond) {
-  load({.playerOverride = R"("ForwordSpeed": 6)"});
+  load(SceneOptions().playerFields(R"("ForwordSpeed": 6)"));
   startRun();
   player->StartSequence(player->hrdle());
   seconds(0.1);
@@ -97,12 +97,11 @@ TEST_F(Reactions, TheKnockBackReversesTheRunForHalfASecond) {
 
 TEST_F(Reactions, ASidePathWalksItsPointsThenTheRunGoesOnStraight) {
   // Three legs of 10 units at 5 units per second: about 2 s each.
-  load({.track = R"({"name": "Path", "components": [{"type": "ExtraPath"}], "children": [
+  load(SceneOptions().with(R"({"name": "Path", "components": [{"type": "ExtraPath"}], "children": [
                       {"name": "A", "transform": {"position": [6, 0, 10]}},
                       {"name": "B", "transform": {"position": [6, 0, 20]}},
                       {"name": "C", "transform": {"position": [0, 0, 28]}}]},
-                    {"name": "Reward", "active": false})",
-        .playerOverride = R"("ForwordSpeed": 5)"});
+                    {"name": "Reward", "active": false})").playerFields(R"("ForwordSpeed": 5)"));
   auto* path = object("Path")->GetComponent<ExtraPath>();
   ASSERT_EQ(path->points.size(), 3u);  // taken from the path's children
   platform::GameObject* reward = object("Reward");
@@ -118,16 +117,15 @@ TEST_F(Reactions, ASidePathWalksItsPointsThenTheRunGoesOnStraight) {
   EXPECT_FALSE(player->CanMoveForword);
   EXPECT_TRUE(reward->activeSelf());
 
-  const Vec3 legs[] = {Vec3(6, 0, 10), Vec3(6, 0, 20), Vec3(0, 0, 28)};
   double begun = now();
-  for (const Vec3& goal : legs) {
-    ASSERT_TRUE(loop.until([&] { return platform::math::Distance(position(), goal) < 1e-3f; }, 2.2));
-    double leg = now() - begun;
-    EXPECT_NEAR(leg, 2.0, 0.05);
-    begun = now();
-  }
-  frames(1);
-  EXPECT_FALSE(player->TempStop);
+  seconds(2);
+  EXPECT_LT(platform::math::Distance(position(), Vec3(6, 0, 10)), 0.11f);  // within a frame's walk
+  seconds(2);
+  EXPECT_LT(platform::math::Distance(position(), Vec3(6, 0, 20)), 0.11f);
+  EXPECT_TRUE(player->TempStop);
+  ASSERT_TRUE(loop.until([&] { return !player->TempStop; }, 2.5));
+  EXPECT_NEAR(now() - begun, 6.0, 0.07);
+  EXPECT_LT(platform::math::Distance(position(), Vec3(0, 0, 28)), 1e-3f);
   EXPECT_TRUE(player->CanMoveForword);
   seconds(0.26);
   EXPECT_LT(platform::math::Angle(player->transform()->rotation(), platform::math::Identity()), 0.5f);
@@ -163,12 +161,14 @@ TEST_F(Reactions, AWalkToAPointArrivesAndCallsBack) {
     EXPECT_NEAR(now() - begun, c.takes, 0.021);
     EXPECT_NEAR(platform::math::Distance(position(), goal), 0, 1e-3);
     EXPECT_FALSE(player->TempStop);
-    frames(5);
-    EXPECT_EQ(calls, 1);
     if (c.canRotate) {
       EXPECT_GT(yaw(), 25);  // turned most of the way toward the goal, 36.9 degrees to her right
       EXPECT_LT(yaw(), 37);
+    } else {
+      EXPECT_NEAR(yaw(), 0, 1e-3);
     }
+    frames(5);
+    EXPECT_EQ(calls, 1);
     world.DestroyScene(world.activeScene());
   }
 }

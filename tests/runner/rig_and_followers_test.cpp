@@ -147,8 +147,8 @@ TEST_F(Frames, TheAnimatedButtonPlaysAtOnceAndFiresItsEventAfterTheDelay) {
 class FollowersInTheScene : public RunnerScene {};
 
 TEST_F(FollowersInTheScene, ADepthFollowerKeepsAheadOfTheMainCameraUntilItsStop) {
-  load({.track = R"({"name": "Groom", "transform": {"position": [1, 0, 0]},
-                     "components": [{"type": "FollowGroom", "AutoSetCam": true, "offset": [0, 0, 20], "stopAt": 40}]})"});
+  load(SceneOptions().with(R"({"name": "Groom", "transform": {"position": [1, 0, 0]},
+                     "components": [{"type": "FollowGroom", "AutoSetCam": true, "offset": [0, 0, 20], "stopAt": 40}]})"));
   platform::Transform* groom = object("Groom")->transform();
   startRun();
   seconds(1);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "game_flow/fixed_touch_field.h"
 #include "game_flow/game_data.h"
@@ -34,8 +35,13 @@ namespace game::testing {
 struct SceneOptions {
   std::string levelType = "DressUp";
   std::string ending = "StairsEnding";
-  std::string track;             // extra objects for the scene, as JSON object texts joined by commas
-  std::string playerOverride;    // fields of the player's PlayerMovement, as a JSON object's inside
+  std::string track;           // extra objects for the scene, as JSON object texts joined by commas
+  std::string playerOverride;  // fields of the player's PlayerMovement, as a JSON object's inside
+
+  SceneOptions& type(std::string value) { levelType = std::move(value); return *this; }
+  SceneOptions& endingStyle(std::string value) { ending = std::move(value); return *this; }
+  SceneOptions& with(std::string objects) { track = std::move(objects); return *this; }
+  SceneOptions& playerFields(std::string fields) { playerOverride = std::move(fields); return *this; }
 };
 
 class RunnerScene : public ::testing::Test {

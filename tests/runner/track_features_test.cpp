@@ -36,7 +36,7 @@ TEST_F(TrackFeatures, ALaneNarrowingKeepsHerOnTheSideSheEnteredOn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
-    load({.track = kNarrowing});
+    load(SceneOptions().with(kNarrowing));
     auto* narrowing = object("Narrowing")->GetComponent<ChangeRampWidth>();
     player->transform()->setPosition(Vec3(c.x, 0, 2));
     startRun();
@@ -56,7 +56,7 @@ TEST_F(TrackFeatures, ALaneNarrowingKeepsHerOnTheSideSheEnteredOn) {
 }
 
 TEST_F(TrackFeatures, TheTrackWidensAgainOnlyWhenHerLastColliderHasLeftTheNarrowing) {
-  load({.track = kNarrowing});
+  load(SceneOptions().with(kNarrowing));
   // A second collider of hers, trailing 3 units behind (as a carried chain does).
   platform::GameObject* trailing = world.CreateObject("Trailing", player->transform());
   trailing->setTag("Player");
@@ -78,8 +78,8 @@ TEST_F(TrackFeatures, TheTrackWidensAgainOnlyWhenHerLastColliderHasLeftTheNarrow
 }
 
 TEST_F(TrackFeatures, TheMagnetPickupGivesHerTheMagnetForItsTime) {
-  load({.track = R"({"template": "prefabs/track/magnet_pickup", "name": "MagnetPickup",
-                     "transform": {"position": [0, 0, 8]}})"});
+  load(SceneOptions().with(R"({"template": "prefabs/track/magnet_pickup", "name": "MagnetPickup",
+                     "transform": {"position": [0, 0, 8]}})"));
   platform::GameObject* pickup = object("MagnetPickup");
   auto* offer = pickup->GetComponent<Magnet_Pickable>();
   MagnetController* magnet = player->Magnet.get();
@@ -115,12 +115,14 @@ constexpr const char* kFinish =
 TEST_F(TrackFeatures, OnADressUpLevelTheFinishLineStopsHerAndTheFinishingWalkCompletesTheLevel) {
   for (const char* ending : {"StairsEnding", "IdleGameEnding"}) {
     SCOPED_TRACE(ending);
-    load({.ending = ending, .track = kFinish});
+    load(SceneOptions().endingStyle(ending).with(kFinish));
+    platform::SoundRecord::Clear();
     auto* line = object("Finish")->GetComponent<FinishLine>();
     player->transform()->setPosition(Vec3(1.5f, 0, 2));
     startRun();
     ASSERT_TRUE(loop.until([&] { return player->TempStop; }, 3));
     double stopped = now();
+    Vec3 goal(0, 0, position().z + 4);  // the middle of the track, 4 units on
     EXPECT_NEAR(position().z, 9.5f, 0.2f);
     EXPECT_FALSE(line->_Collider->enabled());
     EXPECT_FALSE(manager->Resetbtn->activeSelf());
@@ -129,8 +131,7 @@ TEST_F(TrackFeatures, OnADressUpLevelTheFinishLineStopsHerAndTheFinishingWalkCom
     frames(1);
     EXPECT_EQ(world.system<platform::CameraRigSystem>().Live(), manager->FinishCam->GetComponent<platform::VirtualCamera>());
 
-    // She walks to the middle of the track, 4 units on, and dances.
-    Vec3 goal(0, 0, position().z + 4);
+    // She walks to the middle of the track and dances.
     ASSERT_TRUE(loop.until([&] { return brideState() == "Dance"; }, 3));
     EXPECT_NEAR(platform::math::Distance(position(), goal), 0, 1e-3);
     // Then she turns to face the camera, and three seconds later the level is complete.
@@ -165,15 +166,19 @@ TEST_F(TrackFeatures, OnLevelsWithAnEndingSceneTheFinishLineOnlyHandsHerOver) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.levelType) + " " + c.ending);
-    load({.levelType = c.levelType, .ending = c.ending, .track = kFinish});
+    load(SceneOptions().type(c.levelType).endingStyle(c.ending).with(kFinish));
     auto* line = object("Finish")->GetComponent<FinishLine>();
     bool dressUp = std::string(c.levelType) == "DressUp";
-    if (dressUp) ASSERT_TRUE(bride()->HeartBar->activeSelf());
+    if (dressUp) {
+      ASSERT_TRUE(bride()->HeartBar->activeSelf());
+    }
     startRun();
     ASSERT_TRUE(loop.until([&] { return player->TempStop; }, 3));
     EXPECT_FALSE(line->_Collider->enabled());
     EXPECT_EQ(player->CanMoveForword, c.chainFollows);
-    if (dressUp) EXPECT_FALSE(bride()->HeartBar->activeSelf());  // the kiss ending has its own meter
+    if (dressUp) {
+      EXPECT_FALSE(bride()->HeartBar->activeSelf());  // the kiss ending has its own meter
+    }
     Vec3 stoppedAt = position();
     seconds(8);
     EXPECT_EQ(position(), stoppedAt);  // no finishing walk: the ending takes over

@@ -195,9 +195,14 @@ MemInfo ParseMemInfo(std::string_view text) {
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) return;
     const std::string_view name = trim(line.substr(0, colon));
+    const std::pair<std::string_view, long long*> fields[] = {
+        {"MemTotal", &info.memTotalKB}, {"MemFree", &info.memFreeKB},     {"MemAvailable", &info.memAvailableKB},
+        {"Cached", &info.cachedKB},     {"Active", &info.activeKB},       {"Inactive", &info.inactiveKB},
+        {"SwapTotal", &info.swapTotalKB}, {"SwapFree", &info.swapFreeKB}, {"SwapCached", &info.swapCachedKB}};
     long long* field = nullptr;
-    if (equalsIgnoringCase(name, "MemTotal")) field = &info.memTotalKB;
-    if (equalsIgnoringCase(name, "MemAvailable")) field = &info.memAvailableKB;
+    for (const auto& [known, slot] : fields) {
+      if (equalsIgnoringCase(name, known)) field = slot;
+    }
     if (field == nullptr || *field >= 0) return;
     *field = kilobytes(line.substr(colon + 1));
   });
@@ -278,6 +283,8 @@ int DesktopDevice::TotalMemoryMB() {
 int DesktopDevice::AvailableMemoryMB() {
   return megabytes(ParseMemInfo(readFile(settings.memInfoPath)).memAvailableKB);
 }
+
+MemInfo DesktopDevice::MemoryReport() { return ParseMemInfo(readFile(settings.memInfoPath)); }
 
 void DesktopDevice::SetScreenSleep(bool allowed) { screenSleepAllowed = allowed; }
 bool DesktopDevice::ScreenSleepAllowed() const { return screenSleepAllowed; }
@@ -380,6 +387,14 @@ int TestDevice::TotalMemoryMB() {
 int TestDevice::AvailableMemoryMB() {
   record("AvailableMemoryMB");
   return availableMB;
+}
+
+MemInfo TestDevice::MemoryReport() {
+  record("MemoryReport");
+  MemInfo report;
+  report.memTotalKB = totalMB < 0 ? -1 : totalMB * 1024LL;
+  report.memAvailableKB = availableMB < 0 ? -1 : availableMB * 1024LL;
+  return report;
 }
 
 void TestDevice::SetScreenSleep(bool allowed) {

@@ -31,6 +31,20 @@ struct TimedValue {
   int value;
 };
 
+// The kilobyte values of the system memory report that the device reads; -1 for a field that is
+// absent or unreadable.
+struct MemInfo {
+  long long memTotalKB = -1;
+  long long memFreeKB = -1;
+  long long memAvailableKB = -1;
+  long long cachedKB = -1;
+  long long activeKB = -1;
+  long long inactiveKB = -1;
+  long long swapTotalKB = -1;
+  long long swapFreeKB = -1;
+  long long swapCachedKB = -1;
+};
+
 // True for an address that may be handed to the system browser: http:// or https:// (scheme in
 // any case) followed by a host, with no whitespace or control characters anywhere.
 bool IsOpenableLink(std::string_view url);
@@ -48,6 +62,8 @@ class Device {
   // the device cannot tell.
   virtual int TotalMemoryMB() = 0;
   virtual int AvailableMemoryMB() = 0;
+  // The system memory report in kilobytes, each field -1 when the device cannot tell.
+  virtual MemInfo MemoryReport() = 0;
 
   virtual void SetScreenSleep(bool allowed) = 0;
   virtual bool ScreenSleepAllowed() const = 0;
@@ -114,6 +130,7 @@ class DesktopDevice final : public Device {
   std::shared_ptr<EchoProbe> StartEchoProbe(std::string address) override;
   int TotalMemoryMB() override;
   int AvailableMemoryMB() override;
+  MemInfo MemoryReport() override;
   void SetScreenSleep(bool allowed) override;
   bool ScreenSleepAllowed() const override;
   int QualityLevel() override;
@@ -163,6 +180,8 @@ class TestDevice final : public Device {
   std::shared_ptr<EchoProbe> StartEchoProbe(std::string address) override;
   int TotalMemoryMB() override;
   int AvailableMemoryMB() override;
+  // Its total and available memory (megabytes times 1024); the rest of the report reads -1.
+  MemInfo MemoryReport() override;
   void SetScreenSleep(bool allowed) override;
   bool ScreenSleepAllowed() const override;
   int QualityLevel() override;
@@ -206,16 +225,11 @@ class TestDevice final : public Device {
   std::vector<std::string> openedLinks;
 };
 
-// The kilobyte values of the system memory report that the device reads; -1 for a field that is
-// absent or unreadable.
-struct MemInfo {
-  long long memTotalKB = -1;
-  long long memAvailableKB = -1;
-};
-
-// Parses the text of /proc/meminfo: "Name: value kB" lines, names compared without regard to case,
-// the first well-formed line of a name wins; a value must be a whole number with the unit kB or
-// none. Anything else on a line makes the line count as absent.
+// Parses the text of /proc/meminfo (the fields of MemInfo, from the lines MemTotal, MemFree,
+// MemAvailable, Cached, Active, Inactive, SwapTotal, SwapFree and SwapCached): "Name: value kB"
+// lines, names compared without regard to case, the first well-formed line of a name wins; a value
+// must be a whole number with the unit kB or none. Anything else on a line makes the line count as
+// absent.
 MemInfo ParseMemInfo(std::string_view text);
 
 // Reachability from the kernel's route tables (the text of /proc/net/route and /proc/net/ipv6_route)

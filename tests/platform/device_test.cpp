@@ -75,6 +75,46 @@ TEST(MemInfoParsing, ReadsTotalAndAvailableFromReportTexts) {
   }
 }
 
+TEST(MemInfoParsing, ReadsEveryFieldOfAFullReport) {
+  // Lines whose names only start like a field ("Active(anon)") are other fields.
+  const char* text =
+      "MemTotal:        3913592 kB\n"
+      "MemFree:          214876 kB\n"
+      "MemAvailable:    1571316 kB\n"
+      "Buffers:           81220 kB\n"
+      "Cached:          1402284 kB\n"
+      "SwapCached:         5120 kB\n"
+      "Active:          2103532 kB\n"
+      "Inactive:        1180244 kB\n"
+      "Active(anon):    1530720 kB\n"
+      "Inactive(anon):   379616 kB\n"
+      "SwapTotal:       2097148 kB\n"
+      "SwapFree:        2091772 kB\n";
+  const MemInfo info = ParseMemInfo(text);
+  EXPECT_EQ(info.memTotalKB, 3913592);
+  EXPECT_EQ(info.memFreeKB, 214876);
+  EXPECT_EQ(info.memAvailableKB, 1571316);
+  EXPECT_EQ(info.cachedKB, 1402284);
+  EXPECT_EQ(info.activeKB, 2103532);
+  EXPECT_EQ(info.inactiveKB, 1180244);
+  EXPECT_EQ(info.swapTotalKB, 2097148);
+  EXPECT_EQ(info.swapFreeKB, 2091772);
+  EXPECT_EQ(info.swapCachedKB, 5120);
+
+  TempDir dir;
+  DesktopDeviceSettings settings;
+  settings.memInfoPath = dir.Write("meminfo", text);
+  DesktopDevice device(settings);
+  EXPECT_EQ(device.MemoryReport().inactiveKB, 1180244);
+
+  TestDevice phone;
+  phone.SetMemory(3000, -1);
+  const MemInfo scripted = phone.MemoryReport();
+  EXPECT_EQ(scripted.memTotalKB, 3000 * 1024);
+  EXPECT_EQ(scripted.memAvailableKB, -1);
+  EXPECT_EQ(scripted.memFreeKB, -1);
+}
+
 TEST(DesktopDevice, MemoryComesFromTheReportInWholeMegabytes) {
   TempDir dir;
   DesktopDeviceSettings settings;

@@ -1,0 +1,88 @@
+#pragma once
+// A headless world for the services' tests: a scripted phone, a store in memory, a fresh set of
+// outside services, and the program-wide state of the services module put back to its start.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/device.h"
+#include "platform/log.h"
+#include "platform/outside_services.h"
+#include "platform/store.h"
+#include "platform/world.h"
+#include "services/ads_remote_settings.h"
+#include "services/analytics_manager.h"
+#include "services/data_base.h"
+#include "services/raminfo.h"
+
+namespace game::testing {
+
+using Json = nlohmann::json;
+
+struct SentEvent {
+  std::string service;
+  Json payload;
+  double time;
+};
+
+class ServiceTestWorld : public ::testing::Test {
+ protected:
+  ServiceTestWorld() {
+    platform::Log::SetEchoOff();
+    platform::Log::Clear();
+    platform::Devices::Use(&device);
+    platform::Services::Start({});
+    device.SetClock([this] { return world.clock().time; });
+    DataBase<AdsRemoteSettings>::Unload();
+    AnalyticsManager::PlacementName.clear();
+    Raminfo::RamSize = -1.0f;
+  }
+  ~ServiceTestWorld() override {
+    frame();  // whatever a test left queued for the main thread runs while its world exists
+    platform::Services::Stop();
+    platform::Devices::Use(nullptr);
+    DataBase<AdsRemoteSettings>::Unload();
+  }
+
+  // One frame: the services' clock moves by the frame's real time, then the world steps.
+  void frame(double seconds = 1.0 / 60.0) {
+    platform::Services::Advance(seconds);
+    world.Step(seconds);
+  }
+  void frames(int count, double seconds = 1.0 / 60.0) {
+    for (int i = 0; i < count; ++i) frame(seconds);
+  }
+
+  // Every analytics event sent so far, with its payload parsed.
+  static std::vector<SentEvent> events(const std::string& service = "") {
+    std::vector<SentEvent> found;
+    for (const platform::AnalyticsRecord& record : platform::Services::Analytics().Records()) {
+      if (!service.empty() && record.service != service) continue;
+      found.push_back({record.service, Json::parse(record.payload), record.time});
+    }
+    return found;
+  }
+  // The parameter texts of the event-metrics events, in order.
+  static std::vector<std::string> metricTexts() {
+    std::vector<std::string> texts;
+    for (const SentEvent& e : events("metrics")) texts.push_back(e.payload["parameters"].get<std::string>());
+    return texts;
+  }
+  static bool logged(platform::LogLevel level, const std::string& text) {
+    for (const platform::LogEntry& entry : platform::Log::Entries()) {
+      if (entry.level == level && entry.text == text) return true;
+    }
+    return false;
+  }
+
+  std::unique_ptr<platform::KeyValueStore> store = platform::KeyValueStore::InMemory();
+  platform::Prefs::ScopedUse useStore{store.get()};
+  platform::TestDevice device;
+  platform::World world;
+};
+
+}  // namespace game::testing

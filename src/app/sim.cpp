@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/input_script.h"
+#include "platform/audio_source.h"
 #include "platform/content.h"
 #include "platform/device.h"
 #include "platform/event_system.h"
@@ -72,6 +73,15 @@ json logJson() {
   return entries;
 }
 
+json soundsJson() {
+  json sounds = json::array();
+  for (const PlayedSound& s : SoundRecord::Entries()) {
+    sounds.push_back({{"time", s.time}, {"clip", s.clip}, {"volume", s.volume}, {"source", s.source},
+                      {"oneShot", s.oneShot}, {"loop", s.loop}});
+  }
+  return sounds;
+}
+
 }  // namespace
 
 std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
@@ -133,6 +143,7 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
 
 int RunSim(const SimOptions& options, std::ostream& report, std::ostream& errors) {
   Log::Clear();
+  SoundRecord::Clear();
   Log::SetEcho(LogLevel::Warning);
   Random::Seed(options.seed);
   if (options.assets) Content::SetAssetsRoot(*options.assets);
@@ -210,6 +221,7 @@ int RunSim(const SimOptions& options, std::ostream& report, std::ostream& errors
   out["time"] = world.clock().time;
   out["frames"] = world.clock().frameCount;
   out["store"] = storeJson(*store);
+  out["sounds"] = soundsJson();
   out["log"] = logJson();
   report << out.dump(2) << "\n";
 

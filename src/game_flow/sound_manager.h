@@ -4,14 +4,10 @@
 
 #include <vector>
 
+#include "platform/audio_source.h"
 #include "platform/component.h"
 #include "platform/fields.h"
 #include "platform/object.h"
-
-namespace platform {
-class AudioClip;
-class AudioSource;
-}  // namespace platform
 
 namespace game {
 
@@ -23,7 +19,7 @@ enum class SoundType {
 
 struct SoundClass {
   SoundType Type = SoundType::OnClick;
-  std::vector<platform::Ref<platform::AudioClip>> clip;
+  std::vector<platform::AudioClip> clip;  // by name, e.g. ["Click1", "Click2"]
 
   void Reflect(platform::FieldVisitor& v);
 };

@@ -224,6 +224,14 @@ class JsonReader final : public FieldVisitor {
     if (!t) bad(name, "template '" + j->get<std::string>() + "' cannot be loaded (" + error.text() + ")", *j);
     v = std::move(t);
   }
+  void asset(std::string_view name, AssetSlot& slot) override {
+    const json* j = take(name);
+    if (!j) return;
+    if (!j->is_null() && !j->is_string()) bad(name, "expected an asset name", *j);
+    std::string asset = j->is_null() ? std::string() : j->get<std::string>();
+    std::string error;
+    if (!slot.bind(asset, error)) bad(name, error, *j);
+  }
   void enumeration(std::string_view name, int& v, std::span<const std::string_view> names) override {
     const json* j = take(name);
     if (!j) return;
@@ -749,6 +757,39 @@ Template LoadTemplate(const std::string& path, ContentError* error) {
 }
 
 void ClearTemplateCache() { templateCache().clear(); }
+
+std::optional<ContentError> ReadRecordText(std::string_view text, const std::string& fileLabel, RecordSlot& record) {
+  json document;
+  try {
+    document = json::parse(text);
+  } catch (const json::parse_error& e) {
+    return ContentError{fileLabel, "", "", std::string("malformed JSON: ") + e.what()};
+  }
+  if (!document.is_object()) return ContentError{fileLabel, "", "", "expected an object of fields, got " + describe(document)};
+  Scope scope;
+  scope.file = fileLabel;
+  try {
+    JsonReader reader(document, scope, "", "", false);
+    record.visit(reader);
+    reader.finish();
+  } catch (const Failure& failure) {
+    return failure.error;
+  }
+  return std::nullopt;
+}
+
+std::optional<ContentError> ReadRecordFile(const std::string& path, RecordSlot& record) {
+  ContentError error;
+  std::optional<json> document = readJsonFile(path, ".json", error);
+  if (!document) return error;
+  return ReadRecordText(document->dump(), path + ".json", record);
+}
+
+bool AssetFileExists(const std::string& path) {
+  if (!validAssetPath(path)) return false;
+  std::error_code error;
+  return std::filesystem::is_regular_file(AssetsRoot() / path, error);
+}
 
 GameObject* Instantiate(World& world, const Template& source, Transform* parent) {
   if (!source) {

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/fields.h"
 #include "platform/math.h"
 
 namespace platform {
@@ -84,6 +85,26 @@ std::optional<ContentError> LoadSceneText(World& world, std::string_view text, c
 Template LoadTemplate(const std::string& path, ContentError* error = nullptr);
 Template TemplateFromText(std::string_view text, const std::string& path, ContentError* error = nullptr);
 void ClearTemplateCache();
+
+// Reads a plain record (a type with Reflect) from a JSON object of its fields, by the same rules
+// as a component's fields; references find nothing outside a scene. ReadRecordFile reads the file
+// at that path under the assets folder (".json" added). The error is returned, not logged: the
+// caller says what the record was for.
+std::optional<ContentError> ReadRecordText(std::string_view text, const std::string& fileLabel, RecordSlot& record);
+std::optional<ContentError> ReadRecordFile(const std::string& path, RecordSlot& record);
+template <Record T>
+std::optional<ContentError> ReadRecordText(std::string_view text, const std::string& fileLabel, T& record) {
+  detail::RecordSlotOf<T> slot(record);
+  return ReadRecordText(text, fileLabel, static_cast<RecordSlot&>(slot));
+}
+template <Record T>
+std::optional<ContentError> ReadRecordFile(const std::string& path, T& record) {
+  detail::RecordSlotOf<T> slot(record);
+  return ReadRecordFile(path, static_cast<RecordSlot&>(slot));
+}
+
+// Whether a file (with its extension) exists at that path under the assets folder.
+bool AssetFileExists(const std::string& path);
 
 // A new object tree from a template, woken after all its fields are set; null (logged) when the
 // template is empty or its content is bad.

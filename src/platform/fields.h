@@ -5,10 +5,12 @@
 //     v("ForwordSpeed", ForwordSpeed);
 //     v("Player", Player);          // a Ref<PlayerMovement>
 //     v("Levels", Levels);          // a std::vector of records that have their own Reflect
+//     v("clip", clip);              // a named asset (an AudioClip, an animator controller)
 //   }
 //
 // The same list serves loading content files, copying objects (Instantiate) and the inspector.
 
+#include <concepts>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -16,6 +18,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/log.h"
 #include "platform/math.h"
 #include "platform/object.h"
 
@@ -46,6 +49,17 @@ concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; };
 template <class T>
 concept Record = requires(T& t, FieldVisitor& v) { t.Reflect(v); } && !std::is_base_of_v<Object, T>;
 
+// A named asset: a handle to shared data that content names by text ("Click", "Bride") and that
+// binds by looking the name up. Such a type gives its name (empty when it holds nothing) and binds
+// to a name, saying why when nothing has that name:
+//   std::string assetName() const;
+//   bool loadAsset(const std::string& name, std::string& error);
+template <class T>
+concept NamedAsset = requires(T& t, const T& c, const std::string& name, std::string& error) {
+  { c.assetName() } -> std::convertible_to<std::string>;
+  { t.loadAsset(name, error) } -> std::same_as<bool>;
+} && std::is_default_constructible_v<T>;
+
 // A reference field seen without its target type.
 class RefSlot {
  public:
@@ -60,6 +74,15 @@ class RecordSlot {
  public:
   virtual ~RecordSlot() = default;
   virtual void visit(FieldVisitor& v) = 0;
+};
+
+class AssetSlot {
+ public:
+  virtual ~AssetSlot() = default;
+  virtual std::string name() const = 0;
+  // Binds to the asset of that name (an empty name holds nothing); false, unchanged and with the
+  // reason in `error`, when there is none.
+  virtual bool bind(const std::string& name, std::string& error) = 0;
 };
 
 class ListSlot {
@@ -90,6 +113,15 @@ class FieldVisitor {
   virtual void reference(std::string_view name, RefSlot& slot) = 0;
   virtual void record(std::string_view name, RecordSlot& slot) = 0;
   virtual void list(std::string_view name, ListSlot& slot) = 0;
+  // A named asset goes through its name as a text field; a visitor that reports bad content
+  // overrides this to refuse a name that binds to nothing.
+  virtual void asset(std::string_view name, AssetSlot& slot) {
+    std::string text = slot.name();
+    const std::string before = text;
+    field(name, text);
+    std::string error;
+    if (text != before && !slot.bind(text, error)) Log::Error(error);
+  }
 
   template <class T>
   void operator()(std::string_view name, T& value);
@@ -144,6 +176,26 @@ class RecordSlotOf final : public RecordSlot {
 };
 
 template <class T>
+class AssetSlotOf final : public AssetSlot {
+ public:
+  explicit AssetSlotOf(T& value) : value_(value) {}
+  std::string name() const override { return value_.assetName(); }
+  bool bind(const std::string& name, std::string& error) override {
+    if (name.empty()) {
+      value_ = T{};
+      return true;
+    }
+    T bound;
+    if (!bound.loadAsset(name, error)) return false;
+    value_ = std::move(bound);
+    return true;
+  }
+
+ private:
+  T& value_;
+};
+
+template <class T>
 class ListSlotOf final : public ListSlot {
  public:
   explicit ListSlotOf(std::vector<T>& values) : values_(values) {}
@@ -170,6 +222,9 @@ void FieldVisitor::operator()(std::string_view name, T& value) {
     int raw = static_cast<int>(value);
     enumeration(name, raw, EnumNames<T>::names);
     value = static_cast<T>(raw);
+  } else if constexpr (NamedAsset<T>) {
+    detail::AssetSlotOf<T> slot(value);
+    asset(name, slot);
   } else if constexpr (Record<T>) {
     detail::RecordSlotOf<T> slot(value);
     record(name, slot);

@@ -1,0 +1,29 @@
+#pragma once
+// The finish trigger. It hands the player to the level's ending and switches itself off. On a
+// level that closes through the track's own finish, a Destination starts her finishing walk.
+
+#include "platform/component.h"
+#include "platform/fields.h"
+#include "platform/object.h"
+
+namespace platform {
+class Collider;
+class Transform;
+}  // namespace platform
+
+namespace game {
+
+class FinishLine : public platform::Component {
+  AISLE_COMPONENT(FinishLine)
+
+ public:
+  platform::Ref<platform::Collider> _Collider;
+  // Where the track's own finish is; none leaves the level to its ending or another finish.
+  platform::Ref<platform::Transform> Destination;
+
+  void Reflect(platform::FieldVisitor& v) override;
+  void Awake() override;
+  void OnTriggerEnter(platform::Collider& other) override;
+};
+
+}  // namespace game

@@ -1,0 +1,526 @@
+#include "runner/player_movement.h"
+
+#include <cmath>
+
+#include "game_flow/fixed_touch_field.h"
+#include "game_flow/game_manager.h"
+#include "game_flow/sound_manager.h"
+#include "game_flow/vibration.h"
+#include "platform/animator.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/render_settings.h"
+#include "platform/rigidbody.h"
+#include "platform/time.h"
+#include "platform/transform.h"
+#include "runner/extra_path.h"
+#include "runner/magnet_controller.h"
+#include "runner/player_references.h"
+
+namespace game {
+
+using namespace platform;
+using LevelType = LevelProperties::LevelType;
+using endingStyle = LevelProperties::endingStyle;
+
+namespace {
+
+void setActive(GameObject* object, bool active) {
+  if (object) object->SetActive(active);
+}
+void setActive(Component* component, bool active) {
+  if (component) component->gameObject()->SetActive(active);
+}
+
+// How much of the turn toward a side is allowed at sideways position x: 1 well away from that
+// side's edge, shrinking to 0 at the edge itself. A band that has no room on that side allows no
+// turn toward it once she is past the middle.
+float allowance(float halfWidth, float roomLeft) {
+  if (halfWidth <= math::kEpsilon) return roomLeft > 0 ? 1.0f : 0.0f;
+  return math::Clamp01(roomLeft / (1.5f * halfWidth));
+}
+
+}  // namespace
+
+void PlayerMovement::Reflect(FieldVisitor& v) {
+  v("ForwordSpeed", ForwordSpeed);
+  v("desireForwordSpeed", desireForwordSpeed);
+  v("TurnSpeed", TurnSpeed);
+  v("TurnAngle", TurnAngle);
+  v("rigidbody", rigidbody);
+  v("Bride", Bride);
+  v("Cake", Cake);
+  v("Ring", Ring);
+  v("Car", Car);
+  v("Bestie", Bestie);
+  v("Decore", Decore);
+  v("PlayerRef", PlayerRef);
+  v("anim", anim);
+  v("RampWidth", RampWidth);
+  v("minWidth", minWidth);
+  v("maxWidth", maxWidth);
+  v("TempStop", TempStop);
+  v("CanMoveForword", CanMoveForword);
+  v("CanAim", CanAim);
+  v("FatLevel", FatLevel);
+  v("LT", LT);
+  v("AnimBehavior", AnimBehavior);
+  v("FatSpeedBehavior", FatSpeedBehavior);
+  v("Magnet", Magnet);
+  v("SlowTimer", SlowTimer);
+  v("DesireMoveDir", DesireMoveDir);
+  v("DesireAngle", DesireAngle);
+  v("DesireTempVelocity", DesireTempVelocity);
+  v("MinValue", MinValue);
+  v("MaxValue", MaxValue);
+  v("particle", particle);
+  v("_path", _path);
+  v("Reward", Reward);
+  v("targetRotation", targetRotation);
+}
+
+// ---- Level set-up and the start of the run ---------------------------------------------------
+
+void PlayerMovement::Reset() {
+  SetPlayer();
+  rigidbody = GetComponent<Rigidbody>();
+  if (PlayerRef && PlayerRef->anim) anim = PlayerRef->anim;
+  // TODO: _CashController = the rig's cashController; _UpdateDress = the rig's _UpdateDress.
+  TempStop = true;
+  CanMoveForword = true;
+  minWidth = -RampWidth;
+  maxWidth = RampWidth;
+  CanAim = false;
+  if (PlayerRef) {
+    setActive(PlayerRef->MovingCamera.get(), false);
+    setActive(PlayerRef->FinishCamera.get(), false);
+  }
+  trigger("Idle");
+  GameManager* manager = GameManager::Instance();
+  LevelProperties* level = manager ? manager->CurrentLevel() : nullptr;
+  if (level && level->StartingPosition) transform()->setPosition(level->StartingPosition->position());
+  SlowTimer = 0;
+  desireForwordSpeed = ForwordSpeed;
+  // TODO: hide the parent object of the cash stack's amount text (CashController.cashTxt).
+  if (Magnet) {
+    setActive(Magnet->gameObject(), false);
+    setActive(Magnet->MagneFillBar.get(), false);
+  }
+}
+
+void PlayerMovement::SetPlayer() {
+  GameManager* manager = GameManager::Instance();
+  LevelProperties* level = manager ? manager->CurrentLevel() : nullptr;
+  if (level) LT = level->_LevelType;
+
+  for (PlayerReferences* rig : {Bride.get(), Cake.get(), Ring.get(), Car.get(), Bestie.get()}) setActive(rig, false);
+  setActive(Decore.get(), false);
+  if (manager) setActive(manager->FitFatRef.get(), false);
+
+  switch (LT) {
+    case LevelType::DressUp:
+      PlayerRef = Bride;
+      if (PlayerRef) {
+        PlayerRef->SetBeautyBar();
+        PlayerRef->haveSquad = true;
+      }
+      // TODO: the rig's squad.ResetSquad().
+      break;
+    case LevelType::FitFat:
+      PlayerRef = Bride;
+      if (PlayerRef && PlayerRef->anim && PlayerRef->RunningController)
+        PlayerRef->anim->setRuntimeAnimatorController(PlayerRef->RunningController);
+      // TODO: FitFatRef.Reset() (the fit/fat controller).
+      break;
+    case LevelType::Cake:
+      PlayerRef = Cake;
+      TurnAngle = 0;
+      // TODO: CakeRef = the rig's CakeReference; CakeRef.MainCake.ChangeMold(CakeIndex); CakeRef.Setup().
+      break;
+    case LevelType::Ring:
+      PlayerRef = Ring;
+      TurnAngle = 0;
+      // TODO: RingRef = the rig's RingReference; RingRef.Setup().
+      break;
+    case LevelType::Car:
+      PlayerRef = Car;
+      TurnAngle = 15;
+      // TODO: CarRef = the rig's CarReference; CarRef.Setup().
+      if (PlayerRef) PlayerRef->SetBeautyBar();
+      break;
+    case LevelType::GroomMakeover:
+      PlayerRef = Bride;
+      if (PlayerRef) setActive(PlayerRef->GroomMakeoverThings.get(), true);
+      RenderSettings::Current().fogStartDistance = 35;
+      break;
+    case LevelType::Bestie:
+      PlayerRef = Bestie;
+      // TODO: BestieRef = the rig's BestieReference; Besti_Cloths.SetBoyCloths(ClothIndex),
+      // SetGirlCloths(ClothIndex); BestieRef.Setup().
+      break;
+    case LevelType::Env_Decore:
+      PlayerRef = Bride;
+      // TODO: DecoreRef = the Decore object's DecoreReference; DecoreRef.Setup().
+      break;
+  }
+  setActive(PlayerRef.get(), true);
+}
+
+void PlayerMovement::OnStartMove() {
+  TempStop = false;
+  if (PlayerRef) setActive(PlayerRef->MovingCamera.get(), true);
+  // TODO: show the parent object of the cash stack's amount text.
+  if (LT == LevelType::Bestie) {
+    // TODO: BestieRef.OnStartMoving() in place of the running trigger.
+  } else {
+    trigger("Running");
+  }
+  // TODO: on fit/fat levels FitFatRef.Setup().
+}
+
+void PlayerMovement::ResetAgain() {
+  switch (LT) {
+    case LevelType::DressUp:
+      // TODO: Ending4.EndingByChoice("Kiss") (the kiss ending).
+      break;
+    case LevelType::FitFat:
+      // TODO: FitFatRef.OnCatch().
+      break;
+    case LevelType::Car:
+      // TODO: Ending3.ForceEnd() (the verdict ending).
+      break;
+    case LevelType::Bestie:
+      // TODO: Ending5.GoodFinish() (the best-friend ending).
+      break;
+    case LevelType::Cake:
+    case LevelType::Ring:
+    case LevelType::GroomMakeover:
+    case LevelType::Env_Decore:
+      break;
+  }
+}
+
+void PlayerMovement::ChangePathArea(bool reset, float min, float max) {
+  if (reset) {
+    minWidth = -RampWidth;
+    maxWidth = RampWidth;
+  } else {
+    minWidth = min;
+    maxWidth = max;
+  }
+}
+
+// ---- The run ----------------------------------------------------------------------------------
+
+void PlayerMovement::Update() {
+  HndleSpeed();
+  if (!TempStop && !CanAim) {
+    transform()->Translate(DesireMoveDir * Time::deltaTime(), Space::Self);
+    Vec3 local = transform()->localPosition();
+    local.x = math::Clamp(local.x, minWidth, maxWidth);
+    transform()->setLocalPosition(local);
+  }
+  if (CanMoveForword) {
+    // TODO: on ring levels RingRef.LerpMethod(), on cake levels CakeRef.LerpMethod().
+  }
+}
+
+void PlayerMovement::FixedUpdate() {
+  if (TempStop) return;
+  float step = Time::deltaTime();
+  float drag = FixedTouchField::NormTouchDist().x;
+  if (CanAim) {
+    AimingControlls(step, drag);
+  } else {
+    Movemnt(step, drag);
+  }
+}
+
+void PlayerMovement::Movemnt(float step, float drag) {
+  DesireAngle.y += drag * static_cast<float>(TurnSpeed);
+  ClampAngle();
+  if (!FixedTouchField::Pressed || std::abs(drag) <= 0.1f) DesireAngle.y = math::Lerp(DesireAngle.y, 0.0f, 4 * step);
+  transform()->setLocalRotation(math::Lerp(transform()->localRotation(), math::Euler(DesireAngle), 10 * step));
+  DesireMoveDir.z = CanMoveForword ? desireForwordSpeed : 0.0f;
+  DesireMoveDir.x = math::SmoothDamp(DesireMoveDir.x, step * drag * static_cast<float>(TurnSpeed) * 70.0f,
+                                     DesireTempVelocity, 0.1f, step);
+}
+
+void PlayerMovement::ClampAngle() {
+  float x = transform()->position().x;
+  MinValue = allowance(std::abs(minWidth), std::abs(minWidth) + x);
+  MaxValue = allowance(std::abs(maxWidth), std::abs(maxWidth) - x);
+  float turn = static_cast<float>(TurnAngle);
+  DesireAngle.y = math::Clamp(DesireAngle.y, -turn * MinValue, turn * MaxValue);
+}
+
+void PlayerMovement::AimingControlls(float step, float drag) {
+  float turn = static_cast<float>(TurnAngle);
+  DesireAngle.y = math::Clamp(DesireAngle.y + drag * static_cast<float>(TurnSpeed), -turn, turn);
+  transform()->setLocalRotation(math::Lerp(transform()->localRotation(), math::Euler(DesireAngle), 5 * step));
+}
+
+void PlayerMovement::HndleSpeed() {
+  if (SlowTimer > 0) {
+    SlowTimer -= Time::deltaTime();
+    if (desireForwordSpeed == ForwordSpeed) StartSequence(SpeedLerp(desireForwordSpeed, 0.5f * ForwordSpeed, 5));
+    if (SlowTimer <= 0) {
+      StartSequence(SpeedLerp(desireForwordSpeed, ForwordSpeed, 8));
+      SlowTimer = 0;
+    }
+  } else if (LT == LevelType::FitFat) {
+    desireForwordSpeed = ForwordSpeed * FatSpeedBehavior.Evaluate(FatLevel);
+  }
+}
+
+Sequence PlayerMovement::SpeedLerp(float before, float after, float speed) {
+  float t = 0;
+  do {
+    t += Time::deltaTime() * speed;
+    desireForwordSpeed = math::Lerp(before, after, t);
+    co_await NextFrame();
+  } while (t <= 1);
+}
+
+// ---- The finish -------------------------------------------------------------------------------
+
+bool PlayerMovement::isKissEnding() const {
+  GameManager* manager = GameManager::Instance();
+  LevelProperties* level = manager ? manager->CurrentLevel() : nullptr;
+  return level && level->Ending == endingStyle::KissOnly;
+}
+
+bool PlayerMovement::EndsOnTrack() const { return LT == LevelType::DressUp && !isKissEnding(); }
+
+bool PlayerMovement::FinishLine() {
+  stopBody();
+  if (GameManager* manager = GameManager::Instance()) setActive(manager->Resetbtn.get(), false);
+  // TODO: when the rig in use has a squad, squad.GoToFinal().
+  switch (LT) {
+    case LevelType::DressUp:
+      TempStop = true;
+      if (isKissEnding()) {
+        if (PlayerRef) setActive(PlayerRef->HeartBar.get(), false);
+        // TODO: Ending4.StartEnding(false) (the kiss ending).
+      }
+      return true;
+    case LevelType::FitFat:
+      TempStop = true;
+      // TODO: Ending4.StartEnding(false) (the kiss ending).
+      return true;
+    case LevelType::Cake:
+      TempStop = true;
+      CanMoveForword = false;
+      // TODO: Ending3.DealWithPlayer() (the verdict ending); CakeRef.CollectItems().
+      return true;
+    case LevelType::Ring:
+      // TODO: return false at once while RingRef.CollectItems() is false; then Ending3.DealWithRing().
+      return true;
+    case LevelType::Car:
+      // TODO: CarRef.Finish().
+      TempStop = true;
+      if (PlayerRef) setActive(PlayerRef->HeartBar.get(), false);
+      // TODO: Ending3.DealWithPlayer() (the verdict ending).
+      return true;
+    case LevelType::GroomMakeover:
+      TempStop = true;
+      // TODO: Ending4.StartEnding(true) (the kiss ending, with the groom).
+      return true;
+    case LevelType::Bestie:
+      TempStop = true;
+      // TODO: BestieRef.OnFinish(); Ending5.StartEnding() (the best-friend ending).
+      return true;
+    case LevelType::Env_Decore:
+      TempStop = true;
+      // TODO: Ending4.StartEnding(false) (the kiss ending).
+      return true;
+  }
+  return true;
+}
+
+Sequence PlayerMovement::FinishLine(Vec3 destination) {
+  (void)destination;  // she always walks to the middle of the track, 4 units on
+  TempStop = true;
+  if (GameManager* manager = GameManager::Instance()) setActive(manager->FinishCam.get(), true);
+  Vec3 here = transform()->position();
+  StartSequence(MoveToPoint(Vec3(0, here.y, here.z + 4), [this] { trigger("Dance"); }, false, 2));
+  co_await WaitForSeconds(2);
+
+  Quat r0 = transform()->rotation();
+  Quat facingCamera = math::Euler(0, -180, 0);
+  float t = 0;
+  do {
+    t += 3 * Time::deltaTime();
+    transform()->setRotation(math::Lerp(r0, facingCamera, t));
+    co_await NextFrame();
+  } while (t < 1);
+
+  co_await WaitForSeconds(3);
+  if (GameManager* manager = GameManager::Instance()) manager->LvlComplete();
+}
+
+// ---- Reactions and scripted moves -------------------------------------------------------------
+
+void PlayerMovement::trigger(const char* name) {
+  if (anim) anim->SetTrigger(name);
+}
+
+void PlayerMovement::stopBody() {
+  if (rigidbody) rigidbody->velocity = Vec3(0, 0, 0);
+}
+
+void PlayerMovement::raise(float dy) { transform()->setPosition(transform()->position() + Vec3(0, dy, 0)); }
+
+void PlayerMovement::setRootMotion(bool on) {
+  if (anim) anim->applyRootMotion = on;
+}
+
+void PlayerMovement::Hurdle(Transform* other) {
+  (void)other;
+  Vibration::Vibrate(Random::Range(55, 65));
+  // TODO: on ring levels, when RingRef.KillMold(other) is true, StartSequence(hrdle()); on cake
+  // levels the same with CakeRef.KillMold(other).
+}
+
+Sequence PlayerMovement::hrdle() {
+  float t = 0;
+  do {
+    t += 10 * Time::deltaTime();
+    desireForwordSpeed = math::Lerp(ForwordSpeed, -3.0f, t);
+    co_await NextFrame();
+  } while (t < 1);
+  co_await WaitForSeconds(0.5);
+  t = 0;
+  do {
+    t += 2 * Time::deltaTime();
+    desireForwordSpeed = math::Lerp(-3.0f, ForwordSpeed, t);
+    co_await NextFrame();
+  } while (t < 1);
+}
+
+void PlayerMovement::Fall() {
+  TempStop = true;
+  stopBody();
+  trigger("Falling");
+  setRootMotion(true);
+  raise(0.1f);
+  StartSequence(GameManager::Delay(
+      [this] {
+        TempStop = false;
+        setRootMotion(false);
+        raise(-0.1f);
+      },
+      1.8f));
+  Vibration::Vibrate(50);
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlayOnShot(SoundType::Fall, 1);
+}
+
+void PlayerMovement::Hit() {
+  stopBody();
+  trigger("Hitting");
+  raise(0.1f);
+  StartSequence(GameManager::Delay(
+      [this] {
+        raise(-0.1f);
+        setActive(particle.get(), false);
+      },
+      1.0f));
+  Vibration::Vibrate(50);
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlayOnShot(SoundType::Fall, 1);
+}
+
+Sequence PlayerMovement::WallToJump() {
+  TempStop = true;
+  stopBody();
+  setRootMotion(true);
+  trigger("JumpOnWall");
+  co_await WaitForSeconds(2);
+  setRootMotion(false);
+  TempStop = false;
+}
+
+void PlayerMovement::ExtraPath(bool withAds, GameObject* _Reward, game::ExtraPath* path) {
+  if (TempStop) return;
+  _path = path;
+  Reward = _Reward;
+  if (withAds) {
+    // TODO: AdsManager.Instance.ShowRewarded(onVideoReward, {"Gameplay", "FashionHouse"}); until the
+    // ads manager is in the game the side path is given without a video.
+    onVideoReward();
+  } else {
+    onVideoReward();
+  }
+}
+
+void PlayerMovement::onVideoReward() {
+  if (!_path) return;
+  TempStop = true;
+  stopBody();
+  StartSequence(MoveOnPoints(_path->points));
+  setActive(Reward.get(), true);
+}
+
+Sequence PlayerMovement::MoveOnPoints(std::vector<Ref<Transform>> points) {
+  trigger("Running");
+  CanMoveForword = false;
+  for (const Ref<Transform>& point : points) {
+    if (!point) continue;
+    Vec3 start = transform()->position();
+    Vec3 goal = point->position();
+    float length = math::Distance(start, goal);
+    float t = 0;
+    do {
+      t = length > math::kEpsilon ? t + Time::deltaTime() / length * ForwordSpeed : 1.0f;
+      Vec3 position = math::Lerp(start, goal, math::Clamp01(t));
+      transform()->setPosition(position);
+      Vec3 ahead = goal - position;
+      if (math::Magnitude(ahead) > math::kEpsilon) targetRotation = math::LookRotation(ahead);
+      transform()->setRotation(math::Slerp(transform()->rotation(), targetRotation, ForwordSpeed * Time::deltaTime()));
+      // TODO: on car levels CarRef.Camera.follow().
+      co_await NextFrame();
+    } while (t < 1);
+  }
+  TempStop = false;
+  CanMoveForword = true;
+
+  float t = 0;
+  do {
+    t += 4 * Time::deltaTime();
+    transform()->setRotation(math::Slerp(transform()->rotation(), math::Identity(), t));
+    co_await NextFrame();
+  } while (t < 1);
+}
+
+Sequence PlayerMovement::MoveToPoint(Vec3 desirePos, std::function<void()> CallBack, bool canRotate, float speed) {
+  Log::Info("moving");
+  Vec3 start = transform()->position();
+  float length = math::Distance(start, desirePos);
+  float t = 0;
+  if (canRotate) TempStop = true;
+  while (t < 1) {
+    t = length > math::kEpsilon ? t + Time::deltaTime() / length * speed : 1.0f;
+    Vec3 position = math::Lerp(start, desirePos, math::Clamp01(t));
+    transform()->setPosition(position);
+    if (canRotate) {
+      Vec3 ahead = desirePos - position;
+      if (math::Magnitude(ahead) > math::kEpsilon) targetRotation = math::LookRotation(ahead);
+      transform()->setRotation(math::Slerp(transform()->rotation(), targetRotation, 5 * Time::deltaTime()));
+    }
+    co_await NextFrame();
+  }
+  if (canRotate) TempStop = false;
+  if (CallBack) CallBack();
+}
+
+Sequence PlayerMovement::OnFail() {
+  stopBody();
+  TempStop = true;
+  trigger("Sad");
+  co_await WaitForSeconds(2);
+  if (GameManager* manager = GameManager::Instance()) manager->LvlFail("Revive", "YOU FAILED");
+}
+
+AISLE_REGISTER_COMPONENT(PlayerMovement)
+
+}  // namespace game

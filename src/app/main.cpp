@@ -5,6 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "app/catalogue.h"
 #include "app/sim.h"
 
 namespace {
@@ -15,7 +18,6 @@ constexpr const char* kUsage =
     "commands:\n"
     "  sim      play the game headless and print a JSON report\n"
     "  levels   print the level catalogue as JSON\n"
-    "  play     play the game in a window\n"
     "\n"
     "options:\n"
     "  --help       show this help\n"
@@ -52,6 +54,21 @@ int main(int argc, char** argv) {
       return 2;
     }
     return app::RunSim(*options, std::cout, std::cerr);
+  }
+  if (command == "levels") {
+    std::string error;
+    std::vector<app::CatalogueEntry> catalogue = app::ReadCatalogue(error);
+    if (!error.empty()) {
+      std::fprintf(stderr, "aisle levels: %s\n", error.c_str());
+      return 1;
+    }
+    nlohmann::json out = nlohmann::json::array();
+    for (const app::CatalogueEntry& e : catalogue) {
+      out.push_back({{"group", e.group}, {"subLevel", e.subLevel}, {"type", e.type}, {"ending", e.ending},
+                     {"path", e.path}});
+    }
+    std::printf("%s\n", out.dump(2).c_str());
+    return 0;
   }
   std::fprintf(stderr, "aisle: unknown command '%s'\n\n%s", argv[1], kUsage);
   return 2;

@@ -7,29 +7,38 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/bots.h"
+#include "app/catalogue.h"
+#include "app/game_session.h"
 #include "app/input_script.h"
+#include "app/report.h"
 #include "platform/audio_source.h"
 #include "platform/content.h"
 #include "platform/device.h"
-#include "platform/event_system.h"
 #include "platform/log.h"
 #include "platform/outside_services.h"
 #include "platform/random.h"
 #include "platform/scene_manager.h"
 #include "platform/store.h"
 #include "platform/world.h"
+#include "platform/event_system.h"
+#include "game_flow/game_data.h"
 
 namespace app {
 
 using nlohmann::json;
 using namespace platform;
+using game::GameData;
 
 const char* const kSimUsage =
     "usage: aisle sim [options]\n"
     "  --scene NAME       scene to start in (default: the first of the build list)\n"
     "  --fps N            frames per second of game time (default 60)\n"
     "  --seconds S        seconds to play (default 60)\n"
-    "  --until WHAT       stop early: scene:NAME (when that scene has loaded)\n"
+    "  --until WHAT       stop early: complete or fail (the level's result), scene:NAME (that scene loaded)\n"
+    "  --level G.S        start the gameplay scene at catalogue group G, sub-level S (from 1)\n"
+    "  --bot NAME         autoplay: straight (touches once, never steers)\n"
+    "  --ram MB           the device's total memory\n"
     "  --seed N           seed of the random source (default 1)\n"
     "  --save-dir DIR     where progress is stored (default $AISLE_SAVE_DIR, $XDG_DATA_HOME/aisle,\n"
     "                     ~/.local/share/aisle)\n"
@@ -50,36 +59,6 @@ bool parseNumber(const std::string& text, T& out) {
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && ptr == text.data() + text.size();
   }
-}
-
-json storeJson(const KeyValueStore& store) {
-  json values = json::object();
-  for (const StoreEntry& e : store.Entries()) {
-    switch (e.type) {
-      case StoreEntry::Type::Int: values[e.key] = e.i; break;
-      case StoreEntry::Type::Float: values[e.key] = e.f; break;
-      case StoreEntry::Type::String: values[e.key] = e.s; break;
-    }
-  }
-  return values;
-}
-
-json logJson() {
-  json entries = json::array();
-  for (const LogEntry& e : Log::Entries()) {
-    if (e.level == LogLevel::Info) continue;
-    entries.push_back({{"time", e.time}, {"level", Log::LevelName(e.level)}, {"text", e.text}});
-  }
-  return entries;
-}
-
-json soundsJson() {
-  json sounds = json::array();
-  for (const PlayedSound& s : SoundRecord::Entries()) {
-    sounds.push_back({{"time", s.time}, {"clip", s.clip}, {"volume", s.volume}, {"source", s.source},
-                      {"oneShot", s.oneShot}, {"loop", s.loop}});
-  }
-  return sounds;
 }
 
 }  // namespace
@@ -128,11 +107,35 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
       options.assets = *v;
     } else if (flag == "--until") {
       if (!(v = value())) return std::nullopt;
-      if (!v->starts_with("scene:") || v->size() == 6) {
-        error = "--until takes scene:NAME";
+      if (*v != "complete" && *v != "fail" && (!v->starts_with("scene:") || v->size() == 6)) {
+        error = "--until takes complete, fail or scene:NAME";
         return std::nullopt;
       }
       options.until = *v;
+    } else if (flag == "--level") {
+      if (!(v = value())) return std::nullopt;
+      size_t dot = v->find('.');
+      int group = 0, sub = 0;
+      if (dot == std::string::npos || !parseNumber(v->substr(0, dot), group) ||
+          !parseNumber(v->substr(dot + 1), sub) || group < 1 || sub < 1) {
+        error = "--level takes GROUP.SUBLEVEL, both counted from 1 (e.g. 2.1)";
+        return std::nullopt;
+      }
+      options.level = std::make_pair(group, sub);
+    } else if (flag == "--bot") {
+      if (!(v = value())) return std::nullopt;
+      std::string botError;
+      if (!MakeBot(*v, botError)) {
+        error = botError;
+        return std::nullopt;
+      }
+      options.bot = *v;
+    } else if (flag == "--ram") {
+      if (!(v = value())) return std::nullopt;
+      if (!parseNumber(*v, options.ramMB.emplace()) || *options.ramMB < 1) {
+        error = "--ram takes the device's total memory in megabytes";
+        return std::nullopt;
+      }
     } else {
       error = "unknown option '" + flag + "'";
       return std::nullopt;
@@ -141,94 +144,107 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
   return options;
 }
 
+namespace {
+
+std::optional<std::vector<InputEvent>> readInput(const std::string& file, std::ostream& errors) {
+  std::ifstream in(file);
+  if (!in) {
+    errors << "aisle sim: cannot read the input file " << file << "\n";
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  auto parsed = ParseInputScript(text.str(), error);
+  if (!parsed) errors << "aisle sim: " << file << ": " << error << "\n";
+  return parsed;
+}
+
+void deliver(const InputEvent& event, EventSystem& events) {
+  switch (event.kind) {
+    case InputEvent::Kind::Down: events.PointerDown(event.position); break;
+    case InputEvent::Kind::Move: events.PointerMove(event.position); break;
+    case InputEvent::Kind::Up: events.PointerUp(event.position); break;
+    case InputEvent::Kind::Press: events.PressButton(event.button); break;
+  }
+}
+
+}  // namespace
+
 int RunSim(const SimOptions& options, std::ostream& report, std::ostream& errors) {
   Log::Clear();
   SoundRecord::Clear();
   Log::SetEcho(LogLevel::Warning);
-  Random::Seed(options.seed);
   if (options.assets) Content::SetAssetsRoot(*options.assets);
 
   std::vector<InputEvent> input;
   if (options.inputFile) {
-    std::ifstream in(*options.inputFile);
-    if (!in) {
-      errors << "aisle sim: cannot read the input file " << *options.inputFile << "\n";
-      return 1;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    auto parsed = ParseInputScript(text.str(), error);
-    if (!parsed) {
-      errors << "aisle sim: " << *options.inputFile << ": " << error << "\n";
-      return 1;
-    }
+    auto parsed = readInput(*options.inputFile, errors);
+    if (!parsed) return 1;
     input = std::move(*parsed);
   }
+  std::string botError;
+  std::unique_ptr<Bot> bot = options.bot.empty() ? nullptr : MakeBot(options.bot, botError);
 
-  std::filesystem::path saveDir = SaveDirectory(options.saveDir);
-  std::unique_ptr<KeyValueStore> store = KeyValueStore::Open(StoreFileIn(saveDir));
-  Prefs::Use(store.get());
-
-  World world;
-  TestDevice device;
-  device.SetClock([&world] { return world.clock().time; });
-  device.SetFrameCounter([&world] { return static_cast<long long>(world.clock().frameCount); });
-  Devices::Use(&device);
-  Services::Start(ServicesOptions{saveDir, options.seed});
-
-  SceneManager& scenes = world.system<SceneManager>();
-  int first = 0;
-  if (!options.scene.empty()) {
-    const auto& list = scenes.buildList();
-    auto it = std::find(list.begin(), list.end(), options.scene);
-    if (it == list.end()) {
-      errors << "aisle sim: no scene named '" << options.scene << "' in the build list\n";
-      Devices::Use(nullptr);
-      Prefs::Use(nullptr);
-      Services::Stop();
+  // The catalogue is read in a session of its own, before the real one opens the store.
+  std::optional<std::pair<int, int>> level = options.level;
+  std::vector<CatalogueEntry> catalogue;
+  if (level) {
+    std::string error;
+    catalogue = ReadCatalogue(error);
+    if (catalogue.empty()) {
+      errors << "aisle sim: --level: " << (error.empty() ? "the catalogue is empty" : error) << "\n";
       return 1;
     }
-    first = static_cast<int>(it - list.begin());
   }
-  bool started = scenes.LoadNow(first);
 
+  SessionOptions sessionOptions;
+  sessionOptions.saveDir = options.saveDir;
+  sessionOptions.seed = options.seed;
+  sessionOptions.ramMB = options.ramMB;
+  GameSession session(sessionOptions);
+  if (level) {
+    auto [group, sub] = *level;
+    bool found = false;
+    for (const CatalogueEntry& entry : catalogue) found |= entry.group == group && entry.subLevel == sub;
+    if (!found) {
+      errors << "aisle sim: --level " << group << "." << sub << " is not in the catalogue (see aisle levels)\n";
+      return 1;
+    }
+    GameData::SetLevelNo(group - 1);
+    GameData::SetSubLevelNo(sub - 1);
+    GameData::SetVisibleLevelId(CataloguePosition(catalogue, group, sub));
+  }
+
+  std::string firstScene = options.scene;
+  if (firstScene.empty()) firstScene = level ? "GamePlay" : session.scenes().buildList().front();
+  if (!session.Start(firstScene)) {
+    errors << "aisle sim: the scene '" << firstScene << "' could not be started\n";
+    return 1;
+  }
+
+  RunRecorder recorder;
+  World& world = session.world();
+  EventSystem& events = world.system<EventSystem>();
   const double frame = 1.0 / options.fps;
   const long long frames = std::llround(options.seconds * options.fps);
-  std::string untilScene = options.until.starts_with("scene:") ? options.until.substr(6) : "";
+  const std::string untilScene = options.until.starts_with("scene:") ? options.until.substr(6) : "";
   size_t nextInput = 0;
-  EventSystem& events = world.system<EventSystem>();
-  for (long long f = 0; started && f < frames; ++f) {
-    if (!untilScene.empty() && scenes.activeName() == untilScene) break;
-    // Queued now, applied at the start of the frame about to run (a missing button is a warning in the log).
+  recorder.Observe(session);
+  for (long long f = 0; f < frames; ++f) {
+    if (!untilScene.empty() && session.scenes().activeName() == untilScene) break;
+    if (options.until == "complete" && recorder.outcome() == "complete") break;
+    if (options.until == "fail" && recorder.outcome() == "fail") break;
     while (nextInput < input.size() && input[nextInput].time <= world.clock().time + frame / 2) {
-      const InputEvent& event = input[nextInput++];
-      switch (event.kind) {
-        case InputEvent::Kind::Down: events.PointerDown(event.position); break;
-        case InputEvent::Kind::Move: events.PointerMove(event.position); break;
-        case InputEvent::Kind::Up: events.PointerUp(event.position); break;
-        case InputEvent::Kind::Press: events.PressButton(event.button); break;
-      }
+      deliver(input[nextInput++], events);
     }
-    Services::Advance(frame);
-    world.Step(frame);
+    if (bot) bot->BeforeFrame(world);
+    session.Step(frame);
+    recorder.Observe(session);
   }
-  store->Flush();
-
-  json out;
-  out["scene"] = scenes.activeName();
-  out["sceneLoads"] = scenes.loads();
-  out["time"] = world.clock().time;
-  out["frames"] = world.clock().frameCount;
-  out["store"] = storeJson(*store);
-  out["sounds"] = soundsJson();
-  out["log"] = logJson();
-  report << out.dump(2) << "\n";
-
-  Services::Stop();
-  Devices::Use(nullptr);
-  Prefs::Use(nullptr);
-  return started ? 0 : 1;
+  session.store().Flush();
+  report << recorder.Report(session).dump(2) << "\n";
+  return 0;
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -18,7 +19,10 @@ struct SimOptions {
   std::optional<std::string> saveDir;
   std::optional<std::string> inputFile;
   std::optional<std::string> assets;
-  std::string until;  // "", or "scene:NAME"
+  std::string until;  // "", "complete", "fail" or "scene:NAME"
+  std::optional<std::pair<int, int>> level;  // --level G.S, both counted from 1
+  std::string bot;                           // empty: no bot
+  std::optional<int> ramMB;
 };
 
 // Parses the options after "sim"; on a bad option gives nullopt and says why in `error`.

@@ -1,6 +1,9 @@
 #include "services/fps_counter.h"
 
+#include "game_flow/game_manager.h"
 #include "platform/fields.h"
+#include "platform/overlay.h"
+#include "platform/screen.h"
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/time.h"
@@ -24,12 +27,17 @@ void FPSCounter::Update() {
   smoothed_ = smoothed_ > 0.0f ? smoothed_ + (frame - smoothed_) * kSmoothing : frame;
   if (smoothed_ <= 0.0f) return;
   text_ = "FPS: " + std::to_string(platform::math::RoundToInt(1.0f / smoothed_));
-  // TODO: hand Text() to the immediate-mode overlay as a 100 x 100 label at the top-left, font size 40, in TextColor.
+  platform::Overlay::Label({0, static_cast<float>(platform::Screen::height()) - 100, 100, 100}, text_, 40, TextColor);
 }
 
 void FPSCounter::StartCo() {
   platform::Log::Info("start");
-  // TODO: Delay = GameManager::Instance()->Delay(callback logging "done" and clearing Delay, 5 s).
+  Delay = StartSequence(GameManager::Delay(
+      [this] {
+        platform::Log::Info("done");
+        Delay = {};
+      },
+      5));
 }
 
 void FPSCounter::StopCo() {
@@ -37,7 +45,7 @@ void FPSCounter::StopCo() {
     platform::Log::Info("not found");
     return;
   }
-  // TODO: stop Delay through the GameManager that runs it.
+  StopSequence(Delay);
   platform::Log::Info("force stop");
   Delay = {};
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/overlay.h"
+#include "platform/screen.h"
 #include "platform/time.h"
 #include "service_test_world.h"
 
@@ -32,6 +35,38 @@ TEST_F(FPSCounterTest, ShowsTheRateOfRecentRealFrames) {
   platform::Time::setTimeScale(0);  // paused: frames still come at 30 per second
   frames(10, 1.0 / 30.0);
   EXPECT_EQ(counter->Text(), "FPS: 30");
+}
+
+TEST_F(FPSCounterTest, DrawsItsLabelAtTheTopLeftEveryFrame) {
+  frame();
+  const auto& labels = platform::Overlay::Labels();
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(labels[0].text, "FPS: 60");
+  EXPECT_EQ(labels[0].rect.y + labels[0].rect.height, static_cast<float>(platform::Screen::height()));
+}
+
+TEST_F(FPSCounterTest, TheTestTimerLogsDoneAfterFiveSecondsUnlessStopped) {
+  auto said = [](const char* text) {
+    int count = 0;
+    for (const auto& e : platform::Log::Entries()) count += e.text == text;
+    return count;
+  };
+  platform::Log::Clear();
+  counter->StopCo();
+  EXPECT_EQ(said("not found"), 1);
+
+  counter->StartCo();
+  EXPECT_TRUE(counter->Delay);
+  frames(60 * 5 + 2);
+  EXPECT_EQ(said("done"), 1);
+  EXPECT_FALSE(counter->Delay);
+
+  counter->StartCo();
+  frames(60);
+  counter->StopCo();
+  EXPECT_EQ(said("force stop"), 1);
+  frames(60 * 5);
+  EXPECT_EQ(said("done"), 1);
 }
 
 }  // namespace

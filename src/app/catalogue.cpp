@@ -1,0 +1,52 @@
+#include "app/catalogue.h"
+
+#include "app/game_session.h"
+#include "game_flow/game_manager.h"
+#include "game_flow/level_properties.h"
+#include "platform/world.h"
+
+namespace app {
+
+std::vector<CatalogueEntry> CatalogueOf(const game::GameManager& manager) {
+  std::vector<CatalogueEntry> entries;
+  for (size_t g = 0; g < manager.Levels.size(); ++g) {
+    const auto& group = manager.Levels[g].Levels;
+    for (size_t s = 0; s < group.size(); ++s) {
+      CatalogueEntry entry{static_cast<int>(g) + 1, static_cast<int>(s) + 1, "", "", ""};
+      if (const game::LevelProperties* level = group[s].get()) {
+        entry.type = game::LevelTypeName(level->_LevelType);
+        entry.ending = game::EndingName(level->Ending);
+        entry.path = level->Path;
+      }
+      entries.push_back(entry);
+    }
+  }
+  return entries;
+}
+
+std::vector<CatalogueEntry> ReadCatalogue(std::string& error) {
+  SessionOptions options;
+  options.inMemory = true;
+  GameSession session(options);
+  if (!session.Start("GamePlay")) {
+    error = "the gameplay scene could not be loaded";
+    return {};
+  }
+  game::GameManager* manager = session.world().FindObjectOfType<game::GameManager>();
+  if (!manager) {
+    error = "the gameplay scene has no game manager";
+    return {};
+  }
+  return CatalogueOf(*manager);
+}
+
+int CataloguePosition(const std::vector<CatalogueEntry>& catalogue, int group, int subLevel) {
+  int position = 0;
+  for (const CatalogueEntry& entry : catalogue) {
+    if (entry.group == group && entry.subLevel == subLevel) return position;
+    ++position;
+  }
+  return position;
+}
+
+}  // namespace app

@@ -1,0 +1,55 @@
+#pragma once
+// One run of the game without a window: the store, the scripted device, the simulated outside
+// services and the world, set up together and torn down in the right order. The sim, `aisle levels`
+// and the headless player all run the game through it.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/device.h"
+#include "platform/store.h"
+#include "platform/world.h"
+
+namespace platform {
+class SceneManager;
+}
+
+namespace app {
+
+struct SessionOptions {
+  std::optional<std::string> saveDir;  // where the store lives; ignored with inMemory
+  bool inMemory = false;               // a throw-away store (nothing written to disk)
+  std::uint64_t seed = 1;
+  std::optional<int> ramMB;  // the device's total memory
+  std::optional<std::string> assets;
+};
+
+class GameSession {
+ public:
+  explicit GameSession(const SessionOptions& options);
+  ~GameSession();
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  platform::World& world() { return world_; }
+  platform::TestDevice& device() { return device_; }
+  platform::KeyValueStore& store() { return *store_; }
+  platform::SceneManager& scenes();
+  const std::filesystem::path& saveDir() const { return saveDir_; }
+
+  // Loads a scene of the build list by name now; false (logged) when there is none or it is refused.
+  bool Start(const std::string& sceneName);
+  // One frame of real time `seconds`: the outside services first, then the world.
+  void Step(double seconds);
+
+ private:
+  std::filesystem::path saveDir_;
+  std::unique_ptr<platform::KeyValueStore> store_;
+  platform::World world_;
+  platform::TestDevice device_;
+};
+
+}  // namespace app

@@ -1,0 +1,37 @@
+#pragma once
+// The sim report: what a run did, as one JSON object. Its fields are a contract that tests and
+// level tools rely on (keep them, add freely):
+//   scene, sceneLoads, time, frames, outcome, level, store, player, screens, failTexts, events,
+//   sounds, vibrations, toasts, log
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/object.h"
+
+namespace game {
+class GameManager;
+}
+
+namespace app {
+
+class GameSession;
+
+class RunRecorder {
+ public:
+  // Called after every frame: notes the level of each new gameplay scene and the level's result.
+  void Observe(GameSession& session);
+
+  // "complete", "fail" or "running" for the last level played.
+  const std::string& outcome() const { return outcome_; }
+
+  nlohmann::json Report(GameSession& session) const;
+
+ private:
+  platform::Ref<game::GameManager> manager_;
+  nlohmann::json level_ = nullptr;
+  std::string outcome_ = "running";
+  size_t eventsSeen_ = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,291 @@
+#include "game_flow/game_manager.h"
+
+#include <cmath>
+
+#include "game_flow/fail_screen.h"
+#include "game_flow/fixed_touch_field.h"
+#include "game_flow/game_data.h"
+#include "game_flow/sound_manager.h"
+#include "pickups/key_bar.h"
+#include "platform/camera.h"
+#include "platform/format.h"
+#include "platform/game_object.h"
+#include "platform/outside_services.h"
+#include "platform/particle_system.h"
+#include "platform/random.h"
+#include "platform/scene_event.h"
+#include "platform/scene_manager.h"
+#include "platform/store.h"
+#include "platform/time.h"
+#include "platform/transform.h"
+#include "platform/ui_graphics.h"
+#include "platform/world.h"
+#include "runner/player_movement.h"
+#include "services/analytics_manager.h"
+#include "services/raminfo.h"
+
+namespace game {
+
+using namespace platform;
+
+namespace {
+
+std::string levelName(int n) { return "LVL_" + std::to_string(n); }
+
+void sendLevelEvent(int n, const char* what) {
+  AnalyticsManager::SendCustomEvent(AnalyticsType::GameData, {levelName(n), what});
+}
+
+void show(const Ref<GameObject>& object, bool shown) {
+  if (object) object->SetActive(shown);
+}
+
+}  // namespace
+
+GameManager* GameManager::Instance() {
+  if (!instance_) instance_ = FindObjectOfType<GameManager>();
+  return instance_.get();
+}
+
+void GameManager::Reflect(FieldVisitor& v) {
+  v("CanTest", CanTest);
+  v("Prograssion", Prograssion);
+  v("LevelID", LevelID);
+  v("Player", Player);
+  v("Levels", Levels);
+  v("LvlIndex", LvlIndex);
+  v("MainMenuScreen", MainMenuScreen);
+  v("GamePlayScreen", GamePlayScreen);
+  v("LevelCompleteScreen", LevelCompleteScreen);
+  v("IdleGameScreen", IdleGameScreen);
+  v("LevelFailScreen", LevelFailScreen);
+  v("TouchFeild", TouchFeild);
+  v("Upgrading", Upgrading);
+  v("ChestBox", ChestBox);
+  v("Resetbtn", Resetbtn);
+  v("WonText", WonText);
+  v("UiStatements", UiStatements);
+  v("m_Keybar", m_Keybar);
+  v("WeddingEnv", WeddingEnv);
+  v("FitFatRef", FitFatRef);
+  v("RampMat", RampMat);
+  v("_LevelType", _LevelType);
+  v("Ending3", Ending3);
+  v("Ending4", Ending4);
+  v("Ending5", Ending5);
+  v("FinishLine", FinishLine);
+  v("SelfiView", SelfiView);
+  v("FinishCam", FinishCam);
+  v("MainCamera", MainCamera);
+  v("ConfitiParticles", ConfitiParticles);
+  v("TempTotalCash", TempTotalCash);
+  v("RatePanel", RatePanel);
+  v("CamPic", CamPic);
+}
+
+void GameManager::Awake() {
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlayBG(SoundType::BG, 1);
+  if (!instance_) instance_ = this;
+  if (DevelopmentBuild && CanTest) {
+    GameData::SetLevelNo(Prograssion - 1);
+    GameData::SetSubLevelNo(LevelID - 1);
+  }
+  const int groups = static_cast<int>(Levels.size());
+  if (groups == 0) {
+    Log::Error("GameManager: the level catalogue is empty");
+    return;
+  }
+  LvlIndex = GameData::LevelNo() < groups ? GameData::LevelNo() : Random::Range(0, groups);
+  GameData::SetSubLevelNo(std::clamp(GameData::SubLevelNo(), 0, std::max(0, subLevelCount() - 1)));
+  _Reset();
+  Time::setTimeScale(1);
+}
+
+void GameManager::Update() {
+  if (!FixedTouchField::Flag && FixedTouchField::Pressed) {
+    startGame();
+    FixedTouchField::Flag = true;
+  }
+  const bool touchable = (GamePlayScreen && GamePlayScreen->activeInHierarchy()) ||
+                         (MainMenuScreen && MainMenuScreen->activeInHierarchy());
+  show(TouchFeild, touchable);
+}
+
+int GameManager::subLevelCount() const {
+  if (LvlIndex < 0 || LvlIndex >= static_cast<int>(Levels.size())) return 0;
+  return static_cast<int>(Levels[LvlIndex].Levels.size());
+}
+
+LevelProperties* GameManager::CurrentLevel() const {
+  if (LvlIndex < 0 || LvlIndex >= static_cast<int>(Levels.size())) return nullptr;
+  const auto& group = Levels[LvlIndex].Levels;
+  const int sub = GameData::SubLevelNo();
+  if (sub < 0 || sub >= static_cast<int>(group.size())) return nullptr;
+  return group[sub].get();
+}
+
+int GameManager::Keys() const { return Prefs::Current().GetInt("KeyVal", 0); }
+
+void GameManager::SetKeys(int value) {
+  Prefs::Current().SetInt("KeyVal", value);
+  UpdateKeys();
+}
+
+void GameManager::UpdateKeys() {
+  if (m_Keybar) m_Keybar->Show(Keys());
+}
+
+void GameManager::_Reset() {
+  for (auto& group : Levels) {
+    for (auto& level : group.Levels) {
+      if (level) level->gameObject()->SetActive(false);
+    }
+  }
+  if (Player) Player->Reset();
+  LevelProperties* level = CurrentLevel();
+  if (level) level->Spawn();
+  show(WeddingEnv, level && level->WeddingEnv && Raminfo::Ram() >= 3.0f);
+  // TODO: CashController::Reset(level->InitCash) on the player's cash stack, once the stack exists.
+  // TODO: hide the best friend's heart bar and choice panel, and the fit/fat bar, once they exist.
+  FixedTouchField::Flag = false;
+
+  show(MainMenuScreen, true);
+  show(GamePlayScreen, false);
+  show(LevelCompleteScreen, false);
+  if (LevelFailScreen) LevelFailScreen->gameObject()->SetActive(false);
+  show(Upgrading, true);
+  show(FinishCam, false);
+  show(IdleGameScreen, false);
+
+  const auto ending = level ? level->Ending : LevelProperties::endingStyle::StairsEnding;
+  show(Ending3, ending == LevelProperties::endingStyle::simple);
+  show(Ending4, ending == LevelProperties::endingStyle::KissOnly);
+  show(Ending5, ending == LevelProperties::endingStyle::BestieEnding);
+  // TODO: VariableEnding::Reset(), KissEnding::Reset() and BestieEnding::Reset() on the three endings.
+
+  GameData::IsLvlComplete = false;
+  if (WonText && WonText->transform()->parent()) WonText->transform()->parent()->gameObject()->SetActive(false);
+  if (level) RampMat.setMainTexture(level->RoadTexture);
+  show(SelfiView, false);
+  // TODO: AdsManager::ShowBanner() once the ads manager exists.
+}
+
+void GameManager::startGame() {
+  if (Player) Player->OnStartMove();
+  show(MainMenuScreen, false);
+  show(GamePlayScreen, true);
+  show(Upgrading, false);
+  const int n = GameData::VisibleLevelId() + 1;
+  sendLevelEvent(n, "Start");
+  Services::Progression().ProgressionEvent(ProgressionStatus::Start, levelName(n));
+  // Nothing to reclaim: the game frees what it no longer references at once.
+}
+
+void GameManager::LvlComplete() {
+  show(GamePlayScreen, false);
+  show(LevelCompleteScreen, true);
+  show(IdleGameScreen, false);
+  GameData::SetLevelNo(GameData::LevelNo() + 1);
+  GameData::SetVisibleLevelId(GameData::VisibleLevelId() + 1);
+  GameData::IsLvlComplete = true;
+  const int n = GameData::VisibleLevelId();
+  sendLevelEvent(n, "Complete");
+  Services::Progression().ProgressionEvent(ProgressionStatus::Complete, levelName(n));
+}
+
+void GameManager::ForceComplete() {
+  TempTotalCash = GameData::Temp_Coins;
+  if (TempTotalCash <= 0) TempTotalCash = Random::Range(300, 500);
+  if (GameData::HasLevelOrder()) GameData::SetCoins(GameData::Coins() - GameData::Temp_Coins);
+  GameData::SetCanShowDailyReward(1);
+  if (GameData::SubLevelNo() < subLevelCount() - 1) {
+    GameData::SetSubLevelNo(GameData::SubLevelNo() + 1);
+  } else {
+    GameData::SetLevelNo(GameData::LevelNo() + 1);
+    GameData::SetSubLevelNo(0);
+  }
+  GameData::SetVisibleLevelId(GameData::VisibleLevelId() + 1);
+  const int n = GameData::VisibleLevelId();
+  sendLevelEvent(n, "Complete");
+  Services::Progression().ProgressionEvent(ProgressionStatus::Complete, levelName(n));
+  if (Keys() > 2) {
+    show(ChestBox, true);  // the chest screen's close goes on through RestartGame_Next
+  } else {
+    RestartGame_Next();
+  }
+}
+
+void GameManager::RestartGame_Next() {
+  // TODO: AdsManager::ShowInterstitial({"Level Complete"}) once the ads manager exists.
+  if (GameData::HasLevelOrder()) {
+    show(LevelCompleteScreen, true);
+    return;
+  }
+  reloadScene(GameData::VisibleLevelId() == 1 ? 0 : -1);
+}
+
+void GameManager::LvlFail(const std::string& revivetxt, const std::string& title) {
+  show(GamePlayScreen, false);
+  if (LevelFailScreen) {
+    LevelFailScreen->gameObject()->SetActive(true);
+    LevelFailScreen->setBtnTxt(revivetxt, title);
+  }
+  const int n = GameData::VisibleLevelId() + 1;
+  sendLevelEvent(n, "Fail");
+  Services::Progression().ProgressionEvent(ProgressionStatus::Fail, levelName(n));
+}
+
+void GameManager::Revive() {
+  show(GamePlayScreen, true);
+  show(LevelCompleteScreen, false);
+  if (LevelFailScreen) LevelFailScreen->gameObject()->SetActive(false);
+  if (Player) Player->ResetAgain();
+  sendLevelEvent(GameData::VisibleLevelId() + 1, "Revived");
+}
+
+void GameManager::RestartGame_btn() {
+  // TODO: AdsManager::ShowInterstitial({"InGame_ReplayBtn"}) once the ads manager exists.
+  sendLevelEvent(GameData::VisibleLevelId() + 1, "Replay");
+  reloadScene(0);
+}
+
+void GameManager::NextLevel() {
+  sendLevelEvent(GameData::VisibleLevelId() + 1, "Next");
+  reloadScene(0);
+}
+
+void GameManager::reloadScene(int offset) {
+  SceneManager& scenes = SceneManager::Instance();
+  scenes.LoadScene(scenes.activeIndex() + offset);
+}
+
+Sequence GameManager::Delay(std::function<void()> Callback, float t) {
+  co_await WaitForSeconds(t);
+  if (Callback) Callback();
+}
+
+std::string GameManager::Sortrn(int value) {
+  static const std::vector<std::string> suffixes = [] {
+    std::vector<std::string> table = {"", "K", "M", "B", "T"};
+    for (char first : {'a', 'b'}) {
+      for (char second = 'a'; second <= 'z'; ++second) table.push_back(std::string{first, second});
+    }
+    return table;
+  }();
+  float x = static_cast<float>(value);
+  size_t i = 0;
+  if (value >= 900) {
+    do {
+      ++i;
+      x = std::floor(x / 100) / 10;
+    } while (i < suffixes.size() && x >= 900);
+  }
+  std::string text = (x != std::floor(x)) ? Format::Fixed(x, 1) : Format::Number(x);
+  return text + suffixes[std::min(i, suffixes.size() - 1)];
+}
+
+AISLE_REGISTER_COMPONENT(GameManager)
+AISLE_SCENE_METHOD(GameManager, NextLevel)
+AISLE_SCENE_METHOD(GameManager, RestartGame_btn)
+
+}  // namespace game

@@ -532,9 +532,7 @@ class Builder {
   }
 
   void finish() {
-    for (GameObject* root : roots_) {
-      if (root->alive()) world_.FinishConstruction(root);
-    }
+    world_.FinishConstruction(roots_);
   }
 
   void abandon() {

@@ -93,6 +93,7 @@ class World {
   // Awake sees every field already set.
   void BeginConstruction(GameObject* root);
   void FinishConstruction(GameObject* root);
+  void FinishConstruction(const std::vector<GameObject*>& roots);
 
   // One frame of the given length in real seconds.
   void Step(double realSeconds);

@@ -159,6 +159,40 @@ TEST_F(ContentTest, SceneLoadsObjectsFieldsTemplatesAndReferences) {
   EXPECT_EQ(spinner->partner->target.get(), wheel->transform()->Find("Hub")->gameObject());  // template-relative
 }
 
+// Switches on another object of the scene when it wakes, as a game manager spawns its level.
+class Switcher : public Component {
+  AISLE_COMPONENT(Switcher)
+
+ public:
+  Ref<GameObject> target;
+  void Reflect(FieldVisitor& v) override { v("target", target); }
+  void Awake() override { target->SetActive(true); }
+};
+AISLE_REGISTER_COMPONENT(Switcher)
+
+// Starts a sequence as soon as it is enabled.
+class EagerTimer : public Component {
+  AISLE_COMPONENT(EagerTimer)
+
+ public:
+  bool started = false;
+  void OnEnable() override { started = static_cast<bool>(StartSequence(tick())); }
+  Sequence tick() { co_await NextFrame(); }
+};
+AISLE_REGISTER_COMPONENT(EagerTimer)
+
+TEST_F(ContentTest, AnAwakeMaySwitchOnAnObjectOfALaterRoot) {
+  auto error = Content::LoadSceneText(world, R"({"objects": [
+      {"name": "Manager", "components": [{"type": "Switcher", "target": {"ref": "Levels/Level1"}}]},
+      {"name": "Levels", "children": [{"name": "Level1", "active": false, "components": [{"type": "EagerTimer"}]}]}]})",
+                                      "scene");
+  ASSERT_FALSE(error) << error->text();
+  GameObject* level = world.Find("Levels/Level1");
+  ASSERT_NE(level, nullptr);
+  EXPECT_TRUE(level->GetComponent<EagerTimer>()->started);
+  EXPECT_TRUE(Log::Entries().empty());
+}
+
 TEST_F(ContentTest, CopiesRemapReferencesInsideTheCopy) {
   ASSERT_FALSE(Content::LoadSceneText(world, kScene, "scenes/test.json"));
   GameObject* car = world.Find("Car");

@@ -77,11 +77,20 @@ class World {
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> found;
+    FindObjectsOfType(found, includeInactive);
+    return found;
+  }
+  // The same into a list the caller keeps, so that a search each frame allocates nothing.
+  template <class T>
+  void FindObjectsOfType(std::vector<T*>& found, bool includeInactive = false) const {
+    found.clear();
     for (const auto& object : objects_) {
       if (!usable(*object, includeInactive)) continue;
-      for (T* t : object->GetComponents<T>()) found.push_back(t);
+      for (const auto& c : object->components()) {
+        if (!c->alive()) continue;
+        if (T* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+      }
     }
-    return found;
   }
 
   // Scenes: objects are created in the active scene; DestroyScene removes every object of a scene.

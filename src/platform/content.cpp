@@ -531,11 +531,7 @@ class Builder {
     pending_.clear();
   }
 
-  void finish() {
-    for (GameObject* root : roots_) {
-      if (root->alive()) world_.FinishConstruction(root);
-    }
-  }
+  void finish() { world_.FinishConstruction(roots_); }
 
   void abandon() {
     for (GameObject* root : roots_) world_.DestroyImmediate(root);

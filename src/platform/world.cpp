@@ -100,6 +100,18 @@ void World::FinishConstruction(GameObject* root) {
   refreshTree(*root);
 }
 
+void World::FinishConstruction(const std::vector<GameObject*>& roots) {
+  std::vector<Ref<GameObject>> finished;
+  for (GameObject* root : roots) {
+    if (!root->alive()) continue;
+    root->constructing_ = false;
+    finished.emplace_back(root);
+  }
+  for (Ref<GameObject>& root : finished) {
+    if (root) refreshTree(*root);
+  }
+}
+
 void World::Destroy(Object* target, float delay) {
   if (!target || !target->alive()) return;
   double at = delay > 0 ? clock_.time + delay : -1;

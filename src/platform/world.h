@@ -93,6 +93,9 @@ class World {
   // Awake sees every field already set.
   void BeginConstruction(GameObject* root);
   void FinishConstruction(GameObject* root);
+  // Finishes several roots built together (a scene file): all of them count as active before the
+  // first one wakes, so an Awake may use objects that come later in the file.
+  void FinishConstruction(const std::vector<GameObject*>& roots);
 
   // One frame of the given length in real seconds.
   void Step(double realSeconds);

@@ -74,6 +74,29 @@ class Spinner : public Component {
 };
 AISLE_REGISTER_COMPONENT(Spinner)
 
+// When it wakes, shows an object that may come later in the file and starts a sequence on it (as
+// the game manager does with the level it spawns).
+class Peeker : public Component {
+  AISLE_COMPONENT(Peeker)
+
+ public:
+  Ref<GameObject> other;
+  bool otherActiveInAwake = false;
+  bool startedOnOther = false;
+
+  void Reflect(FieldVisitor& v) override { v("other", other); }
+  void Awake() override {
+    if (!other) return;
+    other->transform()->parent()->gameObject()->SetActive(true);
+    otherActiveInAwake = other->activeInHierarchy();
+    startedOnOther = static_cast<bool>(other->GetComponent<Spinner>()->StartSequence(Wait()));
+  }
+
+ private:
+  static Sequence Wait() { co_await NextFrame(); }
+};
+AISLE_REGISTER_COMPONENT(Peeker)
+
 struct ContentTest : ::testing::Test {
   std::filesystem::path assets = std::filesystem::temp_directory_path() / ("aisle-content-" + std::to_string(::getpid()));
   World world;
@@ -157,6 +180,17 @@ TEST_F(ContentTest, SceneLoadsObjectsFieldsTemplatesAndReferences) {
   EXPECT_EQ(spinner->partner->label, "wheel");
   EXPECT_FLOAT_EQ(wheel->transform()->localPosition().z, 1);
   EXPECT_EQ(spinner->partner->target.get(), wheel->transform()->Find("Hub")->gameObject());  // template-relative
+}
+
+TEST_F(ContentTest, AnAwakeSeesTheObjectsThatComeLaterInTheFile) {
+  ASSERT_FALSE(Content::LoadSceneText(world, R"({"objects": [
+    {"name": "First", "components": [{"type": "Peeker", "other": {"ref": "Second/Level/Inner"}}]},
+    {"name": "Second", "children": [{"name": "Level", "active": false, "children": [
+      {"name": "Inner", "components": [{"type": "Spinner"}]}]}]}
+  ]})", "scenes/order.json"));
+  auto* peeker = world.Find("First")->GetComponent<Peeker>();
+  EXPECT_TRUE(peeker->otherActiveInAwake);
+  EXPECT_TRUE(peeker->startedOnOther);
 }
 
 TEST_F(ContentTest, CopiesRemapReferencesInsideTheCopy) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/content.h"
+#include "services/raminfo.h"
 #include "platform/log.h"
 #include "platform/outside_services.h"
 #include "platform/random.h"
@@ -26,6 +27,7 @@ GameSession::GameSession(const SessionOptions& options) {
   device_.SetFrameCounter([this] { return static_cast<long long>(world_.clock().frameCount); });
   if (options.ramMB) device_.SetMemory(*options.ramMB, std::min(*options.ramMB, device_.AvailableMemoryMB()));
   Devices::Use(&device_);
+  game::Raminfo::RamSize = -1;  // the memory is read from this session's device
   Services::Start(ServicesOptions{saveDir_, options.seed});
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/catalogue.h"
 #include "app/sim.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     return app::RunSim(*options, std::cout, std::cerr);
   }
   if (command == "levels") {
+    platform::Log::SetEcho(platform::LogLevel::Warning);
     std::string error;
     std::vector<app::CatalogueEntry> catalogue = app::ReadCatalogue(error);
     if (!error.empty()) {

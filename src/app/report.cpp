@@ -80,7 +80,10 @@ json screensJson(const game::GameManager* manager) {
 json failTextsJson(const game::GameManager* manager) {
   if (!manager || !manager->LevelFailScreen) return nullptr;
   const game::FailScreen& screen = *manager->LevelFailScreen;
-  return json::array({screen.VideoBtnTxt ? screen.VideoBtnTxt->text : "", screen.TitleTxt ? screen.TitleTxt->text : ""});
+  std::string revive = screen.VideoBtnTxt ? screen.VideoBtnTxt->text : "";
+  std::string title = screen.TitleTxt ? screen.TitleTxt->text : "";
+  if (revive.empty() && title.empty()) return nullptr;  // the level has not failed yet
+  return json::array({revive, title});
 }
 
 json playerJson(const game::GameManager* manager) {

@@ -326,8 +326,8 @@ void Animator::Reflect(FieldVisitor& v) {
 void AnimationSystem::onUpdate() {
   std::erase_if(animators_, [](const Ref<Animator>& a) { return !a; });
   const Clock& clock = world_.clock();
-  std::vector<Ref<Animator>> running = animators_;
-  for (Ref<Animator>& a : running) {
+  running_.assign(animators_.begin(), animators_.end());  // a step may add or remove animators
+  for (Ref<Animator>& a : running_) {
     if (!a || !a->isActiveAndEnabled()) continue;
     a->step(a->updateMode == AnimatorUpdateMode::UnscaledTime ? clock.unscaledDeltaTime : clock.deltaTime);
   }

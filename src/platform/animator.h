@@ -209,6 +209,7 @@ class AnimationSystem : public WorldSystem {
   friend class Animator;
   World& world_;
   std::vector<Ref<Animator>> animators_;
+  std::vector<Ref<Animator>> running_;  // this frame's list, kept so that stepping allocates nothing
 };
 
 // Every state change of every animator since the last Clear.

@@ -160,12 +160,12 @@ void CameraRigSystem::onEndOfFrame() {
   // Every shown virtual camera keeps its object on its view, live or not, so that one going live
   // later is already where it should be.
   const float deltaTime = world_.clock().deltaTime;
-  std::vector<Ref<VirtualCamera>> standing = cameras_;
-  for (Ref<VirtualCamera>& c : standing) {
+  standing_.assign(cameras_.begin(), cameras_.end());  // a view update may show or hide cameras
+  for (Ref<VirtualCamera>& c : standing_) {
     if (c && c->isActiveAndEnabled()) c->UpdateView(deltaTime);
   }
-  std::vector<Ref<CameraBrain>> brains = brains_;
-  for (Ref<CameraBrain>& brain : brains) {
+  brainsNow_.assign(brains_.begin(), brains_.end());
+  for (Ref<CameraBrain>& brain : brainsNow_) {
     if (brain && brain->isActiveAndEnabled()) brain->drive(live, deltaTime);
   }
 }

@@ -127,6 +127,9 @@ class CameraRigSystem : public WorldSystem {
   World& world_;
   std::vector<Ref<VirtualCamera>> cameras_;
   std::vector<Ref<CameraBrain>> brains_;
+  // This frame's lists, kept so that stepping allocates nothing.
+  std::vector<Ref<VirtualCamera>> standing_;
+  std::vector<Ref<CameraBrain>> brainsNow_;
   uint64_t nextShown_ = 1;
 };
 

@@ -531,7 +531,9 @@ class Builder {
     pending_.clear();
   }
 
-  void finish() { world_.FinishConstruction(roots_); }
+  void finish() {
+    world_.FinishConstruction(roots_);
+  }
 
   void abandon() {
     for (GameObject* root : roots_) world_.DestroyImmediate(root);

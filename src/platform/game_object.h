@@ -79,6 +79,12 @@ class GameObject : public Object {
     collectInChildren(found, includeInactive);
     return found;
   }
+  // The same into a list the caller keeps, so that a search each frame allocates nothing.
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& found, bool includeInactive) const {
+    found.clear();
+    collectInChildren(found, includeInactive);
+  }
   template <class T>
   T* GetComponentInParent() const {
     for (Transform* t = transform_; t; t = t->parent()) {
@@ -97,7 +103,10 @@ class GameObject : public Object {
   template <class T>
   void collectInChildren(std::vector<T*>& found, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
-    for (T* t : GetComponents<T>()) found.push_back(t);
+    for (const auto& c : components_) {
+      if (!c->alive()) continue;
+      if (T* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+    }
     for (Transform* child : transform_->children()) child->gameObject()->collectInChildren(found, includeInactive);
   }
 

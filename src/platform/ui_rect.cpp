@@ -244,11 +244,16 @@ Vec2 LocalToScreenPoint(const Transform& t, Vec2 local) { return mappingOf(&t).a
 Vec2 ScreenToLocalPoint(const Transform& t, Vec2 screenPoint) { return mappingOf(&t).inverse(screenPoint); }
 
 void SyncAll(World& world) {
-  for (Canvas* canvas : world.FindObjectsOfType<Canvas>()) {
+  // Kept between frames: the layout runs every frame and should not allocate.
+  static thread_local std::vector<Canvas*> canvases;
+  static thread_local std::vector<UIRect*> rects;
+  world.FindObjectsOfType(canvases);
+  for (Canvas* canvas : canvases) {
     if (!canvas->isActiveAndEnabled()) continue;
     canvas->applyToTransform();
     // Parents come before their children, so each element sees its parent already placed.
-    for (UIRect* rect : canvas->gameObject()->GetComponentsInChildren<UIRect>(true)) rect->sync();
+    canvas->gameObject()->GetComponentsInChildren(rects, true);
+    for (UIRect* rect : rects) rect->sync();
   }
 }
 

@@ -95,20 +95,15 @@ void World::refreshTree(GameObject& root) {
 
 void World::BeginConstruction(GameObject* root) { root->constructing_ = true; }
 
-void World::FinishConstruction(GameObject* root) {
-  root->constructing_ = false;
-  refreshTree(*root);
-}
+void World::FinishConstruction(GameObject* root) { FinishConstruction(std::vector<GameObject*>{root}); }
 
 void World::FinishConstruction(const std::vector<GameObject*>& roots) {
-  std::vector<Ref<GameObject>> finished;
+  // Every root is finished before any wakes, so an Awake may switch on an object of a later root.
   for (GameObject* root : roots) {
-    if (!root->alive()) continue;
-    root->constructing_ = false;
-    finished.emplace_back(root);
+    if (root->alive()) root->constructing_ = false;
   }
-  for (Ref<GameObject>& root : finished) {
-    if (root) refreshTree(*root);
+  for (GameObject* root : roots) {
+    if (root->alive()) refreshTree(*root);
   }
 }
 

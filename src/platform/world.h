@@ -77,11 +77,20 @@ class World {
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> found;
+    FindObjectsOfType(found, includeInactive);
+    return found;
+  }
+  // The same into a list the caller keeps, so that a search each frame allocates nothing.
+  template <class T>
+  void FindObjectsOfType(std::vector<T*>& found, bool includeInactive = false) const {
+    found.clear();
     for (const auto& object : objects_) {
       if (!usable(*object, includeInactive)) continue;
-      for (T* t : object->GetComponents<T>()) found.push_back(t);
+      for (const auto& c : object->components()) {
+        if (!c->alive()) continue;
+        if (T* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+      }
     }
-    return found;
   }
 
   // Scenes: objects are created in the active scene; DestroyScene removes every object of a scene.
@@ -93,8 +102,6 @@ class World {
   // Awake sees every field already set.
   void BeginConstruction(GameObject* root);
   void FinishConstruction(GameObject* root);
-  // Finishes several roots built together (a scene file): all of them count as active before the
-  // first one wakes, so an Awake may use objects that come later in the file.
   void FinishConstruction(const std::vector<GameObject*>& roots);
 
   // One frame of the given length in real seconds.

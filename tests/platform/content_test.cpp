@@ -74,29 +74,6 @@ class Spinner : public Component {
 };
 AISLE_REGISTER_COMPONENT(Spinner)
 
-// When it wakes, shows an object that may come later in the file and starts a sequence on it (as
-// the game manager does with the level it spawns).
-class Peeker : public Component {
-  AISLE_COMPONENT(Peeker)
-
- public:
-  Ref<GameObject> other;
-  bool otherActiveInAwake = false;
-  bool startedOnOther = false;
-
-  void Reflect(FieldVisitor& v) override { v("other", other); }
-  void Awake() override {
-    if (!other) return;
-    other->transform()->parent()->gameObject()->SetActive(true);
-    otherActiveInAwake = other->activeInHierarchy();
-    startedOnOther = static_cast<bool>(other->GetComponent<Spinner>()->StartSequence(Wait()));
-  }
-
- private:
-  static Sequence Wait() { co_await NextFrame(); }
-};
-AISLE_REGISTER_COMPONENT(Peeker)
-
 struct ContentTest : ::testing::Test {
   std::filesystem::path assets = std::filesystem::temp_directory_path() / ("aisle-content-" + std::to_string(::getpid()));
   World world;
@@ -182,15 +159,38 @@ TEST_F(ContentTest, SceneLoadsObjectsFieldsTemplatesAndReferences) {
   EXPECT_EQ(spinner->partner->target.get(), wheel->transform()->Find("Hub")->gameObject());  // template-relative
 }
 
-TEST_F(ContentTest, AnAwakeSeesTheObjectsThatComeLaterInTheFile) {
-  ASSERT_FALSE(Content::LoadSceneText(world, R"({"objects": [
-    {"name": "First", "components": [{"type": "Peeker", "other": {"ref": "Second/Level/Inner"}}]},
-    {"name": "Second", "children": [{"name": "Level", "active": false, "children": [
-      {"name": "Inner", "components": [{"type": "Spinner"}]}]}]}
-  ]})", "scenes/order.json"));
-  auto* peeker = world.Find("First")->GetComponent<Peeker>();
-  EXPECT_TRUE(peeker->otherActiveInAwake);
-  EXPECT_TRUE(peeker->startedOnOther);
+// Switches on another object of the scene when it wakes, as a game manager spawns its level.
+class Switcher : public Component {
+  AISLE_COMPONENT(Switcher)
+
+ public:
+  Ref<GameObject> target;
+  void Reflect(FieldVisitor& v) override { v("target", target); }
+  void Awake() override { target->SetActive(true); }
+};
+AISLE_REGISTER_COMPONENT(Switcher)
+
+// Starts a sequence as soon as it is enabled.
+class EagerTimer : public Component {
+  AISLE_COMPONENT(EagerTimer)
+
+ public:
+  bool started = false;
+  void OnEnable() override { started = static_cast<bool>(StartSequence(tick())); }
+  Sequence tick() { co_await NextFrame(); }
+};
+AISLE_REGISTER_COMPONENT(EagerTimer)
+
+TEST_F(ContentTest, AnAwakeMaySwitchOnAnObjectOfALaterRoot) {
+  auto error = Content::LoadSceneText(world, R"({"objects": [
+      {"name": "Manager", "components": [{"type": "Switcher", "target": {"ref": "Levels/Level1"}}]},
+      {"name": "Levels", "children": [{"name": "Level1", "active": false, "components": [{"type": "EagerTimer"}]}]}]})",
+                                      "scene");
+  ASSERT_FALSE(error) << error->text();
+  GameObject* level = world.Find("Levels/Level1");
+  ASSERT_NE(level, nullptr);
+  EXPECT_TRUE(level->GetComponent<EagerTimer>()->started);
+  EXPECT_TRUE(Log::Entries().empty());
 }
 
 TEST_F(ContentTest, CopiesRemapReferencesInsideTheCopy) {

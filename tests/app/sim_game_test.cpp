@@ -1,0 +1,109 @@
+// The sim playing the real gameplay scene, the way a level designer or CI would run it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "app/sim.h"
+
+namespace app {
+namespace {
+
+using nlohmann::json;
+
+struct SimGame : ::testing::Test {
+  std::filesystem::path save =
+      std::filesystem::temp_directory_path() / ("aisle-sim-game-" + std::to_string(::getpid()));
+  ~SimGame() override { std::filesystem::remove_all(save); }
+
+  json run(std::vector<std::string> args) {
+    args.insert(args.end(), {"--save-dir", save.string()});
+    std::string error;
+    auto options = ParseSimOptions(args, error);
+    EXPECT_TRUE(options) << error;
+    if (!options) return {};
+    std::ostringstream report, errors;
+    EXPECT_EQ(RunSim(*options, report, errors), 0) << errors.str();
+    return json::parse(report.str());
+  }
+  static std::vector<std::string> customEvents(const json& report) {
+    std::vector<std::string> texts;
+    for (const json& e : report["events"]) {
+      if (e["service"] == "metrics" && e["payload"]["name"] == "GameData") texts.push_back(e["payload"]["parameters"]);
+    }
+    return texts;
+  }
+  static std::vector<std::string> progression(const json& report) {
+    std::vector<std::string> texts;
+    for (const json& e : report["events"]) {
+      if (e["service"] == "progression") {
+        texts.push_back(e["payload"]["status"].get<std::string>() + " " + e["payload"]["name"].get<std::string>());
+      }
+    }
+    return texts;
+  }
+};
+
+TEST_F(SimGame, TheStraightBotPlaysTheFirstLevelToItsEndAndTheNextRunStartsTheSecond) {
+  json first = run({"--scene", "GamePlay", "--bot", "straight", "--until", "complete"});
+  EXPECT_EQ(first["outcome"], "complete");
+  EXPECT_EQ(first["level"]["group"], 1);
+  EXPECT_EQ(first["level"]["subLevel"], 1);
+  EXPECT_EQ(first["level"]["type"], "DressUp");
+  EXPECT_EQ(first["level"]["ending"], "StairsEnding");
+  EXPECT_EQ(customEvents(first), (std::vector<std::string>{R"({"LVL_1":"Start"})", R"({"LVL_1":"Complete"})"}));
+  EXPECT_EQ(progression(first), (std::vector<std::string>{"Start LVL_1", "Complete LVL_1"}));
+  EXPECT_EQ(first["store"]["LevelNo"], 1);
+  EXPECT_EQ(first["store"]["VisibleLevelId"], 1);
+  EXPECT_TRUE(first["screens"]["LevelCompleteScreen"]);
+  EXPECT_FALSE(first["screens"]["GamePlayScreen"]);
+  EXPECT_TRUE(first["player"]["TempStop"]);
+  EXPECT_GT(first["player"]["position"][2].get<double>(), 140.0);  // she ran the whole track
+  EXPECT_TRUE(first["failTexts"].is_null());
+  EXPECT_TRUE(first["log"].empty()) << first["log"].dump();
+
+  json second = run({"--scene", "GamePlay", "--bot", "straight", "--until", "complete"});
+  ASSERT_FALSE(customEvents(second).empty());
+  EXPECT_EQ(customEvents(second).front(), R"({"LVL_2":"Start"})");
+  EXPECT_EQ(second["store"]["VisibleLevelId"], 2);
+}
+
+TEST_F(SimGame, LevelStartsAtACatalogueEntryAndWithoutABotTheBrideWaits) {
+  json report = run({"--level", "2.2", "--seconds", "3"});
+  EXPECT_EQ(report["scene"], "GamePlay");
+  EXPECT_EQ(report["level"]["group"], 2);
+  EXPECT_EQ(report["level"]["subLevel"], 2);
+  EXPECT_EQ(report["level"]["path"], "levels/dress_2_2");
+  EXPECT_EQ(report["outcome"], "running");
+  EXPECT_TRUE(report["screens"]["MainMenuScreen"]);
+  EXPECT_TRUE(report["player"]["TempStop"]);
+  EXPECT_TRUE(customEvents(report).empty());
+}
+
+TEST(SimOptionsErrors, BadValuesAreRefusedWithAReason) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--level", "0.1"}, {"--level", "2"}, {"--level", "a.b"}, {"--bot", "lucky"},
+      {"--until", "soon"}, {"--ram", "-5"}, {"--fps", "0"}, {"--seconds"}, {"--wat"}};
+  for (const auto& args : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseSimOptions(args, error)) << args[0];
+    EXPECT_FALSE(error.empty()) << args[0];
+  }
+}
+
+TEST(SimOptionsErrors, ALevelOutsideTheCatalogueIsRefused) {
+  std::string error;
+  auto options = ParseSimOptions({"--level", "9.1", "--save-dir",
+                                  (std::filesystem::temp_directory_path() / "aisle-sim-none").string()},
+                                 error);
+  ASSERT_TRUE(options);
+  std::ostringstream report, errors;
+  EXPECT_EQ(RunSim(*options, report, errors), 1);
+  EXPECT_NE(errors.str().find("not in the catalogue"), std::string::npos) << errors.str();
+}
+
+}  // namespace
+}  // namespace app

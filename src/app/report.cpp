@@ -4,6 +4,7 @@
 #include "game_flow/fail_screen.h"
 #include "game_flow/game_data.h"
 #include "game_flow/game_manager.h"
+#include "pickups/cash_controller.h"
 #include "platform/audio_source.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
@@ -92,7 +93,7 @@ json playerJson(const game::GameManager* manager) {
   json out = {{"position", vec(player.transform()->position())},
               {"TempStop", player.TempStop},
               {"CanMoveForword", player.CanMoveForword}};
-  out["cash"] = nullptr;  // TODO: the carried cash of the rig's CashController, once the cash stack exists.
+  out["cash"] = player._CashController ? json(player._CashController->totalCash) : json(nullptr);
   out["beautyScore"] = player.PlayerRef ? json(player.PlayerRef->BeautyScore) : json(nullptr);
   return out;
 }

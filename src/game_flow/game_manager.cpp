@@ -6,6 +6,7 @@
 #include "game_flow/fixed_touch_field.h"
 #include "game_flow/game_data.h"
 #include "game_flow/sound_manager.h"
+#include "pickups/cash_controller.h"
 #include "pickups/key_bar.h"
 #include "platform/camera.h"
 #include "platform/format.h"
@@ -145,7 +146,7 @@ void GameManager::_Reset() {
   LevelProperties* level = CurrentLevel();
   if (level) level->Spawn();
   show(WeddingEnv, level && level->WeddingEnv && Raminfo::Ram() >= 3.0f);
-  // TODO: CashController::Reset(level->InitCash) on the player's cash stack, once the stack exists.
+  if (Player && Player->_CashController) Player->_CashController->Reset(level ? level->InitCash : 0);
   // TODO: hide the best friend's heart bar and choice panel, and the fit/fat bar, once they exist.
   FixedTouchField::Flag = false;
 

@@ -6,6 +6,7 @@
 #include "platform/game_object.h"
 #include "platform/transform.h"
 #include "runner/player_movement.h"
+#include "runner/slide_on_money.h"
 
 namespace game {
 
@@ -14,6 +15,7 @@ using namespace platform;
 void FinishLine::Reflect(FieldVisitor& v) {
   v("_Collider", _Collider);
   v("Destination", Destination);
+  v("Slide", Slide);
 }
 
 void FinishLine::Awake() {
@@ -28,7 +30,12 @@ void FinishLine::OnTriggerEnter(Collider& other) {
   if (SoundManager* sound = SoundManager::Instance()) sound->PlayOnShot(SoundType::Complete, 1);
   if (_Collider) _Collider->setEnabled(false);
   // The track's own finish: on a level without an ending scene she walks it herself.
-  if (Destination && player->EndsOnTrack()) player->StartSequence(player->FinishLine(Destination->position()));
+  if (!player->EndsOnTrack()) return;
+  if (Slide) {
+    Slide->StartSliding();
+  } else if (Destination) {
+    player->StartSequence(player->FinishLine(Destination->position()));
+  }
 }
 
 AISLE_REGISTER_COMPONENT(FinishLine)

@@ -13,6 +13,8 @@ class Transform;
 
 namespace game {
 
+class SlideOnMoney;
+
 class FinishLine : public platform::Component {
   AISLE_COMPONENT(FinishLine)
 
@@ -20,6 +22,8 @@ class FinishLine : public platform::Component {
   platform::Ref<platform::Collider> _Collider;
   // Where the track's own finish is; none leaves the level to its ending or another finish.
   platform::Ref<platform::Transform> Destination;
+  // A money slide that takes over from here in place of the finishing walk; none for no slide.
+  platform::Ref<SlideOnMoney> Slide;
 
   void Reflect(platform::FieldVisitor& v) override;
   void Awake() override;

@@ -14,6 +14,8 @@
 #include "platform/rigidbody.h"
 #include "platform/time.h"
 #include "platform/transform.h"
+#include "pickups/cash_controller.h"
+#include "platform/text_label.h"
 #include "runner/extra_path.h"
 #include "runner/magnet_controller.h"
 #include "runner/player_references.h"
@@ -56,6 +58,7 @@ void PlayerMovement::Reflect(FieldVisitor& v) {
   v("Bestie", Bestie);
   v("Decore", Decore);
   v("PlayerRef", PlayerRef);
+  v("_CashController", _CashController);
   v("anim", anim);
   v("RampWidth", RampWidth);
   v("minWidth", minWidth);
@@ -86,7 +89,8 @@ void PlayerMovement::Reset() {
   SetPlayer();
   rigidbody = GetComponent<Rigidbody>();
   if (PlayerRef && PlayerRef->anim) anim = PlayerRef->anim;
-  // TODO: _CashController = the rig's cashController; _UpdateDress = the rig's _UpdateDress.
+  _CashController = PlayerRef ? PlayerRef->cashController : Ref<CashController>();
+  // TODO: _UpdateDress = the rig's _UpdateDress.
   TempStop = true;
   CanMoveForword = true;
   minWidth = -RampWidth;
@@ -102,7 +106,7 @@ void PlayerMovement::Reset() {
   if (level && level->StartingPosition) transform()->setPosition(level->StartingPosition->position());
   SlowTimer = 0;
   desireForwordSpeed = ForwordSpeed;
-  // TODO: hide the parent object of the cash stack's amount text (CashController.cashTxt).
+  showCashCounter(false);
   if (Magnet) {
     setActive(Magnet->gameObject(), false);
     setActive(Magnet->MagneFillBar.get(), false);
@@ -167,10 +171,15 @@ void PlayerMovement::SetPlayer() {
   setActive(PlayerRef.get(), true);
 }
 
+void PlayerMovement::showCashCounter(bool shown) {
+  if (!_CashController || !_CashController->cashTxt) return;
+  if (Transform* holder = _CashController->cashTxt->transform()->parent()) holder->gameObject()->SetActive(shown);
+}
+
 void PlayerMovement::OnStartMove() {
   TempStop = false;
   if (PlayerRef) setActive(PlayerRef->MovingCamera.get(), true);
-  // TODO: show the parent object of the cash stack's amount text.
+  showCashCounter(true);
   if (LT == LevelType::Bestie) {
     // TODO: BestieRef.OnStartMoving() in place of the running trigger.
   } else {

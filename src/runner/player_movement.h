@@ -26,6 +26,7 @@ class Transform;
 
 namespace game {
 
+class CashController;
 class ExtraPath;
 class MagnetController;
 class PlayerReferences;
@@ -42,8 +43,9 @@ class PlayerMovement : public platform::Component {
   platform::Ref<PlayerReferences> Bride, Cake, Ring, Car, Bestie;
   platform::Ref<platform::GameObject> Decore;
   platform::Ref<PlayerReferences> PlayerRef;
-  // TODO: CakeRef, RingRef, CarRef, BestieRef, DecoreRef, _CashController and _UpdateDress join here
-  // with their collections; they are taken from the rig in use at set-up.
+  platform::Ref<CashController> _CashController;  // the rig's pile, taken at set-up
+  // TODO: CakeRef, RingRef, CarRef, BestieRef, DecoreRef and _UpdateDress join here with their
+  // collections; they are taken from the rig in use at set-up.
   platform::Ref<platform::Animator> anim;
   float RampWidth = 2;
   float minWidth = -2, maxWidth = 2;
@@ -105,6 +107,7 @@ class PlayerMovement : public platform::Component {
 
  private:
   void HndleSpeed();
+  void showCashCounter(bool shown);
   void Movemnt(float step, float drag);
   void ClampAngle();
   void AimingControlls(float step, float drag);

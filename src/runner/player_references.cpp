@@ -1,5 +1,6 @@
 #include "runner/player_references.h"
 
+#include "pickups/cash_controller.h"
 #include "platform/game_object.h"
 #include "platform/math.h"
 #include "platform/time.h"
@@ -15,6 +16,7 @@ void PlayerReferences::Reflect(FieldVisitor& v) {
   v("anim", anim);
   v("MovingCamera", MovingCamera);
   v("FinishCamera", FinishCamera);
+  v("cashController", cashController);
   v("GroomMakeoverThings", GroomMakeoverThings);
   v("RunningController", RunningController);
   v("HeartBar", HeartBar);

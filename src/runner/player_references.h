@@ -16,6 +16,8 @@ class Transform;
 
 namespace game {
 
+class CashController;
+
 class PlayerReferences : public platform::Component {
   AISLE_COMPONENT(PlayerReferences)
 
@@ -23,8 +25,8 @@ class PlayerReferences : public platform::Component {
   platform::Ref<platform::Animator> anim;
   platform::Ref<platform::GameObject> MovingCamera;
   platform::Ref<platform::GameObject> FinishCamera;  // a virtual camera of the camera rig; optional
-  // TODO: cashController (CashController) and _UpdateDress (UpdateDress) join here with the cash
-  // stack and the outfit.
+  platform::Ref<CashController> cashController;  // the pile she carries, if the rig has one
+  // TODO: _UpdateDress (UpdateDress) joins here with the outfit.
   platform::Ref<platform::Transform> GroomMakeoverThings;
   platform::RuntimeAnimatorController RunningController;  // given to the animator on fit/fat levels
   platform::Ref<platform::GameObject> HeartBar;

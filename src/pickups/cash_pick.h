@@ -1,0 +1,42 @@
+#pragma once
+// CashPick: a coin or a tax sign on the track. A coin adds its value to the saved coin balance and
+// to the level's coin tally; a tax takes it from both (the balance never goes below 0, the tally
+// goes down by the full value). Either is gone once touched. An active magnet pulls coins in.
+//
+// CashRain: a decoration that keeps dropping notes from above itself.
+
+#include <vector>
+
+#include "pickups/cash_controller.h"
+#include "platform/component.h"
+#include "platform/fields.h"
+#include "platform/object.h"
+#include "platform/sequence.h"
+
+namespace game {
+
+class CashPick : public platform::Component {
+  AISLE_COMPONENT(CashPick)
+
+ public:
+  MathTypes type = MathTypes::AddCash;
+  int value = 20;
+
+  void Reflect(platform::FieldVisitor& v) override;
+  void OnTriggerEnter(platform::Collider& other) override;
+};
+
+class CashRain : public platform::Component {
+  AISLE_COMPONENT(CashRain)
+
+ public:
+  std::vector<platform::Ref<platform::GameObject>> cash;
+
+  void Reflect(platform::FieldVisitor& v) override;
+  void Start() override;
+
+ private:
+  platform::Sequence rain();
+};
+
+}  // namespace game

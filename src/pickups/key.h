@@ -1,0 +1,26 @@
+#pragma once
+// A key on the track. Taking it sends a key icon flying across the in-run screen into the key bar;
+// the key counts once its icon arrives.
+
+#include "platform/component.h"
+#include "platform/fields.h"
+#include "platform/object.h"
+
+namespace platform {
+class Collider;
+}
+
+namespace game {
+
+class Key : public platform::Component {
+  AISLE_COMPONENT(Key)
+
+ public:
+  platform::Ref<platform::Collider> _Collider;
+
+  void Reflect(platform::FieldVisitor& v) override;
+  void Awake() override;
+  void OnTriggerEnter(platform::Collider& other) override;
+};
+
+}  // namespace game

@@ -1,0 +1,70 @@
+#pragma once
+// The math wall: the two-sided gate of cash levels. Each side shows an operation on the carried
+// cash ("+50", "x2", "-30", "÷2"); the side the player runs through is applied to her pile.
+//
+// Pickable_Math: one side of a math wall, and also a stand-alone pickup on the track: a loose
+// operation, or a pile of cash (its own CashController) whose amount is what she picks up.
+
+#include "pickups/cash_controller.h"
+#include "pickups/pickable_manager.h"
+#include "platform/component.h"
+#include "platform/fields.h"
+#include "platform/object.h"
+
+namespace platform {
+class Renderer;
+class TextLabel;
+}  // namespace platform
+
+namespace game {
+
+class Pickable_Math : public platform::Component {
+  AISLE_COMPONENT(Pickable_Math)
+
+ public:
+  bool StandAlone = true;
+  MathTypes type = MathTypes::AddCash;
+  int XValue = 0;
+  bool canDestroy = true;
+  bool AddCashInMain = false;  // pays into the coin balance instead of the carried cash
+  platform::Ref<platform::TextLabel> Txt;
+  platform::Ref<platform::Renderer> Img;
+  platform::Ref<CashController> controller;
+
+  void Reflect(platform::FieldVisitor& v) override;
+  void Awake() override;
+  void FixedUpdate() override;
+  void OnTriggerEnter(platform::Collider& other) override;
+  void OnTriggerExit(platform::Collider& other) override;
+
+  // Draws the label and the panel colour of the operation.
+  void Setup();
+  // Removes the label and the panel once the side has been taken.
+  void onPicked();
+
+ private:
+  void pick();
+  int playerInside_ = 0;
+};
+
+struct WallSides {
+  MathTypes type = MathTypes::AddCash;
+  int XValue = 0;
+  platform::Ref<Pickable_Math> Obj;
+
+  void Reflect(platform::FieldVisitor& v);
+};
+
+class MathWall : public TwoSidedGate<WallSides, Pickable_Math> {
+  AISLE_COMPONENT(MathWall)
+
+ public:
+  void Reflect(platform::FieldVisitor& v) override;
+  void Collect(WallSides& side) override;
+
+ protected:
+  PickableTypes templateKey() const override { return PickableTypes::Math; }
+  float sideOffset() const override { return 0.8f; }
+};
+
+}  // namespace game

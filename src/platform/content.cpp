@@ -111,6 +111,10 @@ class JsonReader final : public FieldVisitor {
   JsonReader(const json& node, const Scope& scope, std::string objectPath, std::string prefix, bool element)
       : node_(node), scope_(scope), objectPath_(std::move(objectPath)), prefix_(std::move(prefix)), element_(element) {}
 
+  // A component's fields sit beside the "type" that names the component, so a component field
+  // that is itself called "type" is keyed "$type".
+  void componentFields() { component_ = true; }
+
   void field(std::string_view name, bool& v) override {
     if (const json* j = take(name)) {
       if (!j->is_boolean()) bad(name, "expected true or false", *j);
@@ -291,6 +295,7 @@ class JsonReader final : public FieldVisitor {
   const json* take(std::string_view name) {
     if (name.empty()) return element_ ? &node_ : nullptr;
     if (!node_.is_object()) return nullptr;
+    if (component_ && name == "type") name = "$type";
     auto it = node_.find(name);
     if (it == node_.end()) return nullptr;
     visited_.emplace(name);
@@ -380,6 +385,7 @@ class JsonReader final : public FieldVisitor {
   std::string objectPath_;
   std::string prefix_;
   bool element_;
+  bool component_ = false;
   std::set<std::string, std::less<>> visited_;
 };
 
@@ -389,6 +395,9 @@ class JsonWriter final : public FieldVisitor {
   using RefEncoder = std::function<json(Object*)>;
   JsonWriter(json& out, const RefEncoder& refs, bool eulerRotations)
       : out_(out), refs_(refs), euler_(eulerRotations) {}
+
+  // As JsonReader::componentFields: a component field called "type" is keyed "$type".
+  void componentFields() { component_ = true; }
 
   void field(std::string_view name, bool& v) override { put(name, v); }
   void field(std::string_view name, int& v) override { put(name, v); }
@@ -448,6 +457,7 @@ class JsonWriter final : public FieldVisitor {
  private:
   static json color(const Color& c) { return json::array({c.r, c.g, c.b, c.a}); }
   void put(std::string_view name, json value) {
+    if (component_ && name == "type") name = "$type";
     if (name.empty()) {
       out_ = std::move(value);
     } else {
@@ -458,6 +468,7 @@ class JsonWriter final : public FieldVisitor {
   json& out_;
   const RefEncoder& refs_;
   bool euler_;
+  bool component_ = false;
 };
 
 const std::set<std::string, std::less<>> kObjectKeys = {"name",     "tag",      "layer",    "active", "transform",
@@ -525,6 +536,7 @@ class Builder {
   void applyFields() {
     for (const Pending& p : pending_) {
       JsonReader reader(*p.fields, *p.scope, p.objectPath, std::string(p.component->TypeName()), false);
+      reader.componentFields();
       p.component->Reflect(reader);
       reader.finish({"type", "enabled"});
     }
@@ -662,6 +674,7 @@ json describeObject(const GameObject& object, const JsonWriter::RefEncoder& refs
     fields["type"] = c->TypeName();
     if (!c->enabled()) fields["enabled"] = false;
     JsonWriter writer(fields, refs, false);
+    writer.componentFields();
     c->Reflect(writer);
     components.push_back(std::move(fields));
   }

@@ -2,12 +2,22 @@
 
 #include "game_flow/fixed_touch_field.h"
 #include "game_flow/game_manager.h"
+#include "pickups/cash_controller.h"
+#include "pickups/cash_pick.h"
+#include "pickups/key.h"
+#include "pickups/math_wall.h"
+#include "platform/box_collider.h"
 #include "platform/button.h"
 #include "platform/event_system.h"
 #include "platform/game_object.h"
 #include "platform/screen.h"
 #include "platform/time.h"
 #include "platform/world.h"
+#include "runner/player_movement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace app {
 
@@ -63,11 +73,139 @@ class BotBase : public Bot {
 
 class StraightBot final : public BotBase {};
 
+// The bots that steer: each frame they pick a sideways target and drag toward it, holding the
+// finger down and moving it a little each frame, as a player's thumb would.
+class SteeringBot : public BotBase {
+ protected:
+  // The x she should run at now.
+  virtual float target(World& world, game::PlayerMovement& player) = 0;
+
+  void steer(World& world, game::GameManager& manager, EventSystem& events) override {
+    game::PlayerMovement* player = manager.Player.get();
+    if (!player || player->TempStop) {
+      release(events);
+      return;
+    }
+    const float w = static_cast<float>(Screen::width());
+    const float error = target(world, *player) - player->transform()->position().x;
+    // A fraction of the screen width per frame, proportional to how far off she is.
+    const float drag = std::abs(error) < 0.08f ? 0.0f : std::clamp(error * 0.012f, -0.02f, 0.02f);
+    if (!down_) {
+      finger_ = {w * 0.5f, static_cast<float>(Screen::height()) * 0.35f};
+      events.PointerDown(finger_);
+      down_ = true;
+      return;
+    }
+    if (finger_.x + drag * w < w * 0.05f || finger_.x + drag * w > w * 0.95f) {
+      release(events);  // out of room: lift the thumb and put it down again in the middle
+      return;
+    }
+    finger_.x += drag * w;
+    events.PointerMove(finger_);
+  }
+
+ private:
+  void release(EventSystem& events) {
+    if (down_) events.PointerUp(finger_);
+    down_ = false;
+  }
+  bool down_ = false;
+  Vec2 finger_{0, 0};
+};
+
+// Always the same side.
+class SideBot final : public SteeringBot {
+ public:
+  explicit SideBot(float x) : x_(x) {}
+
+ protected:
+  float target(World&, game::PlayerMovement&) override { return x_; }
+
+ private:
+  float x_;
+};
+
+// Reads the next gate or group of pickups ahead and steers to the side that leaves the most cash
+// (or, for the worst bot, the least). Coins, keys and taxes break ties between sides that leave
+// the cash as it is.
+class JudgingBot final : public SteeringBot {
+ public:
+  explicit JudgingBot(bool best) : best_(best) {}
+
+ protected:
+  struct Item {
+    float x, z;
+    double worth;  // on the bot's scale: change of carried cash, plus a little for coins and keys
+  };
+
+  float target(World& world, game::PlayerMovement& player) override {
+    const Vec3 here = player.transform()->position();
+    const int cash = player._CashController ? player._CashController->totalCash : 0;
+    std::vector<Item> items;
+    gather(world, cash, here.z, items);
+    if (items.empty()) return side_ * 1.1f;
+    const float nearest = std::min_element(items.begin(), items.end(), [](const Item& a, const Item& b) {
+                            return a.z < b.z;
+                          })->z;
+    double left = 0, right = 0;
+    float leftX = -1.1f, rightX = 1.1f;
+    for (const Item& item : items) {
+      if (item.z > nearest + 3) continue;
+      if (item.x < 0) {
+        left += item.worth;
+        if (item.worth > 0) leftX = item.x;
+      } else {
+        right += item.worth;
+        if (item.worth > 0) rightX = item.x;
+      }
+    }
+    if (left != right) side_ = ((left > right) == best_) ? -1 : 1;
+    if (side_ < 0) return best_ || left < 0 ? leftX : -1.1f;
+    return best_ || right < 0 ? rightX : 1.1f;
+  }
+
+ private:
+  static bool ahead(float z, float here) { return z > here + 0.2f && z < here + 40; }
+
+  void gather(World& world, int cash, float here, std::vector<Item>& items) const {
+    for (game::MathWall* wall : world.FindObjectsOfType<game::MathWall>()) {
+      const float z = wall->transform()->position().z;
+      if (!wall->BC || !ahead(z, here)) continue;
+      items.push_back({-1.0f, z, double(game::ApplyMath(wall->LeftSide.type, cash, wall->LeftSide.XValue)) - cash});
+      items.push_back({1.0f, z, double(game::ApplyMath(wall->RightSide.type, cash, wall->RightSide.XValue)) - cash});
+    }
+    for (game::Pickable_Math* pick : world.FindObjectsOfType<game::Pickable_Math>()) {
+      const Vec3 p = pick->transform()->position();
+      if (!pick->StandAlone || !ahead(p.z, here)) continue;
+      const int value = pick->controller ? pick->controller->totalCash : pick->XValue;
+      const double worth = pick->AddCashInMain ? value * 0.01 : double(game::ApplyMath(pick->type, cash, value)) - cash;
+      items.push_back({p.x, p.z, worth});
+    }
+    for (game::CashPick* pick : world.FindObjectsOfType<game::CashPick>()) {
+      const Vec3 p = pick->transform()->position();
+      if (!ahead(p.z, here)) continue;
+      items.push_back({p.x, p.z, pick->type == game::MathTypes::AddCash ? 0.01 * pick->value : -0.01 * pick->value});
+    }
+    for (game::Key* key : world.FindObjectsOfType<game::Key>()) {
+      const Vec3 p = key->transform()->position();
+      if (!key->_Collider || !key->_Collider->enabled() || !ahead(p.z, here)) continue;
+      items.push_back({p.x, p.z, 0.5});
+    }
+  }
+
+  bool best_;
+  int side_ = 1;
+};
+
 }  // namespace
 
 std::unique_ptr<Bot> MakeBot(const std::string& name, std::string& error) {
   if (name == "straight") return std::make_unique<StraightBot>();
-  error = "unknown bot '" + name + "' (known: straight)";
+  if (name == "left") return std::make_unique<SideBot>(-1.1f);
+  if (name == "right") return std::make_unique<SideBot>(1.1f);
+  if (name == "smart") return std::make_unique<JudgingBot>(true);
+  if (name == "worst") return std::make_unique<JudgingBot>(false);
+  error = "unknown bot '" + name + "' (known: straight, left, right, smart, worst)";
   return nullptr;
 }
 

@@ -18,8 +18,13 @@ class Bot {
   virtual void BeforeFrame(platform::World& world) = 0;
 };
 
-// "straight": touches once to start each level and never steers; it presses the next-level button
-// of the level-complete screen when that screen has been shown for a second.
+// Every bot touches once to start each level and presses the next-level button of the
+// level-complete screen when that screen has been shown for a second. How they steer:
+//   "straight"  never steers;
+//   "left", "right"  keeps to that side of the track;
+//   "smart"  reads the next gate or group of pickups ahead and takes the side that leaves the most
+//            carried cash (coins and keys over taxes when the cash is the same either way);
+//   "worst"  takes the side that leaves the least.
 std::unique_ptr<Bot> MakeBot(const std::string& name, std::string& error);
 
 }  // namespace app

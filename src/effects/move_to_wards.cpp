@@ -19,7 +19,7 @@ void MoveToWards::Reflect(FieldVisitor& v) {
   v("duration", duration);
 }
 
-void MoveToWards::Awake() {
+void MoveToWards::Start() {
   initPos = transform()->position();
   StartSequence(fly());
 }

@@ -18,7 +18,7 @@ class MoveToWards : public platform::Component {
   float duration = 1;
 
   void Reflect(platform::FieldVisitor& v) override;
-  void Awake() override;
+  void Start() override;
 
  private:
   platform::Sequence fly();

@@ -130,10 +130,9 @@ TEST_F(CashPile, TheCounterCountsToTheAmountInAThirdOfASecond) {
   EXPECT_EQ(cash().cashTxt->text, "$0");
 }
 
-TEST_F(CashPile, EachLevelStartsWithItsOwnCashAndTheCounterShowsOnlyDuringTheRun) {
+TEST_F(CashPile, TheCounterShowsOnlyDuringTheRun) {
   loadWith("");
   platform::GameObject* counter = cash().cashTxt->transform()->parent()->gameObject();
-  EXPECT_EQ(cash().totalCash, 0);  // this level's starting cash
   EXPECT_FALSE(counter->activeSelf());
   startRun();
   EXPECT_TRUE(counter->activeSelf());

@@ -1,0 +1,82 @@
+// The sim playing the cash levels of the gameplay scene with the judging bots.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/sim.h"
+
+namespace app {
+namespace {
+
+using nlohmann::json;
+
+struct SimCash : ::testing::Test {
+  std::filesystem::path save =
+      std::filesystem::temp_directory_path() / ("aisle-sim-cash-" + std::to_string(::getpid()));
+  ~SimCash() override { std::filesystem::remove_all(save); }
+
+  json run(std::vector<std::string> args) {
+    args.insert(args.end(), {"--save-dir", save.string()});
+    std::string error;
+    auto options = ParseSimOptions(args, error);
+    EXPECT_TRUE(options) << error;
+    if (!options) return {};
+    std::ostringstream report, errors;
+    EXPECT_EQ(RunSim(*options, report, errors), 0) << errors.str();
+    return json::parse(report.str());
+  }
+};
+
+TEST_F(SimCash, ALevelStartsWithItsOwnCash) {
+  json report = run({"--level", "3.1", "--seconds", "1"});
+  EXPECT_EQ(report["level"]["path"], "levels/cash_3_1");
+  EXPECT_EQ(report["player"]["cash"], 60);
+}
+
+TEST_F(SimCash, TheSmartBotRidesEveryCashLevelToItsMoneySlideEnding) {
+  struct Case {
+    const char* level;
+    bool kiss;  // the last step, else a dance short of it
+  };
+  const Case cases[] = {{"3.1", true}, {"3.2", false}, {"3.3", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    std::filesystem::remove_all(save);
+    json report = run({"--level", c.level, "--bot", "smart", "--until", "complete", "--seconds", "60"});
+    ASSERT_EQ(report["outcome"], "complete");
+    EXPECT_EQ(report["level"]["group"], 3);
+    const int sub = report["level"]["subLevel"];
+    // The track's own finish: the level numbers move on by one, the sub-level stays.
+    EXPECT_EQ(report["store"]["LevelNo"], 3);
+    EXPECT_EQ(report["store"]["SubLevelNo"], sub - 1);
+    EXPECT_TRUE(report["screens"]["LevelCompleteScreen"]);
+    EXPECT_EQ(report["store"]["KeyVal"], 1);  // she picked up the key on her way
+    EXPECT_EQ(report["player"]["cash"], 0);   // all spent on the slide
+    const double z = report["player"]["position"][2];
+    if (c.kiss) {
+      EXPECT_NEAR(z, 183.3, 0.05);  // with the groom
+    } else {
+      EXPECT_LT(z, 166);  // stopped on a low step
+    }
+    EXPECT_TRUE(report["failTexts"].is_null());
+    EXPECT_TRUE(report["log"].empty()) << report["log"].dump();
+  }
+}
+
+TEST_F(SimCash, TheWorstBotRunsOutOfCashAndFails) {
+  json report = run({"--level", "3.1", "--bot", "worst", "--until", "fail", "--seconds", "60"});
+  EXPECT_EQ(report["outcome"], "fail");
+  EXPECT_EQ(report["failTexts"], json::array({"Revive", "YOU FAILED"}));
+  EXPECT_EQ(report["player"]["cash"], 0);
+  EXPECT_TRUE(report["player"]["TempStop"]);
+  EXPECT_LT(report["player"]["position"][2].get<double>(), 150);  // short of the finish
+  EXPECT_EQ(report["store"]["LevelNo"], 2);                         // no progress
+}
+
+}  // namespace
+}  // namespace app

@@ -7,6 +7,8 @@
 #include "platform/game_object.h"
 #include "platform/screen.h"
 #include "runner/hight_adjust.h"
+#include "runner/rug_movemnt.h"
+#include "platform/renderer.h"
 #include "runner/slide_on_money.h"
 #include "runner/stairs.h"
 
@@ -115,6 +117,34 @@ TEST_F(CameraHeight, SteppingBackIsLimitedToFiveUnitsAndTiltsThreeDegreesEach) {
   EXPECT_NEAR(offset->m_Offset.z, -2 + correction - 5, 1e-4f);
   EXPECT_NEAR(offset->m_Offset.y, 1, 1e-4f);
   EXPECT_NEAR(object("Cam")->transform()->localEulerAngles().x, 25, 1e-3f);
+}
+
+class Rug : public PickupsScene {};
+
+TEST_F(Rug, TheRollRunsAFixedStepPerFrameToTheFinishAndTheRugStretchesBehindIt) {
+  loadWith(R"({"name": "Rug", "transform": {"position": [0, 0, 10]}, "components": [{"type": "RugMovemnt",
+      "_Data": [{"img": "rug_red"}, {"img": "rug_gold"}], "Roll": {"ref": "Rug/Roll"},
+      "SpriteObj": {"ref": "Rug/Laid:SpriteRenderer"}, "width": 3, "RollSpeed": 0.5}],
+    "children": [{"name": "Roll", "active": false, "transform": {"position": [0, 0, 4]},
+                  "components": [{"type": "MeshFilter", "primitive": "Cylinder"},
+                                 {"type": "MeshRenderer", "materials": [{"name": "Roll"}]}]},
+                 {"name": "Laid", "components": [{"type": "SpriteRenderer"}]}]},
+    {"name": "End", "transform": {"position": [0, 0, 15]}})");
+  manager->FinishLine = object("End")->transform();
+  auto* rug = object("Rug")->GetComponent<RugMovemnt>();
+  rug->StartWorking(ObjData{1});
+  EXPECT_TRUE(object("Rug/Roll")->activeSelf());
+  EXPECT_EQ(object("Rug/Roll")->transform()->localPosition().z, 0);  // rolled back to the start
+  frames(4);
+  EXPECT_FLOAT_EQ(object("Rug/Roll")->transform()->localPosition().z, 2);
+  EXPECT_EQ(rug->SpriteObj->sprite, "rug_gold");
+  EXPECT_FLOAT_EQ(rug->SpriteObj->size.x, 3);
+  EXPECT_FLOAT_EQ(rug->SpriteObj->size.y, 2);
+  EXPECT_FLOAT_EQ(rug->SpriteObj->transform()->localPosition().z, 1);
+  frames(20);
+  EXPECT_FALSE(rug->canWork);
+  EXPECT_FALSE(object("Rug/Roll")->activeSelf());
+  EXPECT_FLOAT_EQ(object("Rug/Roll")->transform()->localPosition().z, 5);  // stopped at the finish
 }
 
 }  // namespace

@@ -136,5 +136,38 @@ TEST_F(LoosePiles, APileGivesItsAmountInItsOwnWayAndIsGone) {
   EXPECT_TRUE(failShown());  // the last one took everything
 }
 
+TEST_F(LoosePiles, APileThatStaysKeepsPayingOutWhatReachesItWhileSheStandsInIt) {
+  loadWith(R"({"template": "prefabs/pickups/cash_pile", "name": "Pile", "transform": {"position": [0, 0, 6]},
+      "override": {"CashController": {"totalCash": 40}, "Pickable_Math": {"canDestroy": false}}})");
+  auto* pile = object("Pile")->GetComponent<CashController>();
+  startRun();
+  cash().Reset(100);
+  for (int f = 0; f < 100 && cash().totalCash == 100; ++f) frames(1);
+  player->TempStop = true;  // she stands in it
+  EXPECT_EQ(cash().totalCash, 140);
+  EXPECT_EQ(pile->totalCash, 0);
+  pile->totalCash = 25;
+  frames(2);
+  EXPECT_EQ(cash().totalCash, 165);
+  EXPECT_EQ(pile->totalCash, 0);
+  player->TempStop = false;  // she walks on: what reaches it now stays on it
+  seconds(1);
+  pile->totalCash = 30;
+  frames(2);
+  EXPECT_EQ(cash().totalCash, 165);
+  EXPECT_EQ(pile->totalCash, 30);
+}
+
+TEST(PickableRegistry, TheFirstEntryOfAKeyWinsAndAKeyWithoutOneGivesNothing) {
+  platform::World world;
+  platform::GameObject* first = world.CreateObject("First");
+  platform::GameObject* second = world.CreateObject("Second");
+  auto* registry = world.CreateObject("Registry")->AddComponent<PickableManager>();
+  registry->pickableData = {{PickableTypes::Key, second}, {PickableTypes::Math, first}, {PickableTypes::Math, second}};
+  EXPECT_EQ(registry->getPickable(PickableTypes::Math), first);
+  EXPECT_EQ(registry->getPickable(PickableTypes::Key), second);
+  EXPECT_EQ(registry->getPickable(PickableTypes::Dice), nullptr);
+}
+
 }  // namespace
 }  // namespace game::testing

@@ -20,6 +20,7 @@
 #include "platform/transform.h"
 #include "platform/ui_graphics.h"
 #include "platform/world.h"
+#include "services/ads_manager.h"
 #include "runner/player_movement.h"
 #include "services/analytics_manager.h"
 #include "services/raminfo.h"
@@ -167,7 +168,7 @@ void GameManager::_Reset() {
   if (WonText && WonText->transform()->parent()) WonText->transform()->parent()->gameObject()->SetActive(false);
   if (level) RampMat.setMainTexture(level->RoadTexture);
   show(SelfiView, false);
-  // TODO: AdsManager::ShowBanner() once the ads manager exists.
+  if (AdsManager* ads = AdsManager::Instance()) ads->ShowBanner();
 }
 
 void GameManager::startGame() {
@@ -216,7 +217,7 @@ void GameManager::ForceComplete() {
 }
 
 void GameManager::RestartGame_Next() {
-  // TODO: AdsManager::ShowInterstitial({"Level Complete"}) once the ads manager exists.
+  if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitial({"Level Complete"});
   if (GameData::HasLevelOrder()) {
     show(LevelCompleteScreen, true);
     return;
@@ -244,7 +245,7 @@ void GameManager::Revive() {
 }
 
 void GameManager::RestartGame_btn() {
-  // TODO: AdsManager::ShowInterstitial({"InGame_ReplayBtn"}) once the ads manager exists.
+  if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitial({"InGame_ReplayBtn"});
   sendLevelEvent(GameData::VisibleLevelId() + 1, "Replay");
   reloadScene(0);
 }

@@ -68,8 +68,12 @@ void AdNetworkBase::listen() {
   };
   listener.shown = [post](const AdEvent& e) {
     post([e](AdNetworkBase& n) {
-      AnalyticsManager::Ads_ReportLogs(n.network(), e.format, AdAction::Impression);
-      if (platform::IsFullScreen(e.format)) AnalyticsManager::Ads_ReportPlacement(n.network(), e.format);
+      // Full-screen impressions also carry the placement they were asked for.
+      if (platform::IsFullScreen(e.format)) {
+        AnalyticsManager::Ads_ReportPlacement(n.network(), e.format);
+      } else {
+        AnalyticsManager::Ads_ReportLogs(n.network(), e.format, AdAction::Impression);
+      }
     });
   };
   listener.showFailed = [post](const AdEvent& e) {

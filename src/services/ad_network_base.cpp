@@ -127,7 +127,9 @@ void AdNetworkBase::answerInitialized(bool success, const std::string& reason) {
 void AdNetworkBase::answerReward() {
   rewardEarned = true;
   AdsManager* ads = manager();
-  if (ads && ads->OnRewardCompleted) ads->OnRewardCompleted();
+  if (!ads) return;
+  ads->NoteRewardGranted();
+  if (ads->OnRewardCompleted) ads->OnRewardCompleted();
 }
 
 void AdNetworkBase::answerClosed(AdFormat format) {

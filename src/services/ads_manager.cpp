@@ -264,15 +264,23 @@ void AdsManager::checkPings(size_t record, std::function<void(bool)> verdict) {
 }
 
 
-void AdsManager::NoteRewardClosed(bool granted) {
+AdRequestRecord* AdsManager::lastRewardedShown() {
   for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
-    if (it->format != AdFormat::Rewarded || !it->reward.empty()) continue;
+    if (it->format != AdFormat::Rewarded) continue;
     if (it->shown != platform::Services::kDirectNetworkName && it->shown != platform::Services::kMediationNetworkName) {
       continue;
     }
-    it->reward = granted ? "granted" : "declined";
-    return;
+    return it->reward.empty() ? &*it : nullptr;
   }
+  return nullptr;
+}
+
+void AdsManager::NoteRewardGranted() {
+  if (AdRequestRecord* record = lastRewardedShown()) record->rewardedAt = now();
+}
+
+void AdsManager::NoteRewardClosed(bool granted) {
+  if (AdRequestRecord* record = lastRewardedShown()) record->reward = granted ? "granted" : "declined";
 }
 
 void AdsManager::ShowAppOpen() {

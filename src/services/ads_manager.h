@@ -41,6 +41,8 @@ struct AdRequestRecord {
   std::string shown;
   // Rewarded only, once the video closed: "granted" or "declined"; "" otherwise.
   std::string reward;
+  // Game time at which the reward ran on the main thread; negative when it has not run.
+  double rewardedAt = -1.0;
 };
 
 class AdsManager : public SingletonX<AdsManager> {
@@ -119,6 +121,7 @@ class AdsManager : public SingletonX<AdsManager> {
   // The networks' answers, on the main thread.
   void OnAdmobInitilized();
   void OnAppOpenLoaded();
+  void NoteRewardGranted();
   void NoteRewardClosed(bool granted);
 
   // Every interstitial and rewarded request of the program so far.
@@ -135,6 +138,7 @@ class AdsManager : public SingletonX<AdsManager> {
   // request's record learns the verdict either way.
   void checkPings(size_t record, std::function<void(bool)> verdict);
   size_t note(platform::AdFormat format, std::vector<std::string> placement);
+  AdRequestRecord* lastRewardedShown();
 
   static inline std::vector<AdRequestRecord> requests;
   static inline long long pendingRecord = -1;  // the request whose probe is running

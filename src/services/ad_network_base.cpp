@@ -35,14 +35,8 @@ std::string PlacementText(const std::vector<std::string>& placement) {
 
 AdsManager* AdNetworkBase::manager() { return SingletonX<AdsManager>::Instance(); }
 
-void AdNetworkBase::OnDestroy() {
-  if (listening) sdk().SetListener({});
-  listening = false;
-}
-
 void AdNetworkBase::listen() {
   ThreadDispatcher::Instance();  // the answers come back through its queue
-  listening = true;
   platform::Ref<AdNetworkBase> self(this);
   // Every answer arrives on the SDK's thread; only the copy of `self` is touched there.
   auto post = [self](std::function<void(AdNetworkBase&)> call) {

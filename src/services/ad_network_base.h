@@ -56,8 +56,6 @@ class AdNetworkBase : public platform::Component {
   virtual bool HasInterstitial() = 0;
   virtual bool HasRewarded() = 0;
 
-  void OnDestroy() override;
-
  protected:
   // The simulated SDK this component wraps, and how analytics names the network.
   virtual platform::AdNetworkSdk& sdk() const = 0;
@@ -70,7 +68,8 @@ class AdNetworkBase : public platform::Component {
   virtual void onClosed(platform::AdFormat) {}
   virtual void onRevenue(const platform::AdRevenue&) = 0;
 
-  // Points the SDK's answers at this component (through the dispatcher).
+  // Points the SDK's answers at this component (through the dispatcher). Answers that arrive
+  // once the component is gone are dropped on the main thread.
   void listen();
   // Starts a load of the unit and reports the request.
   void load(platform::AdFormat format, const std::string& unitId);
@@ -88,7 +87,6 @@ class AdNetworkBase : public platform::Component {
   void answerClosed(platform::AdFormat format);
 
   bool rewardEarned = false;  // the rewarded video showing has granted its reward
-  bool listening = false;     // the SDK's answers come to this component
 };
 
 // The placement texts of a request as one text for the network ("Gameplay/Magnet").

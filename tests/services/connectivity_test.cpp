@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -8,6 +11,8 @@
 #include "game_flow/game_manager.h"
 #include "game_flow/level_properties.h"
 #include "platform/audio_source.h"
+#include "platform/content.h"
+#include "platform/scene_manager.h"
 #include "platform/time.h"
 #include "platform/transform.h"
 #include "platform/ui_graphics.h"
@@ -89,6 +94,33 @@ TEST_F(NoInternetPopupTest, OfflineThePopupBlocksTheGameUntilARetryFindsTheInter
   EXPECT_FALSE(music->mute);
   EXPECT_TRUE(jingle->mute);  // muted by the player before: left so
   EXPECT_EQ(internetChecks(), (Strings{"Found", "NotFound", "Retried", "Retried", "Closed"}));
+}
+
+TEST_F(NoInternetPopupTest, LoadingASceneOfflineShowsThePopupAndHidesTheBanner) {
+  const std::filesystem::path assets =
+      std::filesystem::temp_directory_path() / ("aisle-popup-scenes-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(assets / "scenes");
+  for (const char* name : {"Splash", "Menu", "GamePlay"}) {
+    std::ofstream(assets / "scenes" / (std::string(name) + ".json")) << R"({"objects": []})";
+  }
+  platform::Content::SetAssetsRoot(assets);
+  world.DontDestroyOnLoad(popup->gameObject());
+  world.DontDestroyOnLoad(panel);
+  world.DontDestroyOnLoad(object);
+  startNetworks();
+  ads->ShowBanner();
+  popup->gameObject()->SetActive(true);  // too early to check
+  play(2);
+  EXPECT_TRUE(internetChecks().empty());
+
+  device.SetReachability(Reachability::NotReachable);
+  auto& scenes = world.system<platform::SceneManager>();
+  ASSERT_TRUE(scenes.LoadNow(1));
+  EXPECT_TRUE(panel->activeSelf());
+  EXPECT_FALSE(ads->Banner_Status);
+  EXPECT_EQ(internetChecks(), (Strings{"NotFound"}));
+  platform::Content::SetAssetsRoot({});
+  std::filesystem::remove_all(assets);
 }
 
 TEST_F(NoInternetPopupTest, TheRemoteSwitchTurnsTheCheckOff) {

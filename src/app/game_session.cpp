@@ -59,6 +59,9 @@ void GameSession::applyConditions(const SessionOptions& options) {
 }
 
 GameSession::~GameSession() {
+  // The game's objects go first, while the services and the device they talk to still stand.
+  world_.DestroyScene(world_.activeScene());
+  world_.DestroyScene(World::kKeepAliveScene);
   store_->Flush();
   Services::Stop();
   Devices::Use(nullptr);

@@ -314,7 +314,10 @@ struct DrawItem {
 void SceneRenderer::Draw(World& world, int width, int height, Vec2 shake) {
   glViewport(0, 0, width, height);
   Camera* camera = world.system<CameraSystem>().main();
+  // With fog on, the sky is the fog's colour, so the far end of the track melts into it.
+  const RenderSettings& settings = world.system<RenderSettings>();
   Color background = camera ? camera->backgroundColor : Color(0.19f, 0.30f, 0.47f);
+  if (settings.fog) background = settings.fogColor;
   glClearColor(background.r, background.g, background.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!camera) return;
@@ -353,7 +356,6 @@ void SceneRenderer::Draw(World& world, int width, int height, Vec2 shake) {
   std::sort(transparent.begin(), transparent.end(),
             [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 
-  const RenderSettings& settings = world.system<RenderSettings>();
   glUseProgram(program_);
   const Mat4 viewProjection = ViewProjection(*camera, static_cast<float>(width) / static_cast<float>(height), shake);
   glUniformMatrix4fv(glGetUniformLocation(program_, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));

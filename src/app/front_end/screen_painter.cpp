@@ -220,7 +220,8 @@ void ScreenPainter::paintScreens(World& world, int height, Vec2 offset) {
       float scale = std::abs(text->transform()->lossyScale().y);
       float size = std::max(4.0f, static_cast<float>(text->fontSize) * scale);
       toWindow(text->ScreenRect(), height, offset, min, max);
-      float wrap = std::max(1.0f, max.x - min.x);
+      // Wrap between words only: a single word wider than its box stays whole.
+      float wrap = text->text.find(' ') == std::string::npos ? 0.0f : std::max(1.0f, max.x - min.x);
       ImVec2 textSize = font_->CalcTextSizeA(size, FLT_MAX, wrap, text->text.c_str());
       ImVec2 at = anchored(text->alignment, min, max, textSize);
       outlinedText(list, font_, size, at, colour(text->color), IM_COL32(60, 20, 60, static_cast<int>(110 * text->color.a)),

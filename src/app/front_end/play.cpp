@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <ostream>
 
@@ -25,6 +27,7 @@
 #include "app/front_end/screen_painter.h"
 #include "app/front_end/sound_output.h"
 #include "app/game_session.h"
+#include "app/input_script.h"
 #include "app/report.h"
 #include "game_flow/game_data.h"
 #include "platform/audio_source.h"
@@ -47,6 +50,8 @@ const char* const kPlayUsage =
     "  --bot NAME         let a bot play: straight (touches once, never steers)\n"
     "  --scene NAME       scene to start in (default: Splash when the game has it, else GamePlay)\n"
     "  --level G.S        start the gameplay scene at catalogue group G, sub-level S (from 1)\n"
+    "  --input FILE       scripted input, as for aisle sim (screen pixels of the window)\n"
+    "  --inspector        open the inspector (F1) from the start\n"
     "  --headless         play without a window, with the straight bot unless --bot says otherwise\n"
     "  --seed N           seed of the random source (default 1)\n"
     "  --save-dir DIR     where progress is stored (as for aisle sim)\n"
@@ -122,6 +127,11 @@ std::optional<PlayOptions> ParsePlayOptions(const std::vector<std::string>& args
         return std::nullopt;
       }
       options.level = std::make_pair(group, sub);
+    } else if (flag == "--input") {
+      if (!(v = value())) return std::nullopt;
+      options.inputFile = *v;
+    } else if (flag == "--inspector") {
+      options.inspector = true;
     } else if (flag == "--headless") {
       options.headless = true;
     } else if (flag == "--seed") {
@@ -270,6 +280,20 @@ class Window {
 };
 
 int playInWindow(const PlayOptions& options, Window& window, std::ostream& errors) {
+  std::vector<InputEvent> input;
+  if (options.inputFile) {
+    std::ifstream in(*options.inputFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto parsed = in ? ParseInputScript(text.str(), error) : std::nullopt;
+    if (!parsed) {
+      errors << "aisle play: " << *options.inputFile << ": " << (in ? error : "cannot be read") << "\n";
+      return 1;
+    }
+    input = std::move(*parsed);
+  }
+  size_t nextInput = 0;
   GameSession session(sessionOptions(options));
   if (options.level && !selectLevel(*options.level, errors)) return 1;
   int width = options.width, height = options.height;
@@ -309,7 +333,7 @@ int playInWindow(const PlayOptions& options, Window& window, std::ostream& error
     front_end::Toast toast;
     World& world = session.world();
     EventSystem& events = world.system<EventSystem>();
-    bool inspector = false;
+    bool inspector = options.inspector;
     bool quit = false;
     bool mouseDown = false;
     size_t vibrationsSeen = 0, toastsSeen = 0;
@@ -369,6 +393,15 @@ int playInWindow(const PlayOptions& options, Window& window, std::ostream& error
         owed -= steps * kFrame;
       }
       for (int i = 0; i < steps; ++i) {
+        for (; nextInput < input.size() && input[nextInput].time <= world.clock().time + kFrame / 2; ++nextInput) {
+          const InputEvent& e = input[nextInput];
+          switch (e.kind) {
+            case InputEvent::Kind::Down: events.PointerDown(e.position); break;
+            case InputEvent::Kind::Move: events.PointerMove(e.position); break;
+            case InputEvent::Kind::Up: events.PointerUp(e.position); break;
+            case InputEvent::Kind::Press: events.PressButton(e.button); break;
+          }
+        }
         if (bot) bot->BeforeFrame(world);
         session.Step(kFrame);
       }

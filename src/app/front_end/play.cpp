@@ -30,7 +30,9 @@
 #include "app/input_script.h"
 #include "app/report.h"
 #include "game_flow/game_data.h"
+#include "platform/ad_network_sdk.h"
 #include "platform/audio_source.h"
+#include "platform/outside_services.h"
 #include "platform/content.h"
 #include "platform/event_system.h"
 #include "platform/log.h"
@@ -247,6 +249,27 @@ bool writePng(const std::string& file, int width, int height) {
                         -stride) != 0;
 }
 
+// The full-screen ad a network shows now, if any.
+AdNetworkSdk* showingNetwork() {
+  for (AdNetworkSdk* sdk : {&Services::DirectAdNetwork(), &Services::MediationAdNetwork()}) {
+    if (sdk->Showing()) return sdk;
+  }
+  return nullptr;
+}
+
+front_end::AdOverlay adOverlay(AdNetworkSdk& sdk, const char* network) {
+  front_end::AdOverlay ad;
+  std::optional<AdShowing> showing = sdk.Showing();
+  if (!showing) return ad;
+  static const char* const kFormats[] = {"banner", "rectangle", "interstitial", "rewarded video", "app-open ad"};
+  ad.network = network;
+  ad.format = kFormats[static_cast<int>(showing->format)];
+  ad.placement = showing->placement;
+  double showFor = sdk.Conditions().showSeconds;
+  if (showFor > 0) ad.secondsLeft = std::max(0.0, showFor - (Services::Scheduler().Now() - showing->since));
+  return ad;
+}
+
 Vec2 toScreen(int x, int y, int height) { return Vec2(static_cast<float>(x), static_cast<float>(height - y)); }
 
 class Window {
@@ -356,6 +379,14 @@ int playInWindow(const PlayOptions& options, Window& window, std::ostream& error
             if (event.key.keysym.sym == SDLK_ESCAPE) quit = true;
             break;
           case SDL_MOUSEBUTTONDOWN:
+            if (AdNetworkSdk* ad = showingNetwork()) {
+              // A full-screen ad takes every press; only its close button does anything.
+              if (front_end::AdCloseButton(width, height)
+                      .Contains(static_cast<float>(event.button.x), static_cast<float>(event.button.y))) {
+                ad->Close();
+              }
+              break;
+            }
             if (event.button.button == SDL_BUTTON_LEFT && !toInspector && !options.screenshot) {
               events.PointerDown(toScreen(event.button.x, event.button.y, height));
               mouseDown = true;
@@ -428,6 +459,11 @@ int playInWindow(const PlayOptions& options, Window& window, std::ostream& error
       ImGui_ImplSDL2_NewFrame();
       ImGui::NewFrame();
       painter.Paint(world, width, height, shake, toast, realTime);
+      if (AdNetworkSdk* ad = showingNetwork()) {
+        const char* name = ad == &Services::DirectAdNetwork() ? Services::kDirectNetworkName
+                                                               : Services::kMediationNetworkName;
+        painter.PaintAd(adOverlay(*ad, name), width, height);
+      }
       if (inspector) front_end::DrawInspector(world, &inspector);
       ImGui::Render();
       ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

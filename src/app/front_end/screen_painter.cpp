@@ -235,6 +235,35 @@ void ScreenPainter::paintScreens(World& world, int height, Vec2 offset) {
   }
 }
 
+WindowRect AdCloseButton(int width, int) {
+  const float size = std::max(36.0f, static_cast<float>(width) * 0.1f);
+  return {static_cast<float>(width) - size - 12.0f, 12.0f, size, size};
+}
+
+void ScreenPainter::PaintAd(const AdOverlay& ad, int width, int height) {
+  ImDrawList* list = ImGui::GetForegroundDrawList();
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  list->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(w, h), IM_COL32(60, 30, 90, 255), IM_COL32(60, 30, 90, 255),
+                                IM_COL32(200, 80, 140, 255), IM_COL32(200, 80, 140, 255));
+  auto centred = [&](const std::string& text, float size, float y, ImU32 fill) {
+    ImVec2 textSize = font_->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
+    list->AddText(font_, size, ImVec2((w - textSize.x) * 0.5f, y), fill, text.c_str());
+  };
+  centred("Advertisement", h * 0.05f, h * 0.36f, IM_COL32(255, 255, 255, 255));
+  centred(ad.network + " " + ad.format + (ad.placement.empty() ? "" : " - " + ad.placement), h * 0.025f, h * 0.45f,
+          IM_COL32(255, 230, 245, 220));
+  if (ad.secondsLeft >= 0) {
+    centred("closes in " + std::to_string(static_cast<int>(std::ceil(ad.secondsLeft))), h * 0.03f, h * 0.55f,
+            IM_COL32(255, 255, 255, 230));
+  }
+  WindowRect close = AdCloseButton(width, height);
+  ImVec2 c(close.x + close.width * 0.5f, close.y + close.height * 0.5f);
+  list->AddCircleFilled(c, close.width * 0.5f, IM_COL32(0, 0, 0, 140), 24);
+  const float arm = close.width * 0.22f;
+  list->AddLine(ImVec2(c.x - arm, c.y - arm), ImVec2(c.x + arm, c.y + arm), IM_COL32(255, 255, 255, 255), 3.0f);
+  list->AddLine(ImVec2(c.x - arm, c.y + arm), ImVec2(c.x + arm, c.y - arm), IM_COL32(255, 255, 255, 255), 3.0f);
+}
+
 void ScreenPainter::paintToast(const Toast& toast, int width, int height, double now) {
   constexpr double kShown = 2.5, kFade = 0.8;
   if (toast.shownAt < 0 || toast.text.empty()) return;

@@ -24,6 +24,22 @@ struct Toast {
   double shownAt = -1;  // real seconds
 };
 
+// A full-screen ad as the network shows it: what it is, seconds until it closes by itself (negative:
+// only the close button closes it).
+struct AdOverlay {
+  std::string network;
+  std::string format;
+  std::string placement;
+  double secondsLeft = -1;
+};
+
+// The close button of a full-screen ad, in window pixels (origin top-left).
+struct WindowRect {
+  float x = 0, y = 0, width = 0, height = 0;
+  bool Contains(float px, float py) const { return px >= x && px <= x + width && py >= y && py <= y + height; }
+};
+WindowRect AdCloseButton(int width, int height);
+
 class ScreenPainter {
  public:
   explicit ScreenPainter(ImFont* font) : font_(font) {}
@@ -31,6 +47,8 @@ class ScreenPainter {
   // Between ImGui::NewFrame and ImGui::Render. `now` is real time in seconds.
   void Paint(platform::World& world, int width, int height, platform::Vec2 shakePixels, const Toast& toast,
              double now);
+  // Over everything, while a network shows a full-screen ad.
+  void PaintAd(const AdOverlay& ad, int width, int height);
 
  private:
   void paintWorldLabels(platform::World& world, int height, platform::Vec2 offset);

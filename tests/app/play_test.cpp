@@ -133,7 +133,10 @@ TEST_F(Play, AScreenshotDuringTheRunShowsTheBrideAndTheTrackWhereTheCameraPutsTh
       << "xvfb-run is not installed: scripts/install-deps.sh installs it (package xvfb)";
   const std::filesystem::path shot = dir / "run.png";
   auto [output, status] =
-      run("xvfb-run -a -s '-screen 0 1280x1024x24' " + std::string(AISLE_BINARY) + " play --bot straight --size " +
+      // The GL driver and D-Bus that SDL loads keep allocations to the end of the program; under the
+      // leak checker of a sanitised build they would count against the game.
+      run("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" xvfb-run -a -s '-screen 0 1280x1024x24' " +
+          std::string(AISLE_BINARY) + " play --bot straight --size " +
           std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --screenshot " + shot.string() +
           " --at 3 --save-dir " + (dir / "window-save").string());
   ASSERT_EQ(status, 0) << output;

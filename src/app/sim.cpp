@@ -32,7 +32,7 @@ using game::GameData;
 
 const char* const kSimUsage =
     "usage: aisle sim [options]\n"
-    "  --scene NAME       scene to start in (default: the first of the build list)\n"
+    "  --scene NAME       scene to start in (default: the first of the build list that exists)\n"
     "  --fps N            frames per second of game time (default 60)\n"
     "  --seconds S        seconds to play (default 60)\n"
     "  --until WHAT       stop early: complete or fail (the level's result), scene:NAME (that scene loaded)\n"
@@ -217,7 +217,16 @@ int RunSim(const SimOptions& options, std::ostream& report, std::ostream& errors
   }
 
   std::string firstScene = options.scene;
-  if (firstScene.empty()) firstScene = level ? "GamePlay" : session.scenes().buildList().front();
+  if (firstScene.empty() && level) firstScene = "GamePlay";
+  if (firstScene.empty()) {
+    // The first scene of the build list that the game has content for.
+    for (const std::string& name : session.scenes().buildList()) {
+      if (Content::AssetFileExists("scenes/" + name + ".json")) {
+        firstScene = name;
+        break;
+      }
+    }
+  }
   if (!session.Start(firstScene)) {
     errors << "aisle sim: the scene '" << firstScene << "' could not be started\n";
     return 1;

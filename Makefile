@@ -1,5 +1,5 @@
 # make test : install what is missing, build, run every test
-# make play : install what is missing, build, play the game (headless with the bot until the window comes)
+# make play : install what is missing, build, play the game in a window (headless with the bot without a display)
 PRESET ?= default
 JOBS ?= $(shell nproc)
 WERROR ?= $(if $(AISLE_WERROR),ON,OFF)
@@ -21,7 +21,7 @@ test: build
 	ctest --preset $(PRESET) -j $(JOBS)
 
 play: build
-	build/$(PRESET)/aisle sim --scene GamePlay --bot straight --until complete
+	build/$(PRESET)/aisle play $(PLAY_ARGS)
 
 bench: build
 	build/$(PRESET)/aisle_bench

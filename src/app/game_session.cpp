@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "platform/content.h"
+#include "services/ads_manager.h"
+#include "services/ads_remote_settings.h"
+#include "services/data_base.h"
 #include "services/raminfo.h"
 #include "platform/log.h"
 #include "platform/outside_services.h"
@@ -29,9 +32,36 @@ GameSession::GameSession(const SessionOptions& options) {
   Devices::Use(&device_);
   game::Raminfo::RamSize = -1;  // the memory is read from this session's device
   Services::Start(ServicesOptions{saveDir_, options.seed});
+  applyConditions(options);
+}
+
+void GameSession::applyConditions(const SessionOptions& options) {
+  if (options.availableRamMB) {
+    device_.SetMemory(device_.TotalMemoryMB(), std::min(*options.availableRamMB, device_.TotalMemoryMB()));
+  }
+  if (options.offline) {
+    device_.SetReachability(Reachability::NotReachable);
+    Services::SetOnline(false);
+  }
+  if (options.pingMs) {
+    // A round trip takes its own time to come back; a failed probe says so at once.
+    const int ms = *options.pingMs;
+    device_.SetEchoResult(ms, ms < 0 ? ScriptedDelay{} : ScriptedDelay::Seconds(ms / 1000.0));
+  }
+  for (AdNetworkSdk* network : {&Services::DirectAdNetwork(), &Services::MediationAdNetwork()}) {
+    if (options.adFill) network->SetFill(*options.adFill);
+    if (options.rewardGranted) network->SetRewardGranted(*options.rewardGranted);
+  }
+  for (const auto& [key, value] : options.remote) Services::SetRemoteValue(key, value);
+  // The program-wide ads state starts afresh with the session's store.
+  game::DataBase<game::AdsRemoteSettings>::Unload();
+  game::AdsManager::ClearRequests();
 }
 
 GameSession::~GameSession() {
+  // The game's objects go first, while the services and the device they talk to still stand.
+  world_.DestroyScene(world_.activeScene());
+  world_.DestroyScene(World::kKeepAliveScene);
   store_->Flush();
   Services::Stop();
   Devices::Use(nullptr);

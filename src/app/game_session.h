@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/device.h"
 #include "platform/store.h"
@@ -25,6 +27,13 @@ struct SessionOptions {
   std::uint64_t seed = 1;
   std::optional<int> ramMB;  // the device's total memory
   std::optional<std::string> assets;
+  // Conditions of the outside world.
+  bool offline = false;                       // no internet: the device and every outside service
+  std::optional<int> pingMs;                  // the echo probe's round trip, answered after it; -1 fails at once
+  std::optional<double> adFill;               // both ad networks' fill probability, 0..1
+  std::optional<bool> rewardGranted;          // rewarded videos grant their reward
+  std::optional<int> availableRamMB;          // the device's available memory
+  std::vector<std::pair<std::string, std::string>> remote;  // remote values, key and JSON text
 };
 
 class GameSession {
@@ -46,6 +55,8 @@ class GameSession {
   void Step(double seconds);
 
  private:
+  void applyConditions(const SessionOptions& options);
+
   std::filesystem::path saveDir_;
   std::unique_ptr<platform::KeyValueStore> store_;
   platform::World world_;

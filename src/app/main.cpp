@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/catalogue.h"
+#include "app/front_end/play.h"
 #include "app/sim.h"
 #include "platform/log.h"
 
@@ -17,6 +18,7 @@ constexpr const char* kUsage =
     "usage: aisle <command> [options]\n"
     "\n"
     "commands:\n"
+    "  play     play the game in a window (headless with a bot when there is no display)\n"
     "  sim      play the game headless and print a JSON report\n"
     "  levels   print the level catalogue as JSON\n"
     "\n"
@@ -55,6 +57,21 @@ int main(int argc, char** argv) {
       return 2;
     }
     return app::RunSim(*options, std::cout, std::cerr);
+  }
+  if (command == "play") {
+    for (const std::string& arg : rest) {
+      if (arg == "--help" || arg == "-h") {
+        std::fputs(app::kPlayUsage, stdout);
+        return 0;
+      }
+    }
+    std::string error;
+    auto options = app::ParsePlayOptions(rest, error);
+    if (!options) {
+      std::fprintf(stderr, "aisle play: %s\n\n%s", error.c_str(), app::kPlayUsage);
+      return 2;
+    }
+    return app::RunPlay(*options, std::cout, std::cerr);
   }
   if (command == "levels") {
     platform::Log::SetEcho(platform::LogLevel::Warning);

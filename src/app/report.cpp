@@ -14,6 +14,7 @@
 #include "platform/ui_graphics.h"
 #include "runner/player_movement.h"
 #include "runner/player_references.h"
+#include "services/ads_manager.h"
 
 namespace app {
 
@@ -107,6 +108,16 @@ json soundsJson() {
   return sounds;
 }
 
+json adsJson() {
+  json ads = json::array();
+  for (const game::AdRequestRecord& r : game::AdsManager::Requests()) {
+    ads.push_back({{"time", r.time}, {"format", AdFormatName(r.format)}, {"placement", r.placement},
+                   {"verdict", r.verdict}, {"shown", r.shown}, {"reward", r.reward},
+                   {"rewardedAt", r.rewardedAt < 0 ? json(nullptr) : json(r.rewardedAt)}});
+  }
+  return ads;
+}
+
 }  // namespace
 
 void RunRecorder::Observe(GameSession& session) {
@@ -153,6 +164,7 @@ json RunRecorder::Report(GameSession& session) const {
   out["sounds"] = soundsJson();
   out["vibrations"] = deviceCalls(session.device(), "Vibrate", "milliseconds");
   out["toasts"] = deviceCalls(session.device(), "ShowToast", "text");
+  out["ads"] = adsJson();
   out["log"] = logJson();
   return out;
 }

@@ -2,7 +2,8 @@
 // The sim report: what a run did, as one JSON object. Its fields are a contract that tests and
 // level tools rely on (keep them, add freely):
 //   scene, sceneLoads, time, frames, outcome, level, store, player, screens, failTexts, events,
-//   sounds, vibrations, toasts, log
+//   sounds, vibrations, toasts, log, ads (each interstitial and rewarded request: time, format,
+//   placement, the probe's verdict, what was shown, and for rewarded videos the reward)
 
 #include <nlohmann/json.hpp>
 #include <string>

@@ -39,6 +39,13 @@ const char* const kSimUsage =
     "  --level G.S        start the gameplay scene at catalogue group G, sub-level S (from 1)\n"
     "  --bot NAME         autoplay: straight (touches once, never steers)\n"
     "  --ram MB           the device's total memory\n"
+    "  --avail-ram MB     the device's available memory\n"
+    "  --offline          no internet: the device and every outside service\n"
+    "  --ping MS|fail     the echo probe's round trip in milliseconds (it answers after that long),\n"
+    "                     or a probe that fails at once\n"
+    "  --ad-fill P        probability 0..1 that an ad request of either network is filled\n"
+    "  --reward WHAT      grant or decline: whether rewarded videos grant their reward\n"
+    "  --remote KEY=VALUE a remote value (e.g. AdsSettings={...}, LevelOrder=3142); repeatable\n"
     "  --seed N           seed of the random source (default 1)\n"
     "  --save-dir DIR     where progress is stored (default $AISLE_SAVE_DIR, $XDG_DATA_HOME/aisle,\n"
     "                     ~/.local/share/aisle)\n"
@@ -136,6 +143,43 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
         error = "--ram takes the device's total memory in megabytes";
         return std::nullopt;
       }
+    } else if (flag == "--avail-ram") {
+      if (!(v = value())) return std::nullopt;
+      if (!parseNumber(*v, options.availableRamMB.emplace()) || *options.availableRamMB < 0) {
+        error = "--avail-ram takes the device's available memory in megabytes";
+        return std::nullopt;
+      }
+    } else if (flag == "--offline") {
+      options.offline = true;
+    } else if (flag == "--ping") {
+      if (!(v = value())) return std::nullopt;
+      if (*v == "fail") {
+        options.pingMs = -1;
+      } else if (!parseNumber(*v, options.pingMs.emplace()) || *options.pingMs < 0) {
+        error = "--ping takes a round trip in milliseconds, or fail";
+        return std::nullopt;
+      }
+    } else if (flag == "--ad-fill") {
+      if (!(v = value())) return std::nullopt;
+      if (!parseNumber(*v, options.adFill.emplace()) || *options.adFill < 0 || *options.adFill > 1) {
+        error = "--ad-fill takes a probability from 0 to 1";
+        return std::nullopt;
+      }
+    } else if (flag == "--reward") {
+      if (!(v = value())) return std::nullopt;
+      if (*v != "grant" && *v != "decline") {
+        error = "--reward takes grant or decline";
+        return std::nullopt;
+      }
+      options.rewardGranted = *v == "grant";
+    } else if (flag == "--remote") {
+      if (!(v = value())) return std::nullopt;
+      const size_t eq = v->find('=');
+      if (eq == std::string::npos || eq == 0) {
+        error = "--remote takes KEY=VALUE";
+        return std::nullopt;
+      }
+      options.remote.emplace_back(v->substr(0, eq), v->substr(eq + 1));
     } else {
       error = "unknown option '" + flag + "'";
       return std::nullopt;
@@ -202,6 +246,12 @@ int RunSim(const SimOptions& options, std::ostream& report, std::ostream& errors
   sessionOptions.saveDir = options.saveDir;
   sessionOptions.seed = options.seed;
   sessionOptions.ramMB = options.ramMB;
+  sessionOptions.offline = options.offline;
+  sessionOptions.pingMs = options.pingMs;
+  sessionOptions.adFill = options.adFill;
+  sessionOptions.rewardGranted = options.rewardGranted;
+  sessionOptions.availableRamMB = options.availableRamMB;
+  sessionOptions.remote = options.remote;
   GameSession session(sessionOptions);
   if (level) {
     auto [group, sub] = *level;

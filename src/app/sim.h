@@ -23,6 +23,13 @@ struct SimOptions {
   std::optional<std::pair<int, int>> level;  // --level G.S, both counted from 1
   std::string bot;                           // empty: no bot
   std::optional<int> ramMB;
+  // Conditions of the outside world (see SessionOptions).
+  bool offline = false;
+  std::optional<int> pingMs;  // -1: the probe fails
+  std::optional<double> adFill;
+  std::optional<bool> rewardGranted;
+  std::optional<int> availableRamMB;
+  std::vector<std::pair<std::string, std::string>> remote;
 };
 
 // Parses the options after "sim"; on a bad option gives nullopt and says why in `error`.

@@ -21,6 +21,7 @@
 #include "platform/transform.h"
 #include "platform/ui_graphics.h"
 #include "platform/world.h"
+#include "services/ads_manager.h"
 #include "runner/player_movement.h"
 #include "services/analytics_manager.h"
 #include "services/raminfo.h"
@@ -168,7 +169,7 @@ void GameManager::_Reset() {
   if (WonText && WonText->transform()->parent()) WonText->transform()->parent()->gameObject()->SetActive(false);
   if (level) RampMat.setMainTexture(level->RoadTexture);
   show(SelfiView, false);
-  // TODO: AdsManager::ShowBanner() once the ads manager exists.
+  if (AdsManager* ads = AdsManager::Instance()) ads->ShowBanner();
 }
 
 void GameManager::startGame() {
@@ -217,7 +218,7 @@ void GameManager::ForceComplete() {
 }
 
 void GameManager::RestartGame_Next() {
-  // TODO: AdsManager::ShowInterstitial({"Level Complete"}) once the ads manager exists.
+  if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitial({"Level Complete"});
   if (GameData::HasLevelOrder()) {
     show(LevelCompleteScreen, true);
     return;
@@ -245,7 +246,7 @@ void GameManager::Revive() {
 }
 
 void GameManager::RestartGame_btn() {
-  // TODO: AdsManager::ShowInterstitial({"InGame_ReplayBtn"}) once the ads manager exists.
+  if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitial({"InGame_ReplayBtn"});
   sendLevelEvent(GameData::VisibleLevelId() + 1, "Replay");
   reloadScene(0);
 }

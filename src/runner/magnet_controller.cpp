@@ -6,6 +6,7 @@
 #include "platform/time.h"
 #include "platform/ui_graphics.h"
 #include "runner/player_movement.h"
+#include "services/ads_manager.h"
 
 namespace game {
 
@@ -44,9 +45,15 @@ void Magnet_Pickable::Awake() {
 
 void Magnet_Pickable::OnTriggerEnter(Collider& other) {
   if (!other.CompareTag("Player")) return;
-  // TODO: AdsManager.Instance.ShowRewarded(onReward, {"Gameplay", "Magnet"}); until the ads manager
-  // is in the game the magnet is given without a video.
-  onReward();
+  if (AdsManager* ads = AdsManager::Instance()) {
+    Ref<Magnet_Pickable> self(this);
+    ads->ShowRewarded([self] {
+      if (self) self->onReward();
+    }, {"Gameplay", "Magnet"});
+  } else {
+    // Without an ads manager in the program (a bare test scene) the magnet is given as it is.
+    onReward();
+  }
   if (col) col->setEnabled(false);
 }
 

@@ -19,6 +19,7 @@
 #include "runner/extra_path.h"
 #include "runner/magnet_controller.h"
 #include "runner/player_references.h"
+#include "services/ads_manager.h"
 
 namespace game {
 
@@ -453,11 +454,14 @@ void PlayerMovement::ExtraPath(bool withAds, GameObject* _Reward, game::ExtraPat
   if (TempStop) return;
   _path = path;
   Reward = _Reward;
-  if (withAds) {
-    // TODO: AdsManager.Instance.ShowRewarded(onVideoReward, {"Gameplay", "FashionHouse"}); until the
-    // ads manager is in the game the side path is given without a video.
-    onVideoReward();
+  AdsManager* ads = AdsManager::Instance();
+  if (withAds && ads) {
+    Ref<PlayerMovement> self(this);
+    ads->ShowRewarded([self] {
+      if (self) self->onVideoReward();
+    }, {"Gameplay", "FashionHouse"});
   } else {
+    // Without an ads manager in the program (a bare test scene) the side path is given as it is.
     onVideoReward();
   }
 }

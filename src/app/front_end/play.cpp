@@ -1,0 +1,533 @@
+#include "app/front_end/play.h"
+
+#include <SDL.h>
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <memory>
+#include <ostream>
+
+#include "app/bots.h"
+#include "app/catalogue.h"
+#include "app/front_end/inspector.h"
+#include "app/front_end/scene_renderer.h"
+#include "app/front_end/screen_painter.h"
+#include "app/front_end/sound_output.h"
+#include "app/game_session.h"
+#include "app/input_script.h"
+#include "app/report.h"
+#include "game_flow/game_data.h"
+#include "platform/ad_network_sdk.h"
+#include "platform/audio_source.h"
+#include "platform/outside_services.h"
+#include "platform/content.h"
+#include "platform/event_system.h"
+#include "platform/log.h"
+#include "platform/scene_manager.h"
+#include "platform/screen.h"
+#include "platform/world.h"
+
+namespace app {
+
+using namespace platform;
+
+const char* const kPlayUsage =
+    "usage: aisle play [options]\n"
+    "  --size WxH         window size in pixels (default 450x800, a portrait phone)\n"
+    "  --screenshot FILE  write a PNG of the frame at game time --at and exit\n"
+    "  --at S             game time of the screenshot in seconds (default 0)\n"
+    "  --bot NAME         let a bot play: straight (touches once, never steers)\n"
+    "  --scene NAME       scene to start in (default: Splash when the game has it, else GamePlay)\n"
+    "  --level G.S        start the gameplay scene at catalogue group G, sub-level S (from 1)\n"
+    "  --input FILE       scripted input, as for aisle sim (screen pixels of the window)\n"
+    "  --inspector        open the inspector (F1) from the start\n"
+    "  --headless         play without a window, with the straight bot unless --bot says otherwise\n"
+    "  --seed N           seed of the random source (default 1)\n"
+    "  --save-dir DIR     where progress is stored (as for aisle sim)\n"
+    "  --assets DIR       content folder (default $AISLE_ASSETS or the built-in assets)\n"
+    "keys: F1 inspector, Esc quit\n";
+
+namespace {
+
+template <class T>
+bool parseNumber(const std::string& text, T& out) {
+  if constexpr (std::is_floating_point_v<T>) {
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(v)) return false;
+    out = static_cast<T>(v);
+    return true;
+  } else {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size();
+  }
+}
+
+}  // namespace
+
+std::optional<PlayOptions> ParsePlayOptions(const std::vector<std::string>& args, std::string& error) {
+  PlayOptions options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& flag = args[i];
+    auto value = [&]() -> const std::string* {
+      if (i + 1 >= args.size()) {
+        error = flag + " needs a value";
+        return nullptr;
+      }
+      return &args[++i];
+    };
+    const std::string* v = nullptr;
+    if (flag == "--size") {
+      if (!(v = value())) return std::nullopt;
+      size_t x = v->find('x');
+      if (x == std::string::npos || !parseNumber(v->substr(0, x), options.width) ||
+          !parseNumber(v->substr(x + 1), options.height) || options.width < 64 || options.height < 64 ||
+          options.width > 8192 || options.height > 8192) {
+        error = "--size takes WIDTHxHEIGHT in pixels, each from 64 to 8192 (e.g. 450x800)";
+        return std::nullopt;
+      }
+    } else if (flag == "--screenshot") {
+      if (!(v = value())) return std::nullopt;
+      options.screenshot = *v;
+    } else if (flag == "--at") {
+      if (!(v = value())) return std::nullopt;
+      if (!parseNumber(*v, options.at) || options.at < 0) {
+        error = "--at takes a game time in seconds, 0 or more";
+        return std::nullopt;
+      }
+    } else if (flag == "--bot") {
+      if (!(v = value())) return std::nullopt;
+      std::string botError;
+      if (!MakeBot(*v, botError)) {
+        error = botError;
+        return std::nullopt;
+      }
+      options.bot = *v;
+    } else if (flag == "--scene") {
+      if (!(v = value())) return std::nullopt;
+      options.scene = *v;
+    } else if (flag == "--level") {
+      if (!(v = value())) return std::nullopt;
+      size_t dot = v->find('.');
+      int group = 0, sub = 0;
+      if (dot == std::string::npos || !parseNumber(v->substr(0, dot), group) ||
+          !parseNumber(v->substr(dot + 1), sub) || group < 1 || sub < 1) {
+        error = "--level takes GROUP.SUBLEVEL, both counted from 1 (e.g. 2.1)";
+        return std::nullopt;
+      }
+      options.level = std::make_pair(group, sub);
+    } else if (flag == "--input") {
+      if (!(v = value())) return std::nullopt;
+      options.inputFile = *v;
+    } else if (flag == "--inspector") {
+      options.inspector = true;
+    } else if (flag == "--headless") {
+      options.headless = true;
+    } else if (flag == "--seed") {
+      if (!(v = value())) return std::nullopt;
+      if (!parseNumber(*v, options.seed)) {
+        error = "--seed takes a whole number, 0 or more";
+        return std::nullopt;
+      }
+    } else if (flag == "--save-dir") {
+      if (!(v = value())) return std::nullopt;
+      options.saveDir = *v;
+    } else if (flag == "--assets") {
+      if (!(v = value())) return std::nullopt;
+      options.assets = *v;
+    } else {
+      error = "unknown option '" + flag + "'";
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+namespace {
+
+// Sets the saved level numbers so that the gameplay scene opens at that level; false with a message
+// when the catalogue lacks it.
+bool selectLevel(std::pair<int, int> level, std::ostream& errors) {
+  std::string error;
+  std::vector<CatalogueEntry> catalogue = ReadCatalogue(error);
+  auto [group, sub] = level;
+  bool found = false;
+  for (const CatalogueEntry& entry : catalogue) found |= entry.group == group && entry.subLevel == sub;
+  if (!found) {
+    errors << "aisle play: --level " << group << "." << sub << " is not in the catalogue (see aisle levels)\n";
+    return false;
+  }
+  game::GameData::SetLevelNo(group - 1);
+  game::GameData::SetSubLevelNo(sub - 1);
+  game::GameData::SetVisibleLevelId(CataloguePosition(catalogue, group, sub));
+  return true;
+}
+
+std::string firstScene(const PlayOptions& options) {
+  if (!options.scene.empty()) return options.scene;
+  if (options.level) return "GamePlay";
+  return Content::AssetFileExists("scenes/Splash.json") ? "Splash" : "GamePlay";
+}
+
+SessionOptions sessionOptions(const PlayOptions& options) {
+  SessionOptions s;
+  s.saveDir = options.saveDir;
+  s.seed = options.seed;
+  s.assets = options.assets;
+  return s;
+}
+
+// Headless: the bot plays level after level; one line for each level it finishes or fails.
+int playHeadless(const PlayOptions& options, std::ostream& out, std::ostream& errors) {
+  std::string botError;
+  std::unique_ptr<Bot> bot = MakeBot(options.bot.empty() ? "straight" : options.bot, botError);
+  std::string catalogueError;
+  const size_t levels = std::max<size_t>(1, ReadCatalogue(catalogueError).size());
+  GameSession session(sessionOptions(options));
+  if (options.level && !selectLevel(*options.level, errors)) return 1;
+  const std::string scene = firstScene(options);
+  if (!session.Start(scene)) {
+    errors << "aisle play: the scene '" << scene << "' could not be started\n";
+    return 1;
+  }
+  RunRecorder recorder;
+  recorder.Observe(session);
+  World& world = session.world();
+  constexpr double kFrame = 1.0 / 60.0;
+  constexpr double kLevelLimit = 300.0;  // game seconds a level may take before the bot gives up
+  size_t played = 0;
+  std::string last = recorder.outcome();
+  double levelStarted = 0;
+  while (played < levels && !session.device().QuitRequested()) {
+    bot->BeforeFrame(world);
+    session.Step(kFrame);
+    recorder.Observe(session);
+    const std::string& outcome = recorder.outcome();
+    if (outcome != last) {
+      if (outcome == "running") {
+        levelStarted = world.clock().time;
+      } else {
+        nlohmann::json level = recorder.Report(session)["level"];
+        out << "level " << level.value("group", 0) << "." << level.value("subLevel", 0) << " ("
+            << level.value("type", std::string()) << ", " << level.value("ending", std::string()) << " ending): "
+            << outcome << " after " << static_cast<int>(std::lround(world.clock().time - levelStarted)) << " s\n"
+            << std::flush;
+        ++played;
+        if (outcome == "fail") break;  // the bot does not retry
+      }
+      last = outcome;
+    }
+    if (world.clock().time - levelStarted > kLevelLimit) {
+      out << "the bot gave up on a level after " << static_cast<int>(kLevelLimit) << " s\n";
+      break;
+    }
+  }
+  session.store().Flush();
+  return 0;
+}
+
+bool writePng(const std::string& file, int width, int height) {
+  std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  // GL rows run from the bottom up; a PNG's from the top down.
+  const int stride = width * 4;
+  return stbi_write_png(file.c_str(), width, height, 4, pixels.data() + static_cast<size_t>(height - 1) * stride,
+                        -stride) != 0;
+}
+
+// The full-screen ad a network shows now, if any.
+AdNetworkSdk* showingNetwork() {
+  for (AdNetworkSdk* sdk : {&Services::DirectAdNetwork(), &Services::MediationAdNetwork()}) {
+    if (sdk->Showing()) return sdk;
+  }
+  return nullptr;
+}
+
+front_end::AdOverlay adOverlay(AdNetworkSdk& sdk, const char* network) {
+  front_end::AdOverlay ad;
+  std::optional<AdShowing> showing = sdk.Showing();
+  if (!showing) return ad;
+  static const char* const kFormats[] = {"banner", "rectangle", "interstitial", "rewarded video", "app-open ad"};
+  ad.network = network;
+  ad.format = kFormats[static_cast<int>(showing->format)];
+  ad.placement = showing->placement;
+  double showFor = sdk.Conditions().showSeconds;
+  if (showFor > 0) ad.secondsLeft = std::max(0.0, showFor - (Services::Scheduler().Now() - showing->since));
+  return ad;
+}
+
+Vec2 toScreen(int x, int y, int height) { return Vec2(static_cast<float>(x), static_cast<float>(height - y)); }
+
+class Window {
+ public:
+  ~Window() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+  }
+  // False with the reason when there is no window to be had.
+  bool Open(int width, int height, std::string& why) {
+    window_ = SDL_CreateWindow("aisle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+      why = SDL_GetError();
+      return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+      why = SDL_GetError();
+      return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    return true;
+  }
+  SDL_Window* get() const { return window_; }
+  SDL_GLContext context() const { return context_; }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+};
+
+int playInWindow(const PlayOptions& options, Window& window, std::ostream& errors) {
+  std::vector<InputEvent> input;
+  if (options.inputFile) {
+    std::ifstream in(*options.inputFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto parsed = in ? ParseInputScript(text.str(), error) : std::nullopt;
+    if (!parsed) {
+      errors << "aisle play: " << *options.inputFile << ": " << (in ? error : "cannot be read") << "\n";
+      return 1;
+    }
+    input = std::move(*parsed);
+  }
+  size_t nextInput = 0;
+  GameSession session(sessionOptions(options));
+  if (options.level && !selectLevel(*options.level, errors)) return 1;
+  int width = options.width, height = options.height;
+  SDL_GL_GetDrawableSize(window.get(), &width, &height);
+  Screen::setSize(width, height);
+  const std::string scene = firstScene(options);
+  if (!session.Start(scene)) {
+    errors << "aisle play: the scene '" << scene << "' could not be started\n";
+    return 1;
+  }
+  std::string botError;
+  std::unique_ptr<Bot> bot = options.bot.empty() ? nullptr : MakeBot(options.bot, botError);
+
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  ImFont* font = nullptr;
+  for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                           "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
+    if (std::filesystem::exists(path)) {
+      font = io.Fonts->AddFontFromFileTTF(path, 40.0f);
+      break;
+    }
+  }
+  ImFont* small = io.Fonts->AddFontDefault();
+  io.FontDefault = small;
+  if (!font) font = small;
+  ImGui::StyleColorsDark();
+  ImGui_ImplSDL2_InitForOpenGL(window.get(), window.context());
+  ImGui_ImplOpenGL3_Init("#version 330 core");
+
+  {
+    front_end::SceneRenderer renderer;
+    front_end::ScreenPainter painter(font);
+    front_end::SoundOutput sound;
+    front_end::Toast toast;
+    World& world = session.world();
+    EventSystem& events = world.system<EventSystem>();
+    bool inspector = options.inspector;
+    bool quit = false;
+    bool mouseDown = false;
+    size_t vibrationsSeen = 0, toastsSeen = 0;
+    double shakeUntil = -1, shakeLength = 0;
+    constexpr double kFrame = 1.0 / 60.0;
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 previous = SDL_GetPerformanceCounter();
+    double realTime = 0, owed = 0;
+    SDL_GL_SetSwapInterval(options.screenshot ? 0 : 1);
+
+    while (!quit) {
+      SDL_Event event;
+      while (SDL_PollEvent(&event)) {
+        ImGui_ImplSDL2_ProcessEvent(&event);
+        const bool toInspector = inspector && io.WantCaptureMouse;
+        switch (event.type) {
+          case SDL_QUIT: quit = true; break;
+          case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_F1) inspector = !inspector;
+            if (event.key.keysym.sym == SDLK_ESCAPE) quit = true;
+            break;
+          case SDL_MOUSEBUTTONDOWN:
+            if (AdNetworkSdk* ad = showingNetwork()) {
+              // A full-screen ad takes every press; only its close button does anything.
+              if (front_end::AdCloseButton(width, height)
+                      .Contains(static_cast<float>(event.button.x), static_cast<float>(event.button.y))) {
+                ad->Close();
+              }
+              break;
+            }
+            if (event.button.button == SDL_BUTTON_LEFT && !toInspector && !options.screenshot) {
+              events.PointerDown(toScreen(event.button.x, event.button.y, height));
+              mouseDown = true;
+            }
+            break;
+          case SDL_MOUSEMOTION:
+            if (mouseDown) events.PointerMove(toScreen(event.motion.x, event.motion.y, height));
+            break;
+          case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && mouseDown) {
+              events.PointerUp(toScreen(event.button.x, event.button.y, height));
+              mouseDown = false;
+            }
+            break;
+          case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+              SDL_GL_GetDrawableSize(window.get(), &width, &height);
+              Screen::setSize(width, height);
+            }
+            break;
+          default: break;
+        }
+      }
+
+      // Game time moves in whole frames: with a screenshot to take, one frame per pass; otherwise as
+      // many as the real time since the last pass asks (at most a few, after a stall).
+      int steps = 1;
+      const Uint64 nowCounter = SDL_GetPerformanceCounter();
+      const double elapsed = static_cast<double>(nowCounter - previous) / static_cast<double>(frequency);
+      previous = nowCounter;
+      realTime += elapsed;
+      if (!options.screenshot) {
+        owed = std::min(owed + elapsed, 5 * kFrame);
+        steps = static_cast<int>(owed / kFrame);
+        owed -= steps * kFrame;
+      }
+      for (int i = 0; i < steps; ++i) {
+        for (; nextInput < input.size() && input[nextInput].time <= world.clock().time + kFrame / 2; ++nextInput) {
+          const InputEvent& e = input[nextInput];
+          switch (e.kind) {
+            case InputEvent::Kind::Down: events.PointerDown(e.position); break;
+            case InputEvent::Kind::Move: events.PointerMove(e.position); break;
+            case InputEvent::Kind::Up: events.PointerUp(e.position); break;
+            case InputEvent::Kind::Press: events.PressButton(e.button); break;
+          }
+        }
+        if (bot) bot->BeforeFrame(world);
+        session.Step(kFrame);
+      }
+      if (session.device().QuitRequested()) quit = true;
+
+      sound.SetMasterVolume(game::GameData::SoundVolume() > 0 ? 1.0f : 0.0f);
+      sound.PlayNewSounds();
+      const auto vibrations = session.device().Vibrations();
+      for (; vibrationsSeen < vibrations.size(); ++vibrationsSeen) {
+        shakeLength = std::clamp(vibrations[vibrationsSeen].value / 1000.0, 0.15, 0.5);
+        shakeUntil = realTime + shakeLength;
+      }
+      const auto toasts = session.device().Toasts();
+      for (; toastsSeen < toasts.size(); ++toastsSeen) toast = {toasts[toastsSeen].text, realTime};
+
+      Vec2 shake(0, 0);
+      if (realTime < shakeUntil) {
+        const float strength = static_cast<float>((shakeUntil - realTime) / shakeLength) * 7.0f;
+        shake = Vec2(std::sin(static_cast<float>(realTime) * 90.0f), std::cos(static_cast<float>(realTime) * 70.0f)) *
+                strength;
+      }
+      renderer.Draw(world, width, height, Vec2(2.0f * shake.x / width, -2.0f * shake.y / height));
+      ImGui_ImplOpenGL3_NewFrame();
+      ImGui_ImplSDL2_NewFrame();
+      ImGui::NewFrame();
+      painter.Paint(world, width, height, shake, toast, realTime);
+      if (AdNetworkSdk* ad = showingNetwork()) {
+        const char* name = ad == &Services::DirectAdNetwork() ? Services::kDirectNetworkName
+                                                               : Services::kMediationNetworkName;
+        painter.PaintAd(adOverlay(*ad, name), width, height);
+      }
+      if (inspector) front_end::DrawInspector(world, &inspector);
+      ImGui::Render();
+      ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+      if (options.screenshot && world.clock().time + kFrame / 2 >= options.at) {
+        if (!writePng(*options.screenshot, width, height)) {
+          errors << "aisle play: cannot write " << *options.screenshot << "\n";
+          quit = true;
+          break;
+        }
+        break;
+      }
+      SDL_GL_SwapWindow(window.get());
+    }
+  }
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui_ImplSDL2_Shutdown();
+  ImGui::DestroyContext();
+  session.store().Flush();
+  return 0;
+}
+
+}  // namespace
+
+int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& errors) {
+  Log::Clear();
+  SoundRecord::Clear();
+  Log::SetEcho(LogLevel::Warning);
+  if (options.assets) Content::SetAssetsRoot(*options.assets);
+
+  std::string why;
+  if (options.headless) {
+    why = "asked for";
+  } else if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    why = "no display";
+  } else if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    why = std::string("no display (") + SDL_GetError() + ")";
+  }
+  auto window = std::make_unique<Window>();
+  if (why.empty()) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    std::string windowError;
+    if (!window->Open(options.width, options.height, windowError)) why = "no window (" + windowError + ")";
+  }
+  int result = 0;
+  if (!why.empty()) {
+    if (options.screenshot) {
+      errors << "aisle play: " << why << ": a screenshot needs a display (try xvfb-run)\n";
+      result = 1;
+    } else {
+      out << "aisle play: " << why << "; playing headless with the "
+          << (options.bot.empty() ? "straight" : options.bot) << " bot\n";
+      result = playHeadless(options, out, errors);
+    }
+  } else {
+    result = playInWindow(options, *window, errors);
+  }
+  window.reset();
+  if (SDL_WasInit(0) != 0) SDL_Quit();
+  return result;
+}
+
+}  // namespace app

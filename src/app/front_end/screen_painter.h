@@ -1,0 +1,68 @@
+#pragma once
+// Paints what lies over the 3D scene with Dear ImGui's draw lists: world labels turned to the
+// camera, particle bursts, the animator state over each character, the screens of the UI model at
+// their rectangles (images with their colour and fill, texts, buttons), the overlay labels and the
+// latest toast fading out. Screen points of the game (origin bottom-left) map to window pixels
+// (origin top-left) of a window the size of the game's screen.
+
+#include <map>
+#include <string>
+
+#include "platform/math.h"
+
+struct ImFont;
+
+namespace platform {
+class World;
+class ParticleSystem;
+}  // namespace platform
+
+namespace app::front_end {
+
+struct Toast {
+  std::string text;
+  double shownAt = -1;  // real seconds
+};
+
+// A full-screen ad as the network shows it: what it is, seconds until it closes by itself (negative:
+// only the close button closes it).
+struct AdOverlay {
+  std::string network;
+  std::string format;
+  std::string placement;
+  double secondsLeft = -1;
+};
+
+// The close button of a full-screen ad, in window pixels (origin top-left).
+struct WindowRect {
+  float x = 0, y = 0, width = 0, height = 0;
+  bool Contains(float px, float py) const { return px >= x && px <= x + width && py >= y && py <= y + height; }
+};
+WindowRect AdCloseButton(int width, int height);
+
+class ScreenPainter {
+ public:
+  explicit ScreenPainter(ImFont* font) : font_(font) {}
+
+  // Between ImGui::NewFrame and ImGui::Render. `now` is real time in seconds.
+  void Paint(platform::World& world, int width, int height, platform::Vec2 shakePixels, const Toast& toast,
+             double now);
+  // Over everything, while a network shows a full-screen ad.
+  void PaintAd(const AdOverlay& ad, int width, int height);
+
+ private:
+  void paintWorldLabels(platform::World& world, int height, platform::Vec2 offset);
+  void paintParticles(platform::World& world, int height, platform::Vec2 offset);
+  void paintAnimatorStates(platform::World& world, int height, platform::Vec2 offset);
+  void paintScreens(platform::World& world, int height, platform::Vec2 offset);
+  void paintToast(const Toast& toast, int width, int height, double now);
+
+  ImFont* font_;
+  struct Burst {
+    int playCount = -1;
+    double startedAt = 0;  // game time
+  };
+  std::map<const platform::ParticleSystem*, Burst> bursts_;
+};
+
+}  // namespace app::front_end

@@ -1,0 +1,167 @@
+#include "app/front_end/sound_output.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+
+#include "platform/audio_source.h"
+#include "platform/content.h"
+#include "platform/log.h"
+
+namespace app::front_end {
+
+using namespace platform;
+
+namespace {
+
+bool has(const std::string& name, const char* word) {
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return lower.find(word) != std::string::npos;
+}
+
+float noteHz(int semitonesFromA4) { return 440.0f * std::pow(2.0f, static_cast<float>(semitonesFromA4) / 12.0f); }
+
+}  // namespace
+
+std::vector<float> SynthesiseClip(const std::string& name, float lengthSeconds, int rate) {
+  const float length = std::clamp(lengthSeconds, 0.05f, 60.0f);
+  std::vector<float> out(static_cast<size_t>(length * static_cast<float>(rate)), 0.0f);
+  const float dt = 1.0f / static_cast<float>(rate);
+  // Notes played one after another over the clip, each with a quick attack and a soft decay.
+  auto notes = [&](const std::vector<int>& semitones, float gain, float noteSeconds) {
+    for (size_t i = 0; i < out.size(); ++i) {
+      float t = static_cast<float>(i) * dt;
+      size_t n = static_cast<size_t>(t / noteSeconds);
+      int note = semitones[n % semitones.size()];
+      float local = t - static_cast<float>(n) * noteSeconds;
+      float envelope = std::min(1.0f, local * 200.0f) * std::exp(-local * 6.0f / noteSeconds);
+      float f = noteHz(note);
+      float wave = std::sin(2 * math::kPi * f * t) + 0.3f * std::sin(4 * math::kPi * f * t);
+      out[i] += gain * envelope * wave;
+    }
+  };
+  if (has(name, "music")) {
+    notes({3, 7, 10, 15, 10, 7, 5, 8, 12, 17, 12, 8}, 0.08f, 0.25f);
+  } else if (has(name, "complete")) {
+    notes({3, 7, 10, 15}, 0.35f, length / 4);
+  } else if (has(name, "fail") || has(name, "fall")) {
+    notes({7, 3, -2, -5}, 0.35f, length / 4);
+  } else if (has(name, "cheer")) {
+    unsigned seed = 12345;
+    for (size_t i = 0; i < out.size(); ++i) {
+      seed = seed * 1103515245u + 12345u;
+      float noise = static_cast<float>((seed >> 9) & 0xffff) / 32768.0f - 1.0f;
+      float t = static_cast<float>(i) * dt;
+      float swell = std::sin(math::kPi * t / length);
+      out[i] = 0.18f * noise * swell * (0.7f + 0.3f * std::sin(2 * math::kPi * 7.0f * t));
+    }
+  } else if (has(name, "click")) {
+    for (size_t i = 0; i < out.size(); ++i) {
+      float t = static_cast<float>(i) * dt;
+      out[i] = 0.4f * std::exp(-t * 60.0f) * std::sin(2 * math::kPi * 1800.0f * t);
+    }
+  } else if (has(name, "bad")) {
+    notes({-9, -12}, 0.35f, length / 2);
+  } else {
+    // Pickups and the rest: a bright blip whose pitch comes from the name, so each sounds its own.
+    int base = static_cast<int>(std::hash<std::string>{}(name) % 12);
+    notes({base + 12, base + 19}, 0.3f, length / 2);
+  }
+  // Fade the last few milliseconds so that no clip ends on a click.
+  const size_t tail = std::min(out.size(), static_cast<size_t>(rate / 200));
+  for (size_t i = 0; i < tail; ++i) out[out.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(tail);
+  return out;
+}
+
+SoundOutput::SoundOutput() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    Log::Warning(std::string("no audio: ") + SDL_GetError());
+    return;
+  }
+  SDL_AudioSpec want{}, have{};
+  want.freq = 44100;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = 1024;
+  want.callback = &SoundOutput::callback;
+  want.userdata = this;
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device_ == 0) {
+    Log::Warning(std::string("no audio device: ") + SDL_GetError());
+    return;
+  }
+  rate_ = have.freq;
+  // Every clip of the sound tables, made before the first frame.
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(Content::AssetsRoot() / "sounds", error)) {
+    if (entry.path().extension() == ".json") clip(entry.path().stem().string());
+  }
+  seen_ = SoundRecord::Entries().size();
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+SoundOutput::~SoundOutput() {
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+}
+
+const std::vector<float>* SoundOutput::clip(const std::string& name) {
+  auto it = clips_.find(name);
+  if (it != clips_.end()) return it->second.get();
+  AudioClip found = AudioClip::Find(name);
+  if (!found) return nullptr;
+  auto samples = std::make_shared<const std::vector<float>>(SynthesiseClip(name, found.length(), rate_));
+  clips_[name] = samples;
+  return samples.get();
+}
+
+void SoundOutput::PlayNewSounds() {
+  const auto& entries = SoundRecord::Entries();
+  if (entries.size() < seen_) seen_ = 0;  // the record was cleared
+  if (device_ == 0) {
+    seen_ = entries.size();
+    return;
+  }
+  for (; seen_ < entries.size(); ++seen_) {
+    const PlayedSound& sound = entries[seen_];
+    if (sound.volume <= 0.0f || !clip(sound.clip)) continue;
+    Voice voice{clips_[sound.clip], 0, std::min(sound.volume, 1.0f), sound.loop, sound.source};
+    std::lock_guard lock(mutex_);
+    if (!sound.oneShot) {
+      // A source's own clip replaces whatever it played before.
+      std::erase_if(voices_, [&](const Voice& v) { return !v.source.empty() && v.source == sound.source && v.loop; });
+    }
+    if (voices_.size() < 24) voices_.push_back(std::move(voice));
+  }
+}
+
+void SoundOutput::SetMasterVolume(float volume) {
+  std::lock_guard lock(mutex_);
+  master_ = std::clamp(volume, 0.0f, 1.0f);
+}
+
+void SoundOutput::callback(void* self, unsigned char* stream, int bytes) {
+  static_cast<SoundOutput*>(self)->mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)));
+}
+
+void SoundOutput::mix(float* out, int count) {
+  std::fill(out, out + count, 0.0f);
+  std::lock_guard lock(mutex_);
+  for (Voice& v : voices_) {
+    const std::vector<float>& samples = *v.samples;
+    for (int i = 0; i < count && !samples.empty(); ++i) {
+      if (v.at >= samples.size()) {
+        if (!v.loop) break;
+        v.at = 0;
+      }
+      out[i] += samples[v.at++] * v.volume * master_;
+    }
+  }
+  std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.at >= v.samples->size(); });
+  for (int i = 0; i < count; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+}  // namespace app::front_end

@@ -1,0 +1,199 @@
+// The desktop front end as a player meets it: the built program in a virtual display, photographed
+// during a run, and the same program without any display.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+#include "app/bots.h"
+#include "app/game_session.h"
+#include "game_flow/game_manager.h"
+#include "platform/camera.h"
+#include "platform/game_object.h"
+#include "platform/renderer.h"
+#include "platform/screen.h"
+#include "platform/transform.h"
+#include "runner/player_movement.h"
+
+namespace app {
+namespace {
+
+using namespace platform;
+
+constexpr int kWidth = 450;
+constexpr int kHeight = 800;
+
+struct Rgb {
+  int r, g, b;
+};
+
+// The program's output and exit status.
+std::pair<std::string, int> run(const std::string& command) {
+  std::string output;
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return {"", -1};
+  std::array<char, 512> buffer;
+  while (std::fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
+  int status = ::pclose(pipe);
+  return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+struct Play : ::testing::Test {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("aisle-play-" + std::to_string(::getpid()));
+  Play() { std::filesystem::create_directories(dir); }
+  ~Play() override { std::filesystem::remove_all(dir); }
+};
+
+// Where the straight bot's run of level 1 puts the bride's dress and the track on a screen of
+// the window's size, `seconds` into the game: the same session the program plays, without a window.
+struct Expected {
+  Vec3 dress;  // screen point, origin bottom-left
+  Vec3 dressLeft, dressRight, dressBottom;  // the dress's edges nearest the camera, on the screen
+  Vec3 track;
+  Color dressColor;
+};
+
+Expected whereTheCameraPutsThem(const std::filesystem::path& save, double seconds) {
+  Expected expected{};
+  SessionOptions options;
+  options.saveDir = save.string();
+  GameSession session(options);
+  Screen::setSize(kWidth, kHeight);
+  EXPECT_TRUE(session.Start("GamePlay"));
+  std::string error;
+  std::unique_ptr<Bot> bot = MakeBot("straight", error);
+  World& world = session.world();
+  const double frame = 1.0 / 60.0;
+  do {
+    bot->BeforeFrame(world);
+    session.Step(frame);
+  } while (world.clock().time + frame / 2 < seconds);
+
+  auto* manager = world.FindObjectOfType<game::GameManager>();
+  Camera* camera = world.system<CameraSystem>().main();
+  EXPECT_TRUE(manager && manager->Player && camera);
+  if (!manager || !manager->Player || !camera) return expected;
+  // The dress: the largest white shape on the player.
+  float largest = 0;
+  RenderBounds dressBounds;
+  for (Renderer* r : manager->Player->gameObject()->GetComponentsInChildren<Renderer>()) {
+    if (!r->hasMaterial()) continue;
+    Color c = r->materials.front().color();
+    RenderBounds b = r->bounds();
+    float volume = b.size.x * b.size.y * b.size.z;
+    if (c.r > 0.85f && c.g > 0.85f && c.b > 0.85f && volume > largest) {
+      largest = volume;
+      dressBounds = b;
+      expected.dressColor = c;
+    }
+  }
+  EXPECT_GT(largest, 0.0f) << "the bride wears no white dress";
+  const Vec3 c = dressBounds.center, lo = dressBounds.min(), hi = dressBounds.max();
+  expected.dress = camera->WorldToScreenPoint(c);
+  expected.dressLeft = camera->WorldToScreenPoint(Vec3(lo.x, c.y, c.z));
+  expected.dressRight = camera->WorldToScreenPoint(Vec3(hi.x, c.y, c.z));
+  expected.dressBottom = camera->WorldToScreenPoint(Vec3(c.x, lo.y, lo.z));
+  // The track's surface six units ahead of the bride, where nothing stands at three seconds.
+  Vec3 feet = manager->Player->transform()->position();
+  expected.track = camera->WorldToScreenPoint(Vec3(feet.x + 1.5f, feet.y, feet.z - 2.5f));
+  return expected;
+}
+
+Rgb pixelAt(const unsigned char* pixels, Vec3 screen) {
+  int x = static_cast<int>(screen.x), y = kHeight - 1 - static_cast<int>(screen.y);  // PNG rows run down
+  x = std::clamp(x, 0, kWidth - 1);
+  y = std::clamp(y, 0, kHeight - 1);
+  const unsigned char* p = pixels + (static_cast<size_t>(y) * kWidth + x) * 3;
+  return {p[0], p[1], p[2]};
+}
+
+// White cloth, lit or in shade: no colour to speak of, and not dark.
+bool whitish(Rgb c) { return std::min({c.r, c.g, c.b}) > 80 && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 30; }
+// The first level's road is pink: red and blue well above green.
+bool pinkish(Rgb c) { return c.r > c.g + 40 && c.b > c.g + 10; }
+
+TEST_F(Play, AScreenshotDuringTheRunShowsTheBrideAndTheTrackWhereTheCameraPutsThem) {
+  ASSERT_EQ(run("command -v xvfb-run").second, 0)
+      << "xvfb-run is not installed: scripts/install-deps.sh installs it (package xvfb)";
+  const std::filesystem::path shot = dir / "run.png";
+  auto [output, status] =
+      // The GL driver and D-Bus that SDL loads keep allocations to the end of the program; under the
+      // leak checker of a sanitised build they would count against the game.
+      run("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" xvfb-run -a -s '-screen 0 1280x1024x24' " +
+          std::string(AISLE_BINARY) + " play --bot straight --size " +
+          std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --screenshot " + shot.string() +
+          " --at 3 --save-dir " + (dir / "window-save").string());
+  ASSERT_EQ(status, 0) << output;
+
+  int w = 0, h = 0, channels = 0;
+  std::unique_ptr<unsigned char, void (*)(void*)> pixels(stbi_load(shot.c_str(), &w, &h, &channels, 3), stbi_image_free);
+  ASSERT_TRUE(pixels) << "the screenshot is not a PNG: " << output;
+  ASSERT_EQ(w, kWidth);
+  ASSERT_EQ(h, kHeight);
+
+  Expected expected = whereTheCameraPutsThem(dir / "model-save", 3.0);
+  ASSERT_GT(expected.dress.z, 0.0f);
+  Rgb dress = pixelAt(pixels.get(), expected.dress);
+  Rgb track = pixelAt(pixels.get(), expected.track);
+  EXPECT_TRUE(whitish(dress)) << "at the dress (" << expected.dress.x << ", " << expected.dress.y << "): " << dress.r
+                              << " " << dress.g << " " << dress.b;
+  EXPECT_TRUE(pinkish(track)) << "on the track (" << expected.track.x << ", " << expected.track.y << "): " << track.r
+                              << " " << track.g << " " << track.b;
+  // The dress ends where the camera puts its edges: a few pixels inside is dress, a few pixels
+  // outside is road.
+  struct Edge {
+    const char* name;
+    Vec3 at;
+    Vec3 outward;
+  };
+  for (const Edge& edge : {Edge{"left", expected.dressLeft, {-1, 0, 0}}, Edge{"right", expected.dressRight, {1, 0, 0}},
+                           Edge{"bottom", expected.dressBottom, {0, -1, 0}}}) {
+    Rgb inside = pixelAt(pixels.get(), edge.at - edge.outward * 6.0f);
+    Rgb outside = pixelAt(pixels.get(), edge.at + edge.outward * 6.0f);
+    EXPECT_TRUE(whitish(inside)) << edge.name << " inside: " << inside.r << " " << inside.g << " " << inside.b;
+    EXPECT_TRUE(pinkish(outside)) << edge.name << " outside: " << outside.r << " " << outside.g << " " << outside.b;
+  }
+}
+
+TEST_F(Play, WithoutADisplayTheBotPlaysHeadlessOneLinePerLevel) {
+  auto [output, status] = run("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(AISLE_BINARY) +
+                              " play --save-dir " + (dir / "save").string());
+  ASSERT_EQ(status, 0) << output;
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < output.size();) {
+    size_t end = output.find('\n', start);
+    lines.push_back(output.substr(start, end - start));
+    start = end == std::string::npos ? output.size() : end + 1;
+  }
+  ASSERT_GE(lines.size(), 2u) << output;
+  EXPECT_EQ(lines[0], "aisle play: no display; playing headless with the straight bot");
+  EXPECT_EQ(lines[1].rfind("level 1.1 (DressUp, StairsEnding ending): complete after ", 0), 0u) << output;
+  for (size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind("level ", 0), 0u) << lines[i];
+}
+
+TEST_F(Play, AScreenshotWithoutADisplaySaysWhatItNeeds) {
+  auto [output, status] = run("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(AISLE_BINARY) +
+                              " play --screenshot " + (dir / "x.png").string() + " --save-dir " + (dir / "save").string());
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(output.find("a screenshot needs a display"), std::string::npos) << output;
+  EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
+}
+
+}  // namespace
+}  // namespace app

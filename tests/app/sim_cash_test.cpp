@@ -78,5 +78,18 @@ TEST_F(SimCash, TheWorstBotRunsOutOfCashAndFails) {
   EXPECT_EQ(report["store"]["LevelNo"], 2);                         // no progress
 }
 
+TEST_F(SimCash, TheSideBotsKeepToTheirSide) {
+  struct Case {
+    const char* bot;
+    double x;
+  };
+  for (const Case& c : {Case{"left", -1.1}, Case{"right", 1.1}, Case{"straight", 0}}) {
+    SCOPED_TRACE(c.bot);
+    json report = run({"--level", "1.1", "--bot", c.bot, "--seconds", "4"});
+    EXPECT_NEAR(report["player"]["position"][0].get<double>(), c.x, 0.15);
+    EXPECT_GT(report["player"]["position"][2].get<double>(), 15);  // running all the while
+  }
+}
+
 }  // namespace
 }  // namespace app

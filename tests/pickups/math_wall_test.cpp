@@ -6,6 +6,7 @@
 #include "pickups/math_wall.h"
 #include "pickups_scene.h"
 #include "platform/box_collider.h"
+#include "platform/content.h"
 #include "platform/game_object.h"
 #include "platform/text_label.h"
 
@@ -156,6 +157,17 @@ TEST_F(LoosePiles, APileThatStaysKeepsPayingOutWhatReachesItWhileSheStandsInIt) 
   frames(2);
   EXPECT_EQ(cash().totalCash, 165);
   EXPECT_EQ(pile->totalCash, 30);
+}
+
+TEST_F(LoosePiles, AKindWrittenDollarTypeSurvivesLoadingAndCopying) {
+  loadWith(R"({"template": "prefabs/pickups/cash_pile", "name": "Pile", "transform": {"position": [0, 0, 40]},
+      "override": {"Pickable_Math": {"$type": "DivideCash"}}})");
+  auto* pile = object("Pile")->GetComponent<Pickable_Math>();
+  EXPECT_EQ(pile->type, MathTypes::DivideCash);
+  platform::GameObject* copy = platform::Instantiate(pile->gameObject());
+  ASSERT_NE(copy->GetComponent<Pickable_Math>(), nullptr);
+  EXPECT_EQ(copy->GetComponent<Pickable_Math>()->type, MathTypes::DivideCash);
+  EXPECT_NE(copy->GetComponent<CashController>(), nullptr);
 }
 
 TEST(PickableRegistry, TheFirstEntryOfAKeyWinsAndAKeyWithoutOneGivesNothing) {

@@ -12,6 +12,7 @@
 #include "app/game_session.h"
 #include "app/input_script.h"
 #include "app/report.h"
+#include "app/run_options.h"
 #include "platform/audio_source.h"
 #include "platform/content.h"
 #include "platform/device.h"
@@ -52,138 +53,65 @@ const char* const kSimUsage =
     "  --input FILE       scripted input: a JSON list of timed pointer events and button presses\n"
     "  --assets DIR       content folder (default $AISLE_ASSETS or the built-in assets)\n";
 
-namespace {
-
-template <class T>
-bool parseNumber(const std::string& text, T& out) {
-  if constexpr (std::is_floating_point_v<T>) {
-    char* end = nullptr;
-    double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(v)) return false;
-    out = static_cast<T>(v);
-    return true;
-  } else {
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && ptr == text.data() + text.size();
-  }
-}
-
-}  // namespace
-
 std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
   SimOptions options;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& flag = args[i];
-    auto value = [&]() -> const std::string* {
-      if (i + 1 >= args.size()) {
-        error = flag + " needs a value";
-        return nullptr;
-      }
-      return &args[++i];
-    };
-    const std::string* v = nullptr;
-    if (flag == "--scene") {
-      if (!(v = value())) return std::nullopt;
-      options.scene = *v;
-    } else if (flag == "--fps") {
-      if (!(v = value())) return std::nullopt;
-      if (!parseNumber(*v, options.fps) || options.fps < 1 || options.fps > 1000) {
-        error = "--fps takes a whole number from 1 to 1000";
-        return std::nullopt;
+  error.clear();
+  OptionReader reader(args, error);
+  while (reader.next()) {
+    switch (ParseRunOption(reader, options)) {
+      case OptionResult::Taken: continue;
+      case OptionResult::Refused: return std::nullopt;
+      case OptionResult::NotMine: break;
+    }
+    const std::string& flag = reader.flag();
+    if (flag == "--offline") {
+      options.offline = true;
+      continue;
+    }
+    const std::string* v = reader.value();
+    if (!v) return std::nullopt;
+    if (flag == "--fps") {
+      if (!ParseNumber(*v, options.fps) || options.fps < 1 || options.fps > 1000) {
+        reader.refuse("--fps takes a whole number from 1 to 1000");
       }
     } else if (flag == "--seconds") {
-      if (!(v = value())) return std::nullopt;
-      if (!parseNumber(*v, options.seconds) || options.seconds < 0) {
-        error = "--seconds takes a number of seconds, 0 or more";
-        return std::nullopt;
+      if (!ParseNumber(*v, options.seconds) || options.seconds < 0) {
+        reader.refuse("--seconds takes a number of seconds, 0 or more");
       }
-    } else if (flag == "--seed") {
-      if (!(v = value())) return std::nullopt;
-      if (!parseNumber(*v, options.seed)) {
-        error = "--seed takes a whole number, 0 or more";
-        return std::nullopt;
-      }
-    } else if (flag == "--save-dir") {
-      if (!(v = value())) return std::nullopt;
-      options.saveDir = *v;
-    } else if (flag == "--input") {
-      if (!(v = value())) return std::nullopt;
-      options.inputFile = *v;
-    } else if (flag == "--assets") {
-      if (!(v = value())) return std::nullopt;
-      options.assets = *v;
     } else if (flag == "--until") {
-      if (!(v = value())) return std::nullopt;
       if (*v != "complete" && *v != "fail" && (!v->starts_with("scene:") || v->size() == 6)) {
-        error = "--until takes complete, fail or scene:NAME";
-        return std::nullopt;
+        reader.refuse("--until takes complete, fail or scene:NAME");
       }
       options.until = *v;
-    } else if (flag == "--level") {
-      if (!(v = value())) return std::nullopt;
-      size_t dot = v->find('.');
-      int group = 0, sub = 0;
-      if (dot == std::string::npos || !parseNumber(v->substr(0, dot), group) ||
-          !parseNumber(v->substr(dot + 1), sub) || group < 1 || sub < 1) {
-        error = "--level takes GROUP.SUBLEVEL, both counted from 1 (e.g. 2.1)";
-        return std::nullopt;
-      }
-      options.level = std::make_pair(group, sub);
-    } else if (flag == "--bot") {
-      if (!(v = value())) return std::nullopt;
-      std::string botError;
-      if (!MakeBot(*v, botError)) {
-        error = botError;
-        return std::nullopt;
-      }
-      options.bot = *v;
     } else if (flag == "--ram") {
-      if (!(v = value())) return std::nullopt;
-      if (!parseNumber(*v, options.ramMB.emplace()) || *options.ramMB < 1) {
-        error = "--ram takes the device's total memory in megabytes";
-        return std::nullopt;
+      if (!ParseNumber(*v, options.ramMB.emplace()) || *options.ramMB < 1) {
+        reader.refuse("--ram takes the device's total memory in megabytes");
       }
     } else if (flag == "--avail-ram") {
-      if (!(v = value())) return std::nullopt;
-      if (!parseNumber(*v, options.availableRamMB.emplace()) || *options.availableRamMB < 0) {
-        error = "--avail-ram takes the device's available memory in megabytes";
-        return std::nullopt;
+      if (!ParseNumber(*v, options.availableRamMB.emplace()) || *options.availableRamMB < 0) {
+        reader.refuse("--avail-ram takes the device's available memory in megabytes");
       }
-    } else if (flag == "--offline") {
-      options.offline = true;
     } else if (flag == "--ping") {
-      if (!(v = value())) return std::nullopt;
       if (*v == "fail") {
         options.pingMs = -1;
-      } else if (!parseNumber(*v, options.pingMs.emplace()) || *options.pingMs < 0) {
-        error = "--ping takes a round trip in milliseconds, or fail";
-        return std::nullopt;
+      } else if (!ParseNumber(*v, options.pingMs.emplace()) || *options.pingMs < 0) {
+        reader.refuse("--ping takes a round trip in milliseconds, or fail");
       }
     } else if (flag == "--ad-fill") {
-      if (!(v = value())) return std::nullopt;
-      if (!parseNumber(*v, options.adFill.emplace()) || *options.adFill < 0 || *options.adFill > 1) {
-        error = "--ad-fill takes a probability from 0 to 1";
-        return std::nullopt;
+      if (!ParseNumber(*v, options.adFill.emplace()) || *options.adFill < 0 || *options.adFill > 1) {
+        reader.refuse("--ad-fill takes a probability from 0 to 1");
       }
     } else if (flag == "--reward") {
-      if (!(v = value())) return std::nullopt;
-      if (*v != "grant" && *v != "decline") {
-        error = "--reward takes grant or decline";
-        return std::nullopt;
-      }
+      if (*v != "grant" && *v != "decline") reader.refuse("--reward takes grant or decline");
       options.rewardGranted = *v == "grant";
     } else if (flag == "--remote") {
-      if (!(v = value())) return std::nullopt;
       const size_t eq = v->find('=');
-      if (eq == std::string::npos || eq == 0) {
-        error = "--remote takes KEY=VALUE";
-        return std::nullopt;
-      }
-      options.remote.emplace_back(v->substr(0, eq), v->substr(eq + 1));
+      if (eq == std::string::npos || eq == 0) reader.refuse("--remote takes KEY=VALUE");
+      else options.remote.emplace_back(v->substr(0, eq), v->substr(eq + 1));
     } else {
-      error = "unknown option '" + flag + "'";
-      return std::nullopt;
+      reader.refuse("unknown option '" + flag + "'");
     }
+    if (!error.empty()) return std::nullopt;
   }
   return options;
 }
@@ -253,17 +181,9 @@ int RunSim(const SimOptions& options, std::ostream& report, std::ostream& errors
   sessionOptions.availableRamMB = options.availableRamMB;
   sessionOptions.remote = options.remote;
   GameSession session(sessionOptions);
-  if (level) {
-    auto [group, sub] = *level;
-    bool found = false;
-    for (const CatalogueEntry& entry : catalogue) found |= entry.group == group && entry.subLevel == sub;
-    if (!found) {
-      errors << "aisle sim: --level " << group << "." << sub << " is not in the catalogue (see aisle levels)\n";
-      return 1;
-    }
-    GameData::SetLevelNo(group - 1);
-    GameData::SetSubLevelNo(sub - 1);
-    GameData::SetVisibleLevelId(CataloguePosition(catalogue, group, sub));
+  if (std::string error; level && !SelectLevel(*level, catalogue, error)) {
+    errors << "aisle sim: " << error << "\n";
+    return 1;
   }
 
   std::string firstScene = options.scene;

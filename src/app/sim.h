@@ -9,19 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include "app/run_options.h"
+
 namespace app {
 
-struct SimOptions {
-  std::string scene;  // empty: the first scene of the build list
+// The scene defaults to the first of the build list that exists (GamePlay with a level).
+struct SimOptions : RunOptions {
   int fps = 60;
   double seconds = 60;
-  std::uint64_t seed = 1;
-  std::optional<std::string> saveDir;
-  std::optional<std::string> inputFile;
-  std::optional<std::string> assets;
   std::string until;  // "", "complete", "fail" or "scene:NAME"
-  std::optional<std::pair<int, int>> level;  // --level G.S, both counted from 1
-  std::string bot;                           // empty: no bot
   std::optional<int> ramMB;
   // Conditions of the outside world (see SessionOptions).
   bool offline = false;

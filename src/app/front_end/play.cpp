@@ -22,6 +22,7 @@
 
 #include "app/bots.h"
 #include "app/catalogue.h"
+#include "app/run_options.h"
 #include "app/front_end/inspector.h"
 #include "app/front_end/scene_renderer.h"
 #include "app/front_end/screen_painter.h"
@@ -60,120 +61,54 @@ const char* const kPlayUsage =
     "  --assets DIR       content folder (default $AISLE_ASSETS or the built-in assets)\n"
     "keys: F1 inspector, Esc quit\n";
 
-namespace {
-
-template <class T>
-bool parseNumber(const std::string& text, T& out) {
-  if constexpr (std::is_floating_point_v<T>) {
-    char* end = nullptr;
-    double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(v)) return false;
-    out = static_cast<T>(v);
-    return true;
-  } else {
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && ptr == text.data() + text.size();
-  }
-}
-
-}  // namespace
 
 std::optional<PlayOptions> ParsePlayOptions(const std::vector<std::string>& args, std::string& error) {
   PlayOptions options;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& flag = args[i];
-    auto value = [&]() -> const std::string* {
-      if (i + 1 >= args.size()) {
-        error = flag + " needs a value";
-        return nullptr;
-      }
-      return &args[++i];
-    };
-    const std::string* v = nullptr;
-    if (flag == "--size") {
-      if (!(v = value())) return std::nullopt;
-      size_t x = v->find('x');
-      if (x == std::string::npos || !parseNumber(v->substr(0, x), options.width) ||
-          !parseNumber(v->substr(x + 1), options.height) || options.width < 64 || options.height < 64 ||
-          options.width > 8192 || options.height > 8192) {
-        error = "--size takes WIDTHxHEIGHT in pixels, each from 64 to 8192 (e.g. 450x800)";
-        return std::nullopt;
-      }
-    } else if (flag == "--screenshot") {
-      if (!(v = value())) return std::nullopt;
-      options.screenshot = *v;
-    } else if (flag == "--at") {
-      if (!(v = value())) return std::nullopt;
-      if (!parseNumber(*v, options.at) || options.at < 0) {
-        error = "--at takes a game time in seconds, 0 or more";
-        return std::nullopt;
-      }
-    } else if (flag == "--bot") {
-      if (!(v = value())) return std::nullopt;
-      std::string botError;
-      if (!MakeBot(*v, botError)) {
-        error = botError;
-        return std::nullopt;
-      }
-      options.bot = *v;
-    } else if (flag == "--scene") {
-      if (!(v = value())) return std::nullopt;
-      options.scene = *v;
-    } else if (flag == "--level") {
-      if (!(v = value())) return std::nullopt;
-      size_t dot = v->find('.');
-      int group = 0, sub = 0;
-      if (dot == std::string::npos || !parseNumber(v->substr(0, dot), group) ||
-          !parseNumber(v->substr(dot + 1), sub) || group < 1 || sub < 1) {
-        error = "--level takes GROUP.SUBLEVEL, both counted from 1 (e.g. 2.1)";
-        return std::nullopt;
-      }
-      options.level = std::make_pair(group, sub);
-    } else if (flag == "--input") {
-      if (!(v = value())) return std::nullopt;
-      options.inputFile = *v;
-    } else if (flag == "--inspector") {
+  error.clear();
+  OptionReader reader(args, error);
+  while (reader.next()) {
+    switch (ParseRunOption(reader, options)) {
+      case OptionResult::Taken: continue;
+      case OptionResult::Refused: return std::nullopt;
+      case OptionResult::NotMine: break;
+    }
+    const std::string& flag = reader.flag();
+    if (flag == "--inspector") {
       options.inspector = true;
     } else if (flag == "--headless") {
       options.headless = true;
-    } else if (flag == "--seed") {
-      if (!(v = value())) return std::nullopt;
-      if (!parseNumber(*v, options.seed)) {
-        error = "--seed takes a whole number, 0 or more";
-        return std::nullopt;
+    } else if (flag == "--size" || flag == "--screenshot" || flag == "--at") {
+      const std::string* v = reader.value();
+      if (!v) return std::nullopt;
+      if (flag == "--size") {
+        size_t x = v->find('x');
+        if (x == std::string::npos || !ParseNumber(v->substr(0, x), options.width) ||
+            !ParseNumber(v->substr(x + 1), options.height) || options.width < 64 || options.height < 64 ||
+            options.width > 8192 || options.height > 8192) {
+          reader.refuse("--size takes WIDTHxHEIGHT in pixels, each from 64 to 8192 (e.g. 450x800)");
+        }
+      } else if (flag == "--screenshot") {
+        options.screenshot = *v;
+      } else if (!ParseNumber(*v, options.at) || options.at < 0) {
+        reader.refuse("--at takes a game time in seconds, 0 or more");
       }
-    } else if (flag == "--save-dir") {
-      if (!(v = value())) return std::nullopt;
-      options.saveDir = *v;
-    } else if (flag == "--assets") {
-      if (!(v = value())) return std::nullopt;
-      options.assets = *v;
     } else {
-      error = "unknown option '" + flag + "'";
-      return std::nullopt;
+      reader.refuse("unknown option '" + flag + "'");
     }
+    if (!error.empty()) return std::nullopt;
   }
   return options;
 }
 
 namespace {
 
-// Sets the saved level numbers so that the gameplay scene opens at that level; false with a message
-// when the catalogue lacks it.
-bool selectLevel(std::pair<int, int> level, std::ostream& errors) {
+// Puts the saved level numbers at the chosen level, once the session's store is open; the catalogue
+// is read before (in a session of its own).
+bool selectLevel(const PlayOptions& options, const std::vector<CatalogueEntry>& catalogue, std::ostream& errors) {
   std::string error;
-  std::vector<CatalogueEntry> catalogue = ReadCatalogue(error);
-  auto [group, sub] = level;
-  bool found = false;
-  for (const CatalogueEntry& entry : catalogue) found |= entry.group == group && entry.subLevel == sub;
-  if (!found) {
-    errors << "aisle play: --level " << group << "." << sub << " is not in the catalogue (see aisle levels)\n";
-    return false;
-  }
-  game::GameData::SetLevelNo(group - 1);
-  game::GameData::SetSubLevelNo(sub - 1);
-  game::GameData::SetVisibleLevelId(CataloguePosition(catalogue, group, sub));
-  return true;
+  if (!options.level || SelectLevel(*options.level, catalogue, error)) return true;
+  errors << "aisle play: " << error << "\n";
+  return false;
 }
 
 std::string firstScene(const PlayOptions& options) {
@@ -195,9 +130,10 @@ int playHeadless(const PlayOptions& options, std::ostream& out, std::ostream& er
   std::string botError;
   std::unique_ptr<Bot> bot = MakeBot(options.bot.empty() ? "straight" : options.bot, botError);
   std::string catalogueError;
-  const size_t levels = std::max<size_t>(1, ReadCatalogue(catalogueError).size());
+  const std::vector<CatalogueEntry> catalogue = ReadCatalogue(catalogueError);
+  const size_t levels = std::max<size_t>(1, catalogue.size());
   GameSession session(sessionOptions(options));
-  if (options.level && !selectLevel(*options.level, errors)) return 1;
+  if (!selectLevel(options, catalogue, errors)) return 1;
   const std::string scene = firstScene(options);
   if (!session.Start(scene)) {
     errors << "aisle play: the scene '" << scene << "' could not be started\n";
@@ -317,8 +253,10 @@ int playInWindow(const PlayOptions& options, Window& window, std::ostream& error
     input = std::move(*parsed);
   }
   size_t nextInput = 0;
+  std::string catalogueError;
+  const std::vector<CatalogueEntry> catalogue = options.level ? ReadCatalogue(catalogueError) : std::vector<CatalogueEntry>{};
   GameSession session(sessionOptions(options));
-  if (options.level && !selectLevel(*options.level, errors)) return 1;
+  if (!selectLevel(options, catalogue, errors)) return 1;
   int width = options.width, height = options.height;
   SDL_GL_GetDrawableSize(window.get(), &width, &height);
   Screen::setSize(width, height);

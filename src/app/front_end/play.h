@@ -9,22 +9,18 @@
 #include <utility>
 #include <vector>
 
+#include "app/run_options.h"
+
 namespace app {
 
 extern const char* const kPlayUsage;
 
-struct PlayOptions {
+// The scene defaults to Splash when the game has it, else GamePlay (always GamePlay with a level).
+struct PlayOptions : RunOptions {
   int width = 450;
   int height = 800;
   std::optional<std::string> screenshot;  // write the frame at game time `at` there and exit
   double at = 0;
-  std::string bot;    // autoplay, as in the sim; empty: the player plays
-  std::optional<std::string> inputFile;  // scripted input, as in the sim
-  std::string scene;  // empty: the first scene the game has of Splash and GamePlay
-  std::optional<std::pair<int, int>> level;
-  std::optional<std::string> saveDir;
-  std::optional<std::string> assets;
-  std::uint64_t seed = 1;
   bool inspector = false;  // open the inspector from the start
   bool headless = false;  // play headless even with a display
 };

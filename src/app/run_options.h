@@ -1,0 +1,72 @@
+#pragma once
+// What every way of running the game takes on its command line (`aisle sim`, `aisle play`): where
+// it starts, who plays, where progress is kept; and the small reader both commands parse with.
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace app {
+
+struct CatalogueEntry;
+
+struct RunOptions {
+  std::string scene;                         // empty: the command's own default
+  std::optional<std::pair<int, int>> level;  // --level G.S, both counted from 1
+  std::string bot;                           // empty: no bot
+  std::optional<std::string> inputFile;
+  std::optional<std::string> saveDir;
+  std::optional<std::string> assets;
+  std::uint64_t seed = 1;
+};
+
+// A whole number or a finite decimal, the whole text and nothing else.
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  if constexpr (std::is_floating_point_v<T>) {
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(v)) return false;
+    out = static_cast<T>(v);
+    return true;
+  } else {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size();
+  }
+}
+
+// Walks "--flag [value]" arguments one flag at a time.
+class OptionReader {
+ public:
+  OptionReader(const std::vector<std::string>& args, std::string& error) : args_(args), error_(error) {}
+
+  // Moves to the next flag; false when there is none left.
+  bool next() { return ++index_ < args_.size(); }
+  const std::string& flag() const { return args_[index_]; }
+  // The current flag's value, or null with the error set when the command line ends first.
+  const std::string* value();
+  // Says why the current flag is refused.
+  void refuse(std::string message) { error_ = std::move(message); }
+
+ private:
+  const std::vector<std::string>& args_;
+  std::string& error_;
+  size_t index_ = static_cast<size_t>(-1);
+};
+
+enum class OptionResult { Taken, NotMine, Refused };
+
+// Reads the reader's current flag when it is one of RunOptions'.
+OptionResult ParseRunOption(OptionReader& reader, RunOptions& options);
+
+// Puts the saved level numbers where catalogue entry (group, sub-level) is played next; false with
+// `error` set when the catalogue has no such entry.
+bool SelectLevel(std::pair<int, int> level, const std::vector<CatalogueEntry>& catalogue, std::string& error);
+
+}  // namespace app

@@ -434,7 +434,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& errors)
 
   std::string why;
   if (options.headless) {
-    why = "asked for";
+    why = "--headless";
   } else if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
     why = "no display";
   } else if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

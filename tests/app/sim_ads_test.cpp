@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/sim.h"
+#include "sim_run.h"
 
 namespace app {
 namespace {
@@ -16,25 +17,14 @@ namespace {
 using nlohmann::json;
 using Strings = std::vector<std::string>;
 
-struct SimAds : ::testing::Test {
-  std::filesystem::path save =
-      std::filesystem::temp_directory_path() / ("aisle-sim-ads-" + std::to_string(::getpid()));
-  ~SimAds() override { std::filesystem::remove_all(save); }
-
+struct SimAds : SimRun {
   // The first level, played to its end by the straight bot; it runs through a magnet that is
   // offered for a rewarded video.
-  json run(std::vector<std::string> conditions) {
+  json play(std::vector<std::string> conditions) {
     std::filesystem::remove_all(save);
-    std::vector<std::string> args = {"--level", "1.1", "--bot", "straight", "--until", "complete",
-                                     "--seconds", "60", "--save-dir", save.string()};
+    std::vector<std::string> args = {"--level", "1.1", "--bot", "straight", "--until", "complete", "--seconds", "60"};
     args.insert(args.end(), conditions.begin(), conditions.end());
-    std::string error;
-    auto options = ParseSimOptions(args, error);
-    EXPECT_TRUE(options) << error;
-    if (!options) return {};
-    std::ostringstream report, errors;
-    EXPECT_EQ(RunSim(*options, report, errors), 0) << errors.str();
-    return json::parse(report.str());
+    return run(args);
   }
   static Strings toasts(const json& report) {
     Strings texts;
@@ -46,7 +36,7 @@ struct SimAds : ::testing::Test {
 TEST_F(SimAds, ARewardedPickupAsksForAVideoAndTheRunGoesOnWhateverItGrants) {
   for (const char* reward : {"grant", "decline"}) {
     SCOPED_TRACE(reward);
-    const json report = run({"--reward", reward});
+    const json report = play({"--reward", reward});
     EXPECT_EQ(report["outcome"], "complete");
     ASSERT_EQ(report["ads"].size(), 1u) << report["ads"].dump();
     const json& ad = report["ads"][0];
@@ -84,7 +74,7 @@ TEST_F(SimAds, ConditionsDecideWhatTheRequestBecomes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.conditions[0]);
-    const json report = run(c.conditions);
+    const json report = play(c.conditions);
     EXPECT_EQ(report["outcome"], "complete");
     ASSERT_EQ(report["ads"].size(), 1u) << report["ads"].dump();
     EXPECT_EQ(report["ads"][0]["verdict"], c.verdict);
@@ -94,7 +84,7 @@ TEST_F(SimAds, ConditionsDecideWhatTheRequestBecomes) {
 }
 
 TEST_F(SimAds, RemoteAdSettingsAreFetchedAndKept) {
-  const json report = run({"--remote", R"(AdsSettings={"NextInterstitialDelay":3})", "--remote", "LevelOrder=21"});
+  const json report = play({"--remote", R"(AdsSettings={"NextInterstitialDelay":3})", "--remote", "LevelOrder=21"});
   const json stored = json::parse(report["store"]["AdsRemoteSettings_PrefsKey"].get<std::string>());
   EXPECT_EQ(stored["NextInterstitialDelay"], 3);
   EXPECT_EQ(stored["AdmobPings"], 500);

@@ -9,27 +9,14 @@
 #include <vector>
 
 #include "app/sim.h"
+#include "sim_run.h"
 
 namespace app {
 namespace {
 
 using nlohmann::json;
 
-struct SimCash : ::testing::Test {
-  std::filesystem::path save =
-      std::filesystem::temp_directory_path() / ("aisle-sim-cash-" + std::to_string(::getpid()));
-  ~SimCash() override { std::filesystem::remove_all(save); }
-
-  json run(std::vector<std::string> args) {
-    args.insert(args.end(), {"--save-dir", save.string()});
-    std::string error;
-    auto options = ParseSimOptions(args, error);
-    EXPECT_TRUE(options) << error;
-    if (!options) return {};
-    std::ostringstream report, errors;
-    EXPECT_EQ(RunSim(*options, report, errors), 0) << errors.str();
-    return json::parse(report.str());
-  }
+struct SimCash : SimRun {
 };
 
 TEST_F(SimCash, ALevelStartsWithItsOwnCash) {

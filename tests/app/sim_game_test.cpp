@@ -8,27 +8,14 @@
 #include <string>
 
 #include "app/sim.h"
+#include "sim_run.h"
 
 namespace app {
 namespace {
 
 using nlohmann::json;
 
-struct SimGame : ::testing::Test {
-  std::filesystem::path save =
-      std::filesystem::temp_directory_path() / ("aisle-sim-game-" + std::to_string(::getpid()));
-  ~SimGame() override { std::filesystem::remove_all(save); }
-
-  json run(std::vector<std::string> args) {
-    args.insert(args.end(), {"--save-dir", save.string()});
-    std::string error;
-    auto options = ParseSimOptions(args, error);
-    EXPECT_TRUE(options) << error;
-    if (!options) return {};
-    std::ostringstream report, errors;
-    EXPECT_EQ(RunSim(*options, report, errors), 0) << errors.str();
-    return json::parse(report.str());
-  }
+struct SimGame : SimRun {
   static std::vector<std::string> customEvents(const json& report) {
     std::vector<std::string> texts;
     for (const json& e : report["events"]) {

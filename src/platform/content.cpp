@@ -239,17 +239,9 @@ class JsonReader final : public FieldVisitor {
   void enumeration(std::string_view name, int& v, std::span<const std::string_view> names) override {
     const json* j = take(name);
     if (!j) return;
-    if (j->is_string()) {
-      for (size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == j->get<std::string>()) {
-          v = static_cast<int>(i);
-          return;
-        }
-      }
-    }
-    std::string known;
-    for (std::string_view n : names) known += (known.empty() ? "" : ", ") + std::string(n);
-    bad(name, "expected one of " + known, *j);
+    const int index = j->is_string() ? EnumIndex(names, j->get<std::string>()) : -1;
+    if (index < 0) bad(name, "expected one of " + EnumNamesList(names), *j);
+    v = index;
   }
   void reference(std::string_view name, RefSlot& slot) override {
     const json* j = take(name);

@@ -43,6 +43,19 @@ struct EnumNames;
     static constexpr std::string_view names[] = {__VA_ARGS__};       \
   };
 
+// The member of an enumeration by name (-1 when none has it), and the names listed for a message.
+inline int EnumIndex(std::span<const std::string_view> names, std::string_view name) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+inline std::string EnumNamesList(std::span<const std::string_view> names) {
+  std::string known;
+  for (std::string_view n : names) known += (known.empty() ? "" : ", ") + std::string(n);
+  return known;
+}
+
 template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; };
 

@@ -8,11 +8,8 @@
 namespace game {
 
 bool meminfo::getMemInfo() {
-  const platform::MemInfo report = platform::Devices::Current().MemoryReport();
-  minf = MemInfoReport{report.memTotalKB, report.memFreeKB,   report.memAvailableKB,
-                       report.cachedKB,   report.activeKB,    report.inactiveKB,
-                       report.swapTotalKB, report.swapFreeKB, report.swapCachedKB};
-  return minf.memtotal >= 0 && minf.memavailable >= 0;
+  minf = platform::Devices::Current().MemoryReport();
+  return minf.memTotalKB >= 0 && minf.memAvailableKB >= 0;
 }
 
 float Raminfo::Ram() {
@@ -26,7 +23,7 @@ float Raminfo::Ram() {
 float Raminfo::RamInMB() { return static_cast<float>(platform::Devices::Current().TotalMemoryMB()); }
 
 float Raminfo::reamaningRam() {
-  if (meminfo::getMemInfo()) return static_cast<float>(meminfo::minf.memavailable / 1024);
+  if (meminfo::getMemInfo()) return static_cast<float>(meminfo::minf.memAvailableKB / 1024);
   platform::Log::Warning("Could not get Memory Info");
   return RamInMB();
 }

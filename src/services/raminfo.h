@@ -2,26 +2,16 @@
 // Device memory, as the game's quality and ad decisions read it, from the device's memory report.
 // Main thread only.
 
-namespace game {
+#include "platform/device.h"
 
-// The last memory report of the device, in kilobytes; -1 for a field it does not give.
-struct MemInfoReport {
-  long long memtotal = -1;
-  long long memfree = -1;
-  long long memavailable = -1;
-  long long cached = -1;
-  long long active = -1;
-  long long inactive = -1;
-  long long swaptotal = -1;
-  long long swapfree = -1;
-  long long swapcached = -1;
-};
+namespace game {
 
 class meminfo {
  public:
   meminfo() = delete;
 
-  static inline MemInfoReport minf;
+  // The last memory report of the device, in kilobytes; -1 for a field it does not give.
+  static inline platform::MemInfo minf;
 
   // Reads the device's memory report into minf; true when it gave the total and the available
   // memory.

@@ -39,8 +39,8 @@ TEST_F(RaminfoTest, RamIsTheTotalInGigabytesRoundedUpToATenthAndMeasuredOnce) {
 TEST_F(RaminfoTest, RemainingRamIsTheAvailableMemoryOrTheTotalWhenTheReportFails) {
   device.SetMemory(4096, 1500);
   EXPECT_FLOAT_EQ(Raminfo::reamaningRam(), 1500.0f);
-  EXPECT_EQ(meminfo::minf.memavailable, 1500 * 1024);
-  EXPECT_EQ(meminfo::minf.memtotal, 4096 * 1024);
+  EXPECT_EQ(meminfo::minf.memAvailableKB, 1500 * 1024);
+  EXPECT_EQ(meminfo::minf.memTotalKB, 4096 * 1024);
   EXPECT_FALSE(logged(platform::LogLevel::Warning, "Could not get Memory Info"));
 
   device.SetMemory(4096, -1);
@@ -67,16 +67,16 @@ TEST_F(RaminfoTest, MeminfoKeepsEveryFieldOfTheSystemReport) {
   platform::Devices::Use(&desktop);
 
   EXPECT_TRUE(meminfo::getMemInfo());
-  const MemInfoReport& m = meminfo::minf;
-  EXPECT_EQ(m.memtotal, 3913592);
-  EXPECT_EQ(m.memfree, 214876);
-  EXPECT_EQ(m.memavailable, 1574911);
-  EXPECT_EQ(m.cached, 1402284);
-  EXPECT_EQ(m.active, 2103532);
-  EXPECT_EQ(m.inactive, 1180244);
-  EXPECT_EQ(m.swaptotal, 2097148);
-  EXPECT_EQ(m.swapfree, 2091772);
-  EXPECT_EQ(m.swapcached, 5120);
+  const platform::MemInfo& m = meminfo::minf;
+  EXPECT_EQ(m.memTotalKB, 3913592);
+  EXPECT_EQ(m.memFreeKB, 214876);
+  EXPECT_EQ(m.memAvailableKB, 1574911);
+  EXPECT_EQ(m.cachedKB, 1402284);
+  EXPECT_EQ(m.activeKB, 2103532);
+  EXPECT_EQ(m.inactiveKB, 1180244);
+  EXPECT_EQ(m.swapTotalKB, 2097148);
+  EXPECT_EQ(m.swapFreeKB, 2091772);
+  EXPECT_EQ(m.swapCachedKB, 5120);
   EXPECT_FLOAT_EQ(Raminfo::reamaningRam(), 1537.0f);  // 1574911 / 1024, whole megabytes
   EXPECT_FLOAT_EQ(Raminfo::Ram(), 3.8f);               // 3821 MB
 

@@ -4,9 +4,9 @@
 
 #include "allocation_counter.h"
 #include "pickups/cash_controller.h"
-#include "platform/content.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/content/content.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
 
 namespace {
 

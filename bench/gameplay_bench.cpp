@@ -5,9 +5,9 @@
 #include "app/game_session.h"
 #include "game_flow/fixed_touch_field.h"
 #include "game_flow/game_manager.h"
-#include "platform/event_system.h"
-#include "platform/log.h"
-#include "platform/screen.h"
+#include "platform/ui/event_system.h"
+#include "platform/core/log.h"
+#include "platform/core/screen.h"
 #include "runner/player_movement.h"
 
 namespace {

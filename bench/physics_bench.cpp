@@ -1,10 +1,10 @@
 #include <benchmark/benchmark.h>
 
 #include "allocation_counter.h"
-#include "platform/box_collider.h"
-#include "platform/physics.h"
-#include "platform/rigidbody.h"
-#include "platform/world.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/core/world.h"
 
 namespace {
 

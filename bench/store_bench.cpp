@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/store.h"
+#include "platform/store/store.h"
 
 namespace {
 

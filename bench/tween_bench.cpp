@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "allocation_counter.h"
-#include "platform/game_object.h"
-#include "platform/transform.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
+#include "platform/scene/tween.h"
+#include "platform/core/world.h"
 
 namespace {
 

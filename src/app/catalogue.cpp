@@ -3,7 +3,7 @@
 #include "app/game_session.h"
 #include "game_flow/game_manager.h"
 #include "game_flow/level_properties.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace app {
 

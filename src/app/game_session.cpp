@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "platform/content.h"
-#include "services/ads_manager.h"
-#include "services/ads_remote_settings.h"
-#include "services/data_base.h"
-#include "services/raminfo.h"
-#include "platform/log.h"
-#include "platform/outside_services.h"
-#include "platform/random.h"
-#include "platform/scene_manager.h"
+#include "platform/content/content.h"
+#include "services/ads/ads_manager.h"
+#include "services/ads/ads_remote_settings.h"
+#include "services/common/data_base.h"
+#include "services/monitors/raminfo.h"
+#include "platform/core/log.h"
+#include "platform/outside/outside_services.h"
+#include "platform/maths/random.h"
+#include "platform/content/scene_manager.h"
 
 namespace app {
 

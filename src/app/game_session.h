@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/device.h"
-#include "platform/store.h"
-#include "platform/world.h"
+#include "platform/outside/device.h"
+#include "platform/store/store.h"
+#include "platform/core/world.h"
 
 namespace platform {
 class SceneManager;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/maths/math.h"
 
 namespace app {
 

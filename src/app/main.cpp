@@ -10,7 +10,7 @@
 #include "app/catalogue.h"
 #include "app/front_end/play.h"
 #include "app/sim.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace game {
 class GameManager;

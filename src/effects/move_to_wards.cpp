@@ -4,10 +4,10 @@
 
 #include "game_flow/game_manager.h"
 #include "pickups/key_bar.h"
-#include "platform/game_object.h"
-#include "platform/time.h"
-#include "platform/transform.h"
-#include "platform/world.h"
+#include "platform/core/game_object.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
 
 namespace game {
 

@@ -2,10 +2,10 @@
 // The flying key icon: a moment after it appears it flies to the key bar's next slot, then adds
 // one to the saved key count and is gone.
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/math.h"
-#include "platform/sequence.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/maths/math.h"
+#include "platform/core/sequence.h"
 
 namespace game {
 

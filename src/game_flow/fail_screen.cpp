@@ -4,13 +4,13 @@
 
 #include "game_flow/game_data.h"
 #include "game_flow/game_manager.h"
-#include "platform/button.h"
-#include "platform/fields.h"
-#include "platform/scene_event.h"
-#include "platform/scene_manager.h"
-#include "platform/time.h"
-#include "platform/ui_graphics.h"
-#include "services/analytics_manager.h"
+#include "platform/ui/button.h"
+#include "platform/core/fields.h"
+#include "platform/core/scene_event.h"
+#include "platform/content/scene_manager.h"
+#include "platform/core/time.h"
+#include "platform/ui/ui_graphics.h"
+#include "services/analytics/analytics_manager.h"
 
 namespace game {
 

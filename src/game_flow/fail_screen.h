@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/component.h"
-#include "platform/curves.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/maths/curves.h"
+#include "platform/core/object.h"
 
 namespace platform {
 class Button;

@@ -1,8 +1,8 @@
 #include "game_flow/fixed_touch_field.h"
 
-#include "platform/fields.h"
-#include "platform/game_object.h"
-#include "platform/screen.h"
+#include "platform/core/fields.h"
+#include "platform/core/game_object.h"
+#include "platform/core/screen.h"
 
 namespace game {
 

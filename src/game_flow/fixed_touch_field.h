@@ -2,10 +2,10 @@
 // The full-screen touch area. Its static state is what the runner steers by: whether a finger is
 // down, and how far it moved since the last frame.
 
-#include "platform/component.h"
-#include "platform/event_system.h"
-#include "platform/math.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/ui/event_system.h"
+#include "platform/maths/math.h"
+#include "platform/core/object.h"
 
 namespace platform {
 class GameObject;

@@ -1,8 +1,8 @@
 #include "game_flow/game_data.h"
 
-#include "platform/format.h"
-#include "platform/outside_services.h"
-#include "platform/store.h"
+#include "platform/maths/format.h"
+#include "platform/outside/outside_services.h"
+#include "platform/store/store.h"
 
 namespace game {
 namespace {

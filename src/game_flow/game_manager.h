@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "game_flow/level_properties.h"
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/material.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/scene/material.h"
+#include "platform/core/object.h"
 
 namespace platform {
 class Camera;

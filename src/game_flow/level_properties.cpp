@@ -1,12 +1,12 @@
 #include "game_flow/level_properties.h"
 
 #include "game_flow/game_manager.h"
-#include "platform/content.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/resources.h"
-#include "platform/transform.h"
-#include "platform/world.h"
+#include "platform/content/content.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/content/resources.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
 
 namespace game {
 

@@ -1,11 +1,11 @@
 #include "game_flow/particle_manager.h"
 
-#include "platform/game_object.h"
-#include "platform/particle_system.h"
-#include "platform/random.h"
-#include "platform/transform.h"
-#include "platform/world.h"
-#include "services/raminfo.h"
+#include "platform/core/game_object.h"
+#include "platform/scene/particle_system.h"
+#include "platform/maths/random.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
+#include "services/monitors/raminfo.h"
 
 namespace game {
 

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/content.h"
-#include "platform/fields.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/content/content.h"
+#include "platform/core/fields.h"
+#include "platform/maths/math.h"
 
 namespace platform {
 class GameObject;

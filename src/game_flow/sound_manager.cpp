@@ -1,10 +1,10 @@
 #include "game_flow/sound_manager.h"
 
 #include "game_flow/game_data.h"
-#include "platform/button.h"
-#include "platform/game_object.h"
-#include "platform/random.h"
-#include "platform/world.h"
+#include "platform/ui/button.h"
+#include "platform/core/game_object.h"
+#include "platform/maths/random.h"
+#include "platform/core/world.h"
 
 namespace game {
 

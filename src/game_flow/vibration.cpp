@@ -1,7 +1,7 @@
 #include "game_flow/vibration.h"
 
 #include "game_flow/game_data.h"
-#include "platform/device.h"
+#include "platform/outside/device.h"
 
 namespace game {
 

@@ -4,12 +4,12 @@
 #include "game_flow/game_manager.h"
 #include "game_flow/particle_manager.h"
 #include "game_flow/sound_manager.h"
-#include "platform/box_collider.h"
-#include "platform/content.h"
-#include "platform/game_object.h"
-#include "platform/random.h"
-#include "platform/transform.h"
-#include "platform/tween.h"
+#include "platform/physics/box_collider.h"
+#include "platform/content/content.h"
+#include "platform/core/game_object.h"
+#include "platform/maths/random.h"
+#include "platform/core/transform.h"
+#include "platform/scene/tween.h"
 #include "runner/player_movement.h"
 
 namespace game {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "pickups/cash_controller.h"
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/object.h"
-#include "platform/sequence.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/object.h"
+#include "platform/core/sequence.h"
 
 namespace game {
 

@@ -3,11 +3,11 @@
 #include "game_flow/game_manager.h"
 #include "game_flow/sound_manager.h"
 #include "pickups/pickable_manager.h"
-#include "platform/box_collider.h"
-#include "platform/content.h"
-#include "platform/game_object.h"
-#include "platform/math.h"
-#include "platform/transform.h"
+#include "platform/physics/box_collider.h"
+#include "platform/content/content.h"
+#include "platform/core/game_object.h"
+#include "platform/maths/math.h"
+#include "platform/core/transform.h"
 
 namespace game {
 

@@ -2,9 +2,9 @@
 // A key on the track. Taking it sends a key icon flying across the in-run screen into the key bar;
 // the key counts once its icon arrives.
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/object.h"
 
 namespace platform {
 class Collider;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/fields.h"
-#include "platform/game_object.h"
-#include "platform/store.h"
+#include "platform/core/fields.h"
+#include "platform/core/game_object.h"
+#include "platform/store/store.h"
 
 namespace game {
 

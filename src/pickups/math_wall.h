@@ -7,9 +7,9 @@
 
 #include "pickups/cash_controller.h"
 #include "pickups/pickable_manager.h"
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/object.h"
 
 namespace platform {
 class Renderer;

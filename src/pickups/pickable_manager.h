@@ -10,16 +10,16 @@
 
 #include <vector>
 
-#include "platform/box_collider.h"
-#include "platform/component.h"
-#include "platform/content.h"
-#include "platform/fields.h"
-#include "platform/game_object.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/random.h"
-#include "platform/transform.h"
-#include "platform/world.h"
+#include "platform/physics/box_collider.h"
+#include "platform/core/component.h"
+#include "platform/content/content.h"
+#include "platform/core/fields.h"
+#include "platform/core/game_object.h"
+#include "platform/maths/math.h"
+#include "platform/core/object.h"
+#include "platform/maths/random.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #include "runner/animation_controll.h"
 
-#include "platform/animator.h"
-#include "platform/button.h"
-#include "platform/game_object.h"
+#include "platform/scene/animator.h"
+#include "platform/ui/button.h"
+#include "platform/core/game_object.h"
 
 namespace game {
 

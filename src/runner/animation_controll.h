@@ -2,10 +2,10 @@
 // AnimationControll: a button that plays its "Close" or "Pressed" animation and fires its event a
 // moment later.
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/object.h"
-#include "platform/scene_event.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/object.h"
+#include "platform/core/scene_event.h"
 
 namespace platform {
 class Button;

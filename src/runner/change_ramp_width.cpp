@@ -1,8 +1,8 @@
 #include "runner/change_ramp_width.h"
 
 #include "game_flow/game_manager.h"
-#include "platform/box_collider.h"
-#include "platform/transform.h"
+#include "platform/physics/box_collider.h"
+#include "platform/core/transform.h"
 #include "runner/player_movement.h"
 
 namespace game {

@@ -3,8 +3,8 @@
 // on, between 0.5 and 2 units from the middle, so she passes to the left or right of whatever
 // stands in the middle.
 
-#include "platform/component.h"
-#include "platform/fields.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
 
 namespace platform {
 class Collider;

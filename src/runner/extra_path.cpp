@@ -1,6 +1,6 @@
 #include "runner/extra_path.h"
 
-#include "platform/transform.h"
+#include "platform/core/transform.h"
 
 namespace game {
 

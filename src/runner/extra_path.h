@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/math.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/maths/math.h"
+#include "platform/core/object.h"
 
 namespace platform {
 class Transform;

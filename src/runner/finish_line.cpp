@@ -2,9 +2,9 @@
 
 #include "game_flow/game_manager.h"
 #include "game_flow/sound_manager.h"
-#include "platform/box_collider.h"
-#include "platform/game_object.h"
-#include "platform/transform.h"
+#include "platform/physics/box_collider.h"
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
 #include "runner/player_movement.h"
 #include "runner/slide_on_money.h"
 

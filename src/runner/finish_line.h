@@ -2,9 +2,9 @@
 // The finish trigger. It hands the player to the level's ending and switches itself off. On a
 // level that closes through the track's own finish, a Destination starts her finishing walk.
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/object.h"
 
 namespace platform {
 class Collider;

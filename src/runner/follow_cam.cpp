@@ -1,10 +1,10 @@
 #include "runner/follow_cam.h"
 
 #include "game_flow/game_manager.h"
-#include "platform/camera.h"
-#include "platform/game_object.h"
-#include "platform/time.h"
-#include "platform/transform.h"
+#include "platform/scene/camera.h"
+#include "platform/core/game_object.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
 #include "runner/player_movement.h"
 
 namespace game {

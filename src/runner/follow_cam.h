@@ -5,10 +5,10 @@
 // a given depth. FollowItem is one link of a carried chain, kept a distance ahead of the piece it
 // follows.
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/math.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/maths/math.h"
+#include "platform/core/object.h"
 
 namespace platform {
 class Transform;

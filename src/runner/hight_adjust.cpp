@@ -1,9 +1,9 @@
 #include "runner/hight_adjust.h"
 
-#include "platform/camera_rig.h"
-#include "platform/screen.h"
-#include "platform/transform.h"
-#include "platform/tween.h"
+#include "platform/scene/camera_rig.h"
+#include "platform/core/screen.h"
+#include "platform/core/transform.h"
+#include "platform/scene/tween.h"
 
 namespace game {
 

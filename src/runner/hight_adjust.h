@@ -2,10 +2,10 @@
 // Fits a virtual camera's offset to the screen's shape (a taller screen backs the camera off),
 // and backs it off further and tilts it down on request (the groom's squad growing behind him).
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/math.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/maths/math.h"
+#include "platform/core/object.h"
 
 namespace platform {
 class CameraOffset;

@@ -1,12 +1,12 @@
 #include "runner/magnet_controller.h"
 
 #include "game_flow/game_manager.h"
-#include "platform/box_collider.h"
-#include "platform/game_object.h"
-#include "platform/time.h"
-#include "platform/ui_graphics.h"
+#include "platform/physics/box_collider.h"
+#include "platform/core/game_object.h"
+#include "platform/core/time.h"
+#include "platform/ui/ui_graphics.h"
 #include "runner/player_movement.h"
-#include "services/ads_manager.h"
+#include "services/ads/ads_manager.h"
 
 namespace game {
 

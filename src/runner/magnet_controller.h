@@ -3,9 +3,9 @@
 // MagnetController shows it for TotalTime seconds with a timer bar, while its trigger (tagged
 // "Magnet") pulls cash to her.
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/object.h"
 
 namespace platform {
 class Collider;

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "game_flow/level_properties.h"
-#include "platform/component.h"
-#include "platform/curves.h"
-#include "platform/fields.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/sequence.h"
+#include "platform/core/component.h"
+#include "platform/maths/curves.h"
+#include "platform/core/fields.h"
+#include "platform/maths/math.h"
+#include "platform/core/object.h"
+#include "platform/core/sequence.h"
 
 namespace platform {
 class Animator;

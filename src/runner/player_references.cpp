@@ -1,12 +1,12 @@
 #include "runner/player_references.h"
 
 #include "pickups/cash_controller.h"
-#include "platform/game_object.h"
-#include "platform/math.h"
-#include "platform/time.h"
-#include "platform/transform.h"
-#include "platform/tween.h"
-#include "platform/ui_graphics.h"
+#include "platform/core/game_object.h"
+#include "platform/maths/math.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
+#include "platform/scene/tween.h"
+#include "platform/ui/ui_graphics.h"
 
 namespace game {
 

@@ -3,10 +3,10 @@
 // friend). It gathers the rig's animator and cameras and runs its beauty bar: the heart meter that
 // every pickup's score moves and that the endings read.
 
-#include "platform/animator.h"
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/scene/animator.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/object.h"
 
 namespace platform {
 class GameObject;

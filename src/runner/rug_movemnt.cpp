@@ -1,9 +1,9 @@
 #include "runner/rug_movemnt.h"
 
 #include "game_flow/game_manager.h"
-#include "platform/game_object.h"
-#include "platform/renderer.h"
-#include "platform/transform.h"
+#include "platform/core/game_object.h"
+#include "platform/scene/renderer.h"
+#include "platform/core/transform.h"
 
 namespace game {
 

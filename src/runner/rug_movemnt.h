@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/object.h"
 
 namespace platform {
 class SpriteRenderer;

@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/object.h"
-#include "platform/physics.h"
-#include "platform/sequence.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/object.h"
+#include "platform/physics/physics.h"
+#include "platform/core/sequence.h"
 
 namespace platform {
 class Animator;

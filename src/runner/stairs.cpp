@@ -1,12 +1,12 @@
 #include "runner/stairs.h"
 
-#include "platform/format.h"
-#include "platform/game_object.h"
-#include "platform/math.h"
-#include "platform/renderer.h"
-#include "platform/text_label.h"
-#include "platform/time.h"
-#include "platform/transform.h"
+#include "platform/maths/format.h"
+#include "platform/core/game_object.h"
+#include "platform/maths/math.h"
+#include "platform/scene/renderer.h"
+#include "platform/ui/text_label.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
 
 namespace game {
 

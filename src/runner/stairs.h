@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "platform/color.h"
-#include "platform/component.h"
-#include "platform/curves.h"
-#include "platform/fields.h"
-#include "platform/object.h"
-#include "platform/sequence.h"
+#include "platform/maths/color.h"
+#include "platform/core/component.h"
+#include "platform/maths/curves.h"
+#include "platform/core/fields.h"
+#include "platform/core/object.h"
+#include "platform/core/sequence.h"
 
 namespace platform {
 class GameObject;

@@ -24,11 +24,11 @@
 #include "app/bots.h"
 #include "app/game_session.h"
 #include "game_flow/game_manager.h"
-#include "platform/camera.h"
-#include "platform/game_object.h"
-#include "platform/renderer.h"
-#include "platform/screen.h"
-#include "platform/transform.h"
+#include "platform/scene/camera.h"
+#include "platform/core/game_object.h"
+#include "platform/scene/renderer.h"
+#include "platform/core/screen.h"
+#include "platform/core/transform.h"
 #include "runner/player_movement.h"
 
 namespace app {

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "app/sim.h"
-#include "platform/component.h"
-#include "platform/content.h"
-#include "platform/scene_event.h"
-#include "platform/screen.h"
-#include "platform/store.h"
+#include "platform/core/component.h"
+#include "platform/content/content.h"
+#include "platform/core/scene_event.h"
+#include "platform/core/screen.h"
+#include "platform/store/store.h"
 
 namespace platform {
 namespace {

@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "app/sim.h"
-#include "platform/audio_source.h"
-#include "platform/content.h"
+#include "platform/scene/audio_source.h"
+#include "platform/content/content.h"
 
 namespace {
 

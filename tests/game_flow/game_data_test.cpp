@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "game_flow/game_data.h"
-#include "platform/outside_services.h"
-#include "platform/store.h"
+#include "platform/outside/outside_services.h"
+#include "platform/store/store.h"
 
 namespace game {
 namespace {

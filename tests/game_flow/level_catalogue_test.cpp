@@ -5,9 +5,9 @@
 #include <string>
 
 #include "game_flow/level_properties.h"
-#include "platform/content.h"
-#include "platform/game_object.h"
-#include "platform/world.h"
+#include "platform/content/content.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
 
 namespace game {
 namespace {

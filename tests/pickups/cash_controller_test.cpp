@@ -5,8 +5,8 @@
 #include <string>
 
 #include "pickups_scene.h"
-#include "platform/game_object.h"
-#include "platform/text_label.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/text_label.h"
 
 namespace game::testing {
 namespace {

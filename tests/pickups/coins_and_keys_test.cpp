@@ -8,9 +8,9 @@
 #include "pickups/key.h"
 #include "pickups/key_bar.h"
 #include "pickups_scene.h"
-#include "platform/box_collider.h"
-#include "platform/content.h"
-#include "platform/game_object.h"
+#include "platform/physics/box_collider.h"
+#include "platform/content/content.h"
+#include "platform/core/game_object.h"
 
 namespace game::testing {
 namespace {

@@ -5,10 +5,10 @@
 
 #include "pickups/math_wall.h"
 #include "pickups_scene.h"
-#include "platform/box_collider.h"
-#include "platform/content.h"
-#include "platform/game_object.h"
-#include "platform/text_label.h"
+#include "platform/physics/box_collider.h"
+#include "platform/content/content.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/text_label.h"
 
 namespace game::testing {
 namespace {

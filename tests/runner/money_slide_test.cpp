@@ -3,12 +3,12 @@
 #include <string>
 
 #include "../pickups/pickups_scene.h"
-#include "platform/camera_rig.h"
-#include "platform/game_object.h"
-#include "platform/screen.h"
+#include "platform/scene/camera_rig.h"
+#include "platform/core/game_object.h"
+#include "platform/core/screen.h"
 #include "runner/hight_adjust.h"
 #include "runner/rug_movemnt.h"
-#include "platform/renderer.h"
+#include "platform/scene/renderer.h"
 #include "runner/slide_on_money.h"
 #include "runner/stairs.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/camera.h"
-#include "platform/camera_rig.h"
-#include "platform/render_settings.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/camera_rig.h"
+#include "platform/scene/render_settings.h"
 #include "runner/magnet_controller.h"
 #include "runner_scene.h"
 

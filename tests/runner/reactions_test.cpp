@@ -5,8 +5,8 @@
 #include <string>
 
 #include "game_flow/fail_screen.h"
-#include "platform/rigidbody.h"
-#include "platform/ui_graphics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/ui/ui_graphics.h"
 #include "runner/extra_path.h"
 #include "runner_scene.h"
 

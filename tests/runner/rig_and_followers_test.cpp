@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/animator.h"
-#include "platform/button.h"
-#include "platform/camera.h"
-#include "platform/ui_graphics.h"
+#include "platform/scene/animator.h"
+#include "platform/ui/button.h"
+#include "platform/scene/camera.h"
+#include "platform/ui/ui_graphics.h"
 #include "runner/animation_controll.h"
 #include "runner/follow_cam.h"
 #include "runner_scene.h"

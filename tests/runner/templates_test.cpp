@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/content.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/content/content.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
 #include "runner/extra_path.h"
 #include "runner/player_movement.h"
 #include "runner/player_references.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/box_collider.h"
-#include "platform/camera_rig.h"
-#include "platform/ui_graphics.h"
+#include "platform/physics/box_collider.h"
+#include "platform/scene/camera_rig.h"
+#include "platform/ui/ui_graphics.h"
 #include "runner/change_ramp_width.h"
 #include "runner/finish_line.h"
 #include "runner/magnet_controller.h"

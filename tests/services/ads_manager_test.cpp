@@ -1,4 +1,4 @@
-#include "services/ads_manager.h"
+#include "services/ads/ads_manager.h"
 
 #include <gtest/gtest.h>
 

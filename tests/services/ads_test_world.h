@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/game_object.h"
-#include "platform/outside_services.h"
+#include "platform/core/game_object.h"
+#include "platform/outside/outside_services.h"
 #include "service_test_world.h"
-#include "services/ad_network_admob.h"
-#include "services/ad_network_applovin.h"
-#include "services/ads_manager.h"
-#include "services/internet_speed_test.h"
-#include "services/thread_dispatcher.h"
+#include "services/ads/ad_network_admob.h"
+#include "services/ads/ad_network_applovin.h"
+#include "services/ads/ads_manager.h"
+#include "services/ads/internet_speed_test.h"
+#include "services/monitors/thread_dispatcher.h"
 
 namespace game::testing {
 

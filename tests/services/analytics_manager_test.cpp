@@ -1,4 +1,4 @@
-#include "services/analytics_manager.h"
+#include "services/analytics/analytics_manager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "services/anr.h"
+#include "services/monitors/anr.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/game_object.h"
-#include "platform/time.h"
+#include "platform/core/game_object.h"
+#include "platform/core/time.h"
 #include "service_test_world.h"
 
 namespace game {

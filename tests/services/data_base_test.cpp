@@ -1,13 +1,13 @@
-#include "services/data_base.h"
+#include "services/common/data_base.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 #include "service_test_world.h"
-#include "services/ads_remote_settings.h"
-#include "services/data_visualizer.h"
+#include "services/ads/ads_remote_settings.h"
+#include "services/ads/data_visualizer.h"
 
 namespace game {
 namespace {

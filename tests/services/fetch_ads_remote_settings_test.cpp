@@ -1,14 +1,14 @@
-#include "services/fetch_ads_remote_settings.h"
+#include "services/ads/fetch_ads_remote_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/game_object.h"
-#include "platform/record_json.h"
+#include "platform/core/game_object.h"
+#include "platform/content/record_json.h"
 #include "service_test_world.h"
-#include "services/thread_dispatcher.h"
+#include "services/monitors/thread_dispatcher.h"
 
 namespace game {
 namespace {

@@ -1,12 +1,12 @@
-#include "services/fps_counter.h"
+#include "services/monitors/fps_counter.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/overlay.h"
-#include "platform/screen.h"
-#include "platform/time.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/ui/overlay.h"
+#include "platform/core/screen.h"
+#include "platform/core/time.h"
 #include "service_test_world.h"
 
 namespace game {

@@ -1,9 +1,9 @@
-#include "services/initialize_firebase.h"
+#include "services/analytics/initialize_firebase.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/game_object.h"
-#include "platform/time.h"
+#include "platform/core/game_object.h"
+#include "platform/core/time.h"
 #include "service_test_world.h"
 
 namespace game {

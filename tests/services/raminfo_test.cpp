@@ -1,4 +1,4 @@
-#include "services/raminfo.h"
+#include "services/monitors/raminfo.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/device.h"
-#include "platform/log.h"
-#include "platform/outside_services.h"
-#include "platform/store.h"
-#include "platform/world.h"
-#include "services/ads_remote_settings.h"
-#include "services/analytics_manager.h"
-#include "services/data_base.h"
-#include "services/raminfo.h"
+#include "platform/outside/device.h"
+#include "platform/core/log.h"
+#include "platform/outside/outside_services.h"
+#include "platform/store/store.h"
+#include "platform/core/world.h"
+#include "services/ads/ads_remote_settings.h"
+#include "services/analytics/analytics_manager.h"
+#include "services/common/data_base.h"
+#include "services/monitors/raminfo.h"
 
 namespace game::testing {
 

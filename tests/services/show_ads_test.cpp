@@ -1,4 +1,4 @@
-#include "services/show_ads.h"
+#include "services/ads/show_ads.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "services/singleton_x.h"
+#include "services/common/singleton_x.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/game_object.h"
-#include "platform/world.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
 
 namespace game {
 namespace {

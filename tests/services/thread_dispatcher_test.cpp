@@ -1,4 +1,4 @@
-#include "services/thread_dispatcher.h"
+#include "services/monitors/thread_dispatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 #include "service_test_world.h"
 
 namespace game {

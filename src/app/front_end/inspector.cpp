@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "platform/component.h"
-#include "platform/content.h"
-#include "platform/game_object.h"
-#include "platform/transform.h"
-#include "platform/world.h"
+#include "platform/core/component.h"
+#include "platform/content/content.h"
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
 
 namespace app::front_end {
 

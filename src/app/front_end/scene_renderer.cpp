@@ -13,13 +13,13 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "platform/camera.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/render_settings.h"
-#include "platform/renderer.h"
-#include "platform/transform.h"
-#include "platform/world.h"
+#include "platform/scene/camera.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/scene/render_settings.h"
+#include "platform/scene/renderer.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
 
 namespace app::front_end {
 

@@ -7,8 +7,8 @@
 #include <array>
 #include <string>
 
-#include "platform/color.h"
-#include "platform/math.h"
+#include "platform/maths/color.h"
+#include "platform/maths/math.h"
 
 namespace platform {
 class World;

@@ -7,17 +7,17 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/animator.h"
-#include "platform/button.h"
-#include "platform/camera.h"
-#include "platform/game_object.h"
-#include "platform/overlay.h"
-#include "platform/particle_system.h"
-#include "platform/renderer.h"
-#include "platform/text_label.h"
-#include "platform/transform.h"
-#include "platform/ui_graphics.h"
-#include "platform/world.h"
+#include "platform/scene/animator.h"
+#include "platform/ui/button.h"
+#include "platform/scene/camera.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/overlay.h"
+#include "platform/scene/particle_system.h"
+#include "platform/scene/renderer.h"
+#include "platform/ui/text_label.h"
+#include "platform/core/transform.h"
+#include "platform/ui/ui_graphics.h"
+#include "platform/core/world.h"
 
 namespace app::front_end {
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "platform/math.h"
+#include "platform/maths/math.h"
 
 struct ImFont;
 

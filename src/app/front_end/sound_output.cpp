@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/audio_source.h"
-#include "platform/content.h"
-#include "platform/log.h"
+#include "platform/scene/audio_source.h"
+#include "platform/content/content.h"
+#include "platform/core/log.h"
 
 namespace app::front_end {
 

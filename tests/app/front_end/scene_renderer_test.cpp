@@ -6,11 +6,11 @@
 
 #include "app/front_end/scene_renderer.h"
 #include "app/front_end/sound_output.h"
-#include "platform/camera.h"
-#include "platform/game_object.h"
-#include "platform/screen.h"
-#include "platform/transform.h"
-#include "platform/world.h"
+#include "platform/scene/camera.h"
+#include "platform/core/game_object.h"
+#include "platform/core/screen.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
 
 namespace app::front_end {
 namespace {

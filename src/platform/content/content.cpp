@@ -1,0 +1,920 @@
+#include "platform/content/content.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "platform/maths/color.h"
+#include "platform/maths/curves.h"
+#include "platform/core/fields.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+
+namespace platform {
+
+using json = nlohmann::json;
+
+struct TemplateData {
+  std::string path;
+  json root;
+};
+
+const std::string& Template::path() const {
+  static const std::string none;
+  return data_ ? data_->path : none;
+}
+
+std::string ContentError::text() const {
+  std::string t = file;
+  if (!objectPath.empty()) t += ": " + objectPath;
+  if (!field.empty()) t += ": " + field;
+  return t + ": " + message;
+}
+
+namespace {
+
+struct Failure {
+  ContentError error;
+};
+
+std::filesystem::path& assetsOverride() {
+  static std::filesystem::path root;
+  return root;
+}
+
+// How the references of one file find their targets.
+struct Scope {
+  std::string file;
+  GameObject* base = nullptr;               // a template's root; null in a scene file
+  std::vector<GameObject*> sceneRoots;      // the roots a scene file created
+  std::vector<GameObject*>* copied = nullptr;  // a copy's objects, in the original's order
+  const std::vector<Object*>* externals = nullptr;  // a copy's targets outside the copied tree
+};
+
+std::string describe(const json& j) {
+  std::string text = j.dump();
+  if (text.size() > 40) text = text.substr(0, 37) + "...";
+  return text;
+}
+
+bool isPlainNumber(const json& j) { return j.is_number(); }
+
+bool validAssetPath(const std::string& path) {
+  if (path.empty() || path.front() == '/') return false;
+  std::filesystem::path p(path);
+  for (const auto& part : p) {
+    if (part == "..") return false;
+  }
+  return true;
+}
+
+std::optional<json> readJsonFile(const std::string& relative, const std::string& extension, ContentError& error) {
+  error.file = relative;
+  if (!validAssetPath(relative)) {
+    error.message = "not a path inside the assets folder";
+    return std::nullopt;
+  }
+  std::filesystem::path file = Content::AssetsRoot() / (relative + extension);
+  std::ifstream in(file);
+  if (!in) {
+    error.message = "file not found (" + file.string() + ")";
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  try {
+    return json::parse(text.str());
+  } catch (const json::parse_error& e) {
+    error.message = std::string("malformed JSON: ") + e.what();
+    return std::nullopt;
+  }
+}
+
+std::map<std::string, std::shared_ptr<const TemplateData>>& templateCache() {
+  static std::map<std::string, std::shared_ptr<const TemplateData>> cache;
+  return cache;
+}
+
+Component* componentByType(GameObject& object, std::string_view type) {
+  for (const auto& c : object.components()) {
+    if (c->alive() && type == c->TypeName()) return c.get();
+  }
+  return nullptr;
+}
+
+// Reads registered fields from a JSON object (or, for a list element, from the element itself).
+class JsonReader final : public FieldVisitor {
+ public:
+  JsonReader(const json& node, const Scope& scope, std::string objectPath, std::string prefix, bool element)
+      : node_(node), scope_(scope), objectPath_(std::move(objectPath)), prefix_(std::move(prefix)), element_(element) {}
+
+  // A component's fields sit beside the "type" that names the component, so a component field
+  // that is itself called "type" is keyed "$type".
+  void componentFields() { component_ = true; }
+
+  void field(std::string_view name, bool& v) override {
+    if (const json* j = take(name)) {
+      if (!j->is_boolean()) bad(name, "expected true or false", *j);
+      v = j->get<bool>();
+    }
+  }
+  void field(std::string_view name, int& v) override {
+    if (const json* j = take(name)) {
+      if (j->is_number_integer()) {
+        v = j->get<int>();
+      } else if (j->is_number_float() && j->get<double>() == static_cast<double>(static_cast<int>(j->get<double>()))) {
+        v = static_cast<int>(j->get<double>());
+      } else {
+        bad(name, "expected a whole number", *j);
+      }
+    }
+  }
+  void field(std::string_view name, float& v) override {
+    if (const json* j = take(name)) {
+      if (!isPlainNumber(*j)) bad(name, "expected a number", *j);
+      v = j->get<float>();
+    }
+  }
+  void field(std::string_view name, std::string& v) override {
+    if (const json* j = take(name)) {
+      if (!j->is_string()) bad(name, "expected a text", *j);
+      v = j->get<std::string>();
+    }
+  }
+  void field(std::string_view name, Vec2& v) override { readVector(name, &v.x, 2); }
+  void field(std::string_view name, Vec3& v) override { readVector(name, &v.x, 3); }
+  void field(std::string_view name, Vec4& v) override { readVector(name, &v.x, 4); }
+  void field(std::string_view name, Quat& v) override {
+    if (const json* j = take(name)) {
+      if (j->is_array() && j->size() == 4) {
+        float q[4];
+        readNumbers(name, *j, q, 4);
+        v = Quat(q[3], q[0], q[1], q[2]);
+      } else {
+        Vec3 euler;
+        readNumbers(name, *j, &euler.x, 3);
+        v = math::Euler(euler);
+      }
+    }
+  }
+  void field(std::string_view name, Color& v) override {
+    if (const json* j = take(name)) v = readColor(name, *j);
+  }
+  void field(std::string_view name, AnimationCurve& v) override {
+    const json* j = take(name);
+    if (!j) return;
+    const json* keys = j;
+    if (j->is_object()) {
+      if (!j->contains("keys") || j->size() != 1) bad(name, "expected {\"keys\": [[time, value], ...]}", *j);
+      keys = &(*j)["keys"];
+    }
+    if (!keys->is_array()) bad(name, "expected a list of keys", *j);
+    AnimationCurve curve;
+    for (const json& key : *keys) {
+      if (!key.is_array() || (key.size() != 2 && key.size() != 4)) {
+        bad(name, "expected a key [time, value] or [time, value, inTangent, outTangent]", key);
+      }
+      float k[4] = {0, 0, 0, 0};
+      readNumbers(name, key, k, key.size());
+      curve.AddKey(Keyframe{k[0], k[1], k[2], k[3]});
+    }
+    v = std::move(curve);
+  }
+  void field(std::string_view name, Gradient& v) override {
+    const json* j = take(name);
+    if (!j) return;
+    if (!j->is_object()) bad(name, "expected {\"colors\": [...], \"alphas\": [...]}", *j);
+    Gradient g;
+    for (const auto& [key, value] : j->items()) {
+      if (key == "colors") {
+        for (const json& k : value) {
+          if (!k.is_array() || k.size() != 2 || !k[0].is_number()) bad(name, "expected a colour key [time, colour]", k);
+          g.colorKeys.push_back(GradientColorKey{readColor(name, k[1]), k[0].get<float>()});
+        }
+      } else if (key == "alphas") {
+        for (const json& k : value) {
+          if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number()) {
+            bad(name, "expected an alpha key [time, alpha]", k);
+          }
+          g.alphaKeys.push_back(GradientAlphaKey{k[1].get<float>(), k[0].get<float>()});
+        }
+      } else if (key == "mode") {
+        if (value == "Blend") {
+          g.mode = GradientMode::Blend;
+        } else if (value == "Fixed") {
+          g.mode = GradientMode::Fixed;
+        } else {
+          bad(name, "expected the mode \"Blend\" or \"Fixed\"", value);
+        }
+      } else {
+        bad(name, "unknown gradient key '" + key + "'", *j);
+      }
+    }
+    v = std::move(g);
+  }
+  void field(std::string_view name, Template& v) override {
+    const json* j = take(name);
+    if (!j) return;
+    if (j->is_null()) {
+      v = Template();
+      return;
+    }
+    if (!j->is_string()) bad(name, "expected a template path", *j);
+    ContentError error;
+    Template t = Content::LoadTemplate(j->get<std::string>(), &error);
+    if (!t) bad(name, "template '" + j->get<std::string>() + "' cannot be loaded (" + error.text() + ")", *j);
+    v = std::move(t);
+  }
+  void asset(std::string_view name, AssetSlot& slot) override {
+    const json* j = take(name);
+    if (!j) return;
+    if (!j->is_null() && !j->is_string()) bad(name, "expected an asset name", *j);
+    std::string asset = j->is_null() ? std::string() : j->get<std::string>();
+    std::string error;
+    if (!slot.bind(asset, error)) bad(name, error, *j);
+  }
+  void enumeration(std::string_view name, int& v, std::span<const std::string_view> names) override {
+    const json* j = take(name);
+    if (!j) return;
+    const int index = j->is_string() ? EnumIndex(names, j->get<std::string>()) : -1;
+    if (index < 0) bad(name, "expected one of " + EnumNamesList(names), *j);
+    v = index;
+  }
+  void reference(std::string_view name, RefSlot& slot) override {
+    const json* j = take(name);
+    if (!j) return;
+    Object* target = resolve(name, *j, slot);
+    if (!slot.set(target)) bad(name, "the reference names an object of another type", *j);
+  }
+  void record(std::string_view name, RecordSlot& slot) override {
+    const json* j = take(name);
+    if (!j) return;
+    if (!j->is_object()) bad(name, "expected an object of fields", *j);
+    JsonReader inner(*j, scope_, objectPath_, path(name), false);
+    slot.visit(inner);
+    inner.finish();
+  }
+  void list(std::string_view name, ListSlot& slot) override {
+    const json* j = take(name);
+    if (!j) return;
+    if (!j->is_array()) bad(name, "expected a list", *j);
+    slot.resize(j->size());
+    for (size_t i = 0; i < j->size(); ++i) {
+      JsonReader element((*j)[i], scope_, objectPath_, path(name) + "[" + std::to_string(i) + "]", true);
+      slot.element(element, i);
+    }
+  }
+
+  // Every key of the object must be a registered field.
+  void finish(const std::set<std::string, std::less<>>& allowed = {}) const {
+    if (element_ || !node_.is_object()) return;
+    for (const auto& [key, value] : node_.items()) {
+      if (!visited_.contains(key) && !allowed.contains(key)) {
+        throw Failure{{scope_.file, objectPath_, path(key), "unknown field"}};
+      }
+    }
+  }
+
+ private:
+  std::string path(std::string_view name) const {
+    if (name.empty()) return prefix_;
+    return prefix_.empty() ? std::string(name) : prefix_ + "." + std::string(name);
+  }
+
+  const json* take(std::string_view name) {
+    if (name.empty()) return element_ ? &node_ : nullptr;
+    if (!node_.is_object()) return nullptr;
+    if (component_ && name == "type") name = "$type";
+    auto it = node_.find(name);
+    if (it == node_.end()) return nullptr;
+    visited_.emplace(name);
+    return &*it;
+  }
+
+  [[noreturn]] void bad(std::string_view name, const std::string& message, const json& value) const {
+    throw Failure{{scope_.file, objectPath_, path(name), message + ", got " + describe(value)}};
+  }
+
+  void readNumbers(std::string_view name, const json& j, float* out, size_t n) const {
+    if (!j.is_array() || j.size() != n) bad(name, "expected a list of " + std::to_string(n) + " numbers", j);
+    for (size_t i = 0; i < n; ++i) {
+      if (!j[i].is_number()) bad(name, "expected a list of " + std::to_string(n) + " numbers", j);
+      out[i] = j[i].get<float>();
+    }
+  }
+
+  void readVector(std::string_view name, float* out, size_t n) {
+    if (const json* j = take(name)) readNumbers(name, *j, out, n);
+  }
+
+  Color readColor(std::string_view name, const json& j) const {
+    if (j.is_string()) {
+      if (auto c = Color::FromHex(j.get<std::string>())) return *c;
+      bad(name, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"", j);
+    }
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) bad(name, "expected a colour [r, g, b] or [r, g, b, a]", j);
+    float c[4] = {0, 0, 0, 1};
+    readNumbers(name, j, c, j.size());
+    return Color(c[0], c[1], c[2], c[3]);
+  }
+
+  GameObject* findPath(std::string_view name, const std::string& path, const json& value) const {
+    if (scope_.base) {
+      if (path.empty() || path == ".") return scope_.base;
+      std::string_view rest = path;
+      if (rest.starts_with("./")) rest.remove_prefix(2);
+      if (Transform* t = scope_.base->transform()->Find(rest)) return t->gameObject();
+    } else {
+      std::string_view first = std::string_view(path).substr(0, path.find('/'));
+      for (GameObject* root : scope_.sceneRoots) {
+        if (root->name() != first) continue;
+        if (first.size() == path.size()) return root;
+        if (Transform* t = root->transform()->Find(std::string_view(path).substr(first.size() + 1))) return t->gameObject();
+      }
+    }
+    bad(name, "dangling reference: no object at '" + path + "'", value);
+  }
+
+  Object* resolve(std::string_view name, const json& j, RefSlot& slot) const {
+    if (j.is_null()) return nullptr;
+    if (j.is_object() && j.size() == 1 && j.contains("ref@") && scope_.copied) {
+      const json& at = j["ref@"];
+      GameObject* object = (*scope_.copied)[at[0].get<size_t>()];
+      int component = at[1].get<int>();
+      if (component < 0) return object;
+      return object->components()[static_cast<size_t>(component)].get();
+    }
+    if (j.is_object() && j.size() == 1 && j.contains("ref#") && scope_.externals) {
+      return (*scope_.externals)[j["ref#"].get<size_t>()];
+    }
+    if (!j.is_object() || j.size() != 1 || !j.contains("ref") || !j["ref"].is_string()) {
+      bad(name, "expected a reference {\"ref\": \"Path\"} or {\"ref\": \"Path:Type\"} or null", j);
+    }
+    std::string text = j["ref"].get<std::string>();
+    std::string type;
+    if (auto colon = text.rfind(':'); colon != std::string::npos) {
+      type = text.substr(colon + 1);
+      text.resize(colon);
+    }
+    GameObject* object = findPath(name, text, j);
+    if (!type.empty()) {
+      Component* c = componentByType(*object, type);
+      if (!c) bad(name, "dangling reference: '" + text + "' has no " + type, j);
+      return c;
+    }
+    if (slot.wantsGameObject()) return object;
+    for (const auto& c : object->components()) {
+      if (slot.set(c.get())) return c.get();
+    }
+    bad(name, "dangling reference: '" + text + "' has no component of the field's type", j);
+  }
+
+  const json& node_;
+  const Scope& scope_;
+  std::string objectPath_;
+  std::string prefix_;
+  bool element_;
+  bool component_ = false;
+  std::set<std::string, std::less<>> visited_;
+};
+
+// Writes registered fields as JSON. References go through the given encoder.
+class JsonWriter final : public FieldVisitor {
+ public:
+  using RefEncoder = std::function<json(Object*)>;
+  JsonWriter(json& out, const RefEncoder& refs, bool eulerRotations)
+      : out_(out), refs_(refs), euler_(eulerRotations) {}
+
+  // As JsonReader::componentFields: a component field called "type" is keyed "$type".
+  void componentFields() { component_ = true; }
+
+  void field(std::string_view name, bool& v) override { put(name, v); }
+  void field(std::string_view name, int& v) override { put(name, v); }
+  void field(std::string_view name, float& v) override { put(name, v); }
+  void field(std::string_view name, std::string& v) override { put(name, v); }
+  void field(std::string_view name, Vec2& v) override { put(name, json::array({v.x, v.y})); }
+  void field(std::string_view name, Vec3& v) override { put(name, json::array({v.x, v.y, v.z})); }
+  void field(std::string_view name, Vec4& v) override { put(name, json::array({v.x, v.y, v.z, v.w})); }
+  void field(std::string_view name, Quat& v) override {
+    if (euler_) {
+      Vec3 e = math::EulerAngles(v);
+      put(name, json::array({e.x, e.y, e.z}));
+    } else {
+      put(name, json::array({v.x, v.y, v.z, v.w}));
+    }
+  }
+  void field(std::string_view name, Color& v) override { put(name, color(v)); }
+  void field(std::string_view name, AnimationCurve& v) override {
+    json keys = json::array();
+    for (const Keyframe& k : v.keys) keys.push_back(json::array({k.time, k.value, k.inTangent, k.outTangent}));
+    put(name, json{{"keys", keys}});
+  }
+  void field(std::string_view name, Gradient& v) override {
+    json colors = json::array(), alphas = json::array();
+    for (const auto& k : v.colorKeys) colors.push_back(json::array({k.time, color(k.color)}));
+    for (const auto& k : v.alphaKeys) alphas.push_back(json::array({k.time, k.alpha}));
+    put(name, json{{"colors", colors}, {"alphas", alphas}, {"mode", v.mode == GradientMode::Fixed ? "Fixed" : "Blend"}});
+  }
+  void field(std::string_view name, Template& v) override {
+    put(name, v ? json(v.path()) : json(nullptr));
+  }
+  void enumeration(std::string_view name, int& v, std::span<const std::string_view> names) override {
+    if (v >= 0 && static_cast<size_t>(v) < names.size()) {
+      put(name, std::string(names[static_cast<size_t>(v)]));
+    } else {
+      put(name, v);
+    }
+  }
+  void reference(std::string_view name, RefSlot& slot) override { put(name, refs_(slot.get())); }
+  void record(std::string_view name, RecordSlot& slot) override {
+    json inner = json::object();
+    JsonWriter writer(inner, refs_, euler_);
+    slot.visit(writer);
+    put(name, std::move(inner));
+  }
+  void list(std::string_view name, ListSlot& slot) override {
+    json items = json::array();
+    for (size_t i = 0; i < slot.size(); ++i) {
+      json element;
+      JsonWriter writer(element, refs_, euler_);
+      slot.element(writer, i);
+      items.push_back(std::move(element));
+    }
+    put(name, std::move(items));
+  }
+
+ private:
+  static json color(const Color& c) { return json::array({c.r, c.g, c.b, c.a}); }
+  void put(std::string_view name, json value) {
+    if (component_ && name == "type") name = "$type";
+    if (name.empty()) {
+      out_ = std::move(value);
+    } else {
+      out_[std::string(name)] = std::move(value);
+    }
+  }
+
+  json& out_;
+  const RefEncoder& refs_;
+  bool euler_;
+  bool component_ = false;
+};
+
+const std::set<std::string, std::less<>> kObjectKeys = {"name",     "tag",      "layer",    "active", "transform",
+                                                        "components", "children", "template", "override"};
+
+// Builds object trees from JSON in two passes: first every object and component, then every field,
+// so that references can point anywhere in what is being built. Nothing wakes until the caller
+// finishes construction.
+class Builder {
+ public:
+  explicit Builder(World& world) : world_(world) {}
+
+  Scope& newScope(std::string file) {
+    scopes_.push_back(std::make_unique<Scope>());
+    scopes_.back()->file = std::move(file);
+    return *scopes_.back();
+  }
+
+  GameObject* build(const json& node, Transform* parent, Scope& scope, const std::string& parentPath,
+                    bool templateRoot = false, int depth = 0) {
+    if (depth > 32) throw Failure{{scope.file, parentPath, "", "templates nest too deeply (a template contains itself?)"}};
+    if (!node.is_object()) throw Failure{{scope.file, parentPath, "", "expected an object, got " + describe(node)}};
+    for (const auto& [key, value] : node.items()) {
+      if (!kObjectKeys.contains(key)) throw Failure{{scope.file, pathOf(parentPath, node), key, "unknown object key"}};
+    }
+    if (node.contains("template")) return buildInstance(node, parent, scope, parentPath, depth);
+    if (node.contains("override")) throw Failure{{scope.file, pathOf(parentPath, node), "override", "only a template instance has overrides"}};
+
+    std::string name = stringKey(node, "name", "GameObject", scope, parentPath);
+    std::string objectPath = parentPath.empty() ? name : parentPath + "/" + name;
+    GameObject* object = world_.CreateObject(name);
+    if (parent) {
+      object->transform()->SetParent(parent, false);
+    } else {
+      world_.BeginConstruction(object);
+      roots_.push_back(object);
+    }
+    if (templateRoot) scope.base = object;
+    if (scope.copied) scope.copied->push_back(object);
+    applyObjectKeys(node, *object, scope, objectPath);
+
+    if (auto it = node.find("components"); it != node.end()) {
+      if (!it->is_array()) throw Failure{{scope.file, objectPath, "components", "expected a list"}};
+      for (const json& c : *it) {
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+          throw Failure{{scope.file, objectPath, "components", "expected {\"type\": \"Name\", ...}, got " + describe(c)}};
+        }
+        std::string type = c["type"].get<std::string>();
+        auto component = ComponentRegistry::Create(type);
+        if (!component || type == Transform::kTypeName) {
+          throw Failure{{scope.file, objectPath, type, "unknown component type '" + type + "'"}};
+        }
+        Component* added = object->AddComponent(std::move(component));
+        if (auto enabled = c.find("enabled"); enabled != c.end()) {
+          if (!enabled->is_boolean()) throw Failure{{scope.file, objectPath, type + ".enabled", "expected true or false"}};
+          added->setEnabled(enabled->get<bool>());
+        }
+        pending_.push_back(Pending{added, &c, &scope, objectPath});
+      }
+    }
+    buildChildren(node, *object, scope, objectPath, depth);
+    return object;
+  }
+
+  void applyFields() {
+    for (const Pending& p : pending_) {
+      JsonReader reader(*p.fields, *p.scope, p.objectPath, std::string(p.component->TypeName()), false);
+      reader.componentFields();
+      p.component->Reflect(reader);
+      reader.finish({"type", "enabled"});
+    }
+    pending_.clear();
+  }
+
+  void finish() {
+    world_.FinishConstruction(roots_);
+  }
+
+  void abandon() {
+    for (GameObject* root : roots_) world_.DestroyImmediate(root);
+    roots_.clear();
+  }
+
+  const std::vector<GameObject*>& roots() const { return roots_; }
+
+ private:
+  struct Pending {
+    Component* component;
+    const json* fields;
+    const Scope* scope;
+    std::string objectPath;
+  };
+
+  static std::string pathOf(const std::string& parentPath, const json& node) {
+    std::string name = node.is_object() && node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : "?";
+    return parentPath.empty() ? name : parentPath + "/" + name;
+  }
+
+  std::string stringKey(const json& node, const char* key, std::string fallback, const Scope& scope,
+                        const std::string& parentPath) {
+    auto it = node.find(key);
+    if (it == node.end()) return fallback;
+    if (!it->is_string()) throw Failure{{scope.file, pathOf(parentPath, node), key, "expected a text, got " + describe(*it)}};
+    return it->get<std::string>();
+  }
+
+  void applyObjectKeys(const json& node, GameObject& object, const Scope& scope, const std::string& objectPath) {
+    if (auto it = node.find("name"); it != node.end()) object.setName(it->get<std::string>());
+    if (auto it = node.find("tag"); it != node.end()) {
+      if (!it->is_string()) throw Failure{{scope.file, objectPath, "tag", "expected a text, got " + describe(*it)}};
+      object.setTag(it->get<std::string>());
+    }
+    if (auto it = node.find("layer"); it != node.end()) {
+      if (!it->is_number_integer()) throw Failure{{scope.file, objectPath, "layer", "expected a whole number, got " + describe(*it)}};
+      object.setLayer(it->get<int>());
+    }
+    if (auto it = node.find("active"); it != node.end()) {
+      if (!it->is_boolean()) throw Failure{{scope.file, objectPath, "active", "expected true or false, got " + describe(*it)}};
+      object.SetActive(it->get<bool>());
+    }
+    if (auto it = node.find("transform"); it != node.end()) {
+      if (!it->is_object()) throw Failure{{scope.file, objectPath, "transform", "expected an object of fields"}};
+      JsonReader reader(*it, scope, objectPath, "transform", false);
+      object.transform()->Reflect(reader);
+      reader.finish();
+    }
+  }
+
+  void buildChildren(const json& node, GameObject& object, Scope& scope, const std::string& objectPath, int depth) {
+    auto it = node.find("children");
+    if (it == node.end()) return;
+    if (!it->is_array()) throw Failure{{scope.file, objectPath, "children", "expected a list"}};
+    for (const json& child : *it) build(child, object.transform(), scope, objectPath, false, depth + 1);
+  }
+
+  GameObject* buildInstance(const json& node, Transform* parent, Scope& scope, const std::string& parentPath, int depth) {
+    std::string objectPath = pathOf(parentPath, node);
+    const json& pathValue = node["template"];
+    if (!pathValue.is_string()) throw Failure{{scope.file, objectPath, "template", "expected a template path"}};
+    ContentError error;
+    Template source = Content::LoadTemplate(pathValue.get<std::string>(), &error);
+    if (!source) throw Failure{{scope.file, objectPath, "template", "template cannot be loaded: " + error.text()}};
+    templates_.push_back(source);
+    Scope& inner = newScope(source.path() + ".json");
+    GameObject* object = build(source.data()->root, parent, inner, "", true, depth + 1);
+    if (scope.copied) scope.copied->push_back(object);
+    applyObjectKeys(node, *object, scope, objectPath);
+
+    if (auto it = node.find("override"); it != node.end()) {
+      if (!it->is_object()) throw Failure{{scope.file, objectPath, "override", "expected {\"Type\": {fields}, ...}"}};
+      for (const auto& [key, fields] : it->items()) {
+        std::string where = key;
+        std::string type = key;
+        GameObject* target = object;
+        if (auto colon = key.rfind(':'); colon != std::string::npos) {
+          where = key.substr(0, colon);
+          type = key.substr(colon + 1);
+          Transform* t = object->transform()->Find(where);
+          if (!t) throw Failure{{scope.file, objectPath, "override." + key, "no child at '" + where + "'"}};
+          target = t->gameObject();
+        }
+        Component* c = componentByType(*target, type);
+        if (!c) throw Failure{{scope.file, objectPath, "override." + key, "no " + type + " to override"}};
+        if (!fields.is_object()) throw Failure{{scope.file, objectPath, "override." + key, "expected an object of fields"}};
+        pending_.push_back(Pending{c, &fields, &scope, objectPath});
+      }
+    }
+    buildChildren(node, *object, scope, objectPath, depth);
+    return object;
+  }
+
+  World& world_;
+  std::vector<std::unique_ptr<Scope>> scopes_;
+  std::vector<Pending> pending_;
+  std::vector<GameObject*> roots_;
+  std::vector<Template> templates_;  // keeps the JSON of every template in use alive while building
+};
+
+ContentError report(const ContentError& error) {
+  Log::Error("content refused: " + error.text());
+  return error;
+}
+
+void collectTree(const GameObject& root, std::vector<const GameObject*>& out) {
+  out.push_back(&root);
+  for (Transform* child : root.transform()->children()) collectTree(*child->gameObject(), out);
+}
+
+json describeObject(const GameObject& object, const JsonWriter::RefEncoder& refs) {
+  json node;
+  node["name"] = object.name();
+  node["tag"] = object.tag();
+  node["layer"] = object.layer();
+  node["active"] = object.activeSelf();
+  json transform = json::object();
+  JsonWriter tw(transform, refs, false);
+  object.transform()->Reflect(tw);
+  node["transform"] = transform;
+  json components = json::array();
+  for (const auto& c : object.components()) {
+    if (c.get() == object.transform() || !c->alive()) continue;
+    json fields = json::object();
+    fields["type"] = c->TypeName();
+    if (!c->enabled()) fields["enabled"] = false;
+    JsonWriter writer(fields, refs, false);
+    writer.componentFields();
+    c->Reflect(writer);
+    components.push_back(std::move(fields));
+  }
+  node["components"] = std::move(components);
+  json children = json::array();
+  for (Transform* child : object.transform()->children()) children.push_back(describeObject(*child->gameObject(), refs));
+  node["children"] = std::move(children);
+  return node;
+}
+
+}  // namespace
+
+namespace Content {
+
+std::filesystem::path AssetsRoot() {
+  if (!assetsOverride().empty()) return assetsOverride();
+  if (const char* env = std::getenv("AISLE_ASSETS"); env && *env) return env;
+  return AISLE_ASSETS_DIR;
+}
+
+void SetAssetsRoot(std::filesystem::path root) {
+  assetsOverride() = std::move(root);
+  ClearTemplateCache();
+}
+
+std::optional<ContentError> LoadSceneText(World& world, std::string_view text, const std::string& fileLabel,
+                                          const std::function<void()>& beforeWake) {
+  json document;
+  try {
+    document = json::parse(text);
+  } catch (const json::parse_error& e) {
+    return report(ContentError{fileLabel, "", "", std::string("malformed JSON: ") + e.what()});
+  }
+  Builder builder(world);
+  try {
+    if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array()) {
+      throw Failure{{fileLabel, "", "objects", "expected {\"objects\": [...]}"}};
+    }
+    Scope& scope = builder.newScope(fileLabel);
+    for (const json& node : document["objects"]) {
+      GameObject* root = builder.build(node, nullptr, scope, "");
+      scope.sceneRoots.push_back(root);
+    }
+    builder.applyFields();
+  } catch (const Failure& failure) {
+    builder.abandon();
+    return report(failure.error);
+  }
+  if (beforeWake) beforeWake();
+  builder.finish();
+  return std::nullopt;
+}
+
+std::optional<ContentError> LoadScene(World& world, const std::string& path, const std::function<void()>& beforeWake) {
+  std::string file = path;
+  if (file.ends_with(".json")) file.resize(file.size() - 5);
+  ContentError error;
+  std::optional<json> document = readJsonFile(file, ".json", error);
+  if (!document) return report(error);
+  return LoadSceneText(world, document->dump(), file + ".json", beforeWake);
+}
+
+Template TemplateFromText(std::string_view text, const std::string& path, ContentError* error) {
+  auto data = std::make_shared<TemplateData>();
+  data->path = path;
+  try {
+    data->root = json::parse(text);
+  } catch (const json::parse_error& e) {
+    if (error) *error = ContentError{path + ".json", "", "", std::string("malformed JSON: ") + e.what()};
+    return Template();
+  }
+  if (!data->root.is_object()) {
+    if (error) *error = ContentError{path + ".json", "", "", "a template is one object"};
+    return Template();
+  }
+  return Template(std::move(data));
+}
+
+Template LoadTemplate(const std::string& path, ContentError* error) {
+  auto& cache = templateCache();
+  if (auto it = cache.find(path); it != cache.end()) return Template(it->second);
+  ContentError failure;
+  std::optional<json> document = readJsonFile(path, ".json", failure);
+  if (!document) {
+    if (error) *error = failure;
+    return Template();
+  }
+  Template loaded = TemplateFromText(document->dump(), path, error);
+  if (loaded) cache[path] = loaded.data();
+  return loaded;
+}
+
+void ClearTemplateCache() { templateCache().clear(); }
+
+std::optional<ContentError> ReadRecordText(std::string_view text, const std::string& fileLabel, RecordSlot& record) {
+  json document;
+  try {
+    document = json::parse(text);
+  } catch (const json::parse_error& e) {
+    return ContentError{fileLabel, "", "", std::string("malformed JSON: ") + e.what()};
+  }
+  if (!document.is_object()) return ContentError{fileLabel, "", "", "expected an object of fields, got " + describe(document)};
+  Scope scope;
+  scope.file = fileLabel;
+  try {
+    JsonReader reader(document, scope, "", "", false);
+    record.visit(reader);
+    reader.finish();
+  } catch (const Failure& failure) {
+    return failure.error;
+  }
+  return std::nullopt;
+}
+
+std::optional<ContentError> ReadRecordFile(const std::string& path, RecordSlot& record) {
+  ContentError error;
+  std::optional<json> document = readJsonFile(path, ".json", error);
+  if (!document) return error;
+  return ReadRecordText(document->dump(), path + ".json", record);
+}
+
+bool AssetFileExists(const std::string& path) {
+  if (!validAssetPath(path)) return false;
+  std::error_code error;
+  return std::filesystem::is_regular_file(AssetsRoot() / path, error);
+}
+
+GameObject* Instantiate(World& world, const Template& source, Transform* parent) {
+  if (!source) {
+    Log::Error("cannot copy an empty template");
+    return nullptr;
+  }
+  Builder builder(world);
+  GameObject* root = nullptr;
+  try {
+    Scope& scope = builder.newScope(source.path() + ".json");
+    root = builder.build(source.data()->root, nullptr, scope, "", true);
+    builder.applyFields();
+  } catch (const Failure& failure) {
+    builder.abandon();
+    report(failure.error);
+    return nullptr;
+  }
+  root->setName(root->name() + "(Clone)");
+  if (parent) root->transform()->SetParent(parent, false);
+  builder.finish();
+  return root;
+}
+
+GameObject* Instantiate(World& world, const GameObject& original, Transform* parent) {
+  std::vector<const GameObject*> tree;
+  collectTree(original, tree);
+  std::map<const Object*, std::pair<size_t, int>> inside;
+  for (size_t i = 0; i < tree.size(); ++i) {
+    inside[tree[i]] = {i, -1};
+    const auto& components = tree[i]->components();
+    for (size_t j = 0; j < components.size(); ++j) inside[components[j].get()] = {i, static_cast<int>(j)};
+  }
+  std::vector<Object*> externals;
+  JsonWriter::RefEncoder refs = [&](Object* target) -> json {
+    if (!target) return nullptr;
+    if (auto it = inside.find(target); it != inside.end()) return json{{"ref@", json::array({it->second.first, it->second.second})}};
+    externals.push_back(target);
+    return json{{"ref#", externals.size() - 1}};
+  };
+  json node = describeObject(original, refs);
+
+  Builder builder(world);
+  std::vector<GameObject*> copied;
+  GameObject* root = nullptr;
+  try {
+    Scope& scope = builder.newScope("copy of " + original.name());
+    scope.copied = &copied;
+    scope.externals = &externals;
+    root = builder.build(node, nullptr, scope, "");
+    builder.applyFields();
+  } catch (const Failure& failure) {
+    builder.abandon();
+    report(failure.error);
+    return nullptr;
+  }
+  root->setName(original.name() + "(Clone)");
+  if (parent) {
+    root->transform()->SetParent(parent, false);
+  } else {
+    root->transform()->setPosition(original.transform()->position());
+    root->transform()->setRotation(original.transform()->rotation());
+  }
+  builder.finish();
+  return root;
+}
+
+std::string DescribeFields(Component& component) {
+  json fields = json::object();
+  JsonWriter::RefEncoder refs = [](Object* target) -> json {
+    if (!target) return nullptr;
+    if (auto* object = dynamic_cast<GameObject*>(target)) return json{{"ref", object->name()}};
+    if (auto* c = dynamic_cast<Component*>(target)) return json{{"ref", c->name() + ":" + c->TypeName()}};
+    return nullptr;
+  };
+  JsonWriter writer(fields, refs, true);
+  component.Reflect(writer);
+  return fields.dump();
+}
+
+}  // namespace Content
+
+GameObject* Instantiate(const Template& source, Transform* parent) {
+  return Content::Instantiate(World::Current(), source, parent);
+}
+
+GameObject* Instantiate(const Template& source, Vec3 position, Quat rotation, Transform* parent) {
+  GameObject* copy = Content::Instantiate(World::Current(), source, parent);
+  if (copy) {
+    copy->transform()->setPosition(position);
+    copy->transform()->setRotation(rotation);
+  }
+  return copy;
+}
+
+GameObject* Instantiate(const GameObject* original, Transform* parent) {
+  if (!original || !original->alive()) {
+    Log::Error("cannot copy a destroyed object");
+    return nullptr;
+  }
+  return Content::Instantiate(World::Current(), *original, parent);
+}
+
+GameObject* Instantiate(const GameObject* original, Vec3 position, Quat rotation, Transform* parent) {
+  GameObject* copy = Instantiate(original, parent);
+  if (copy) {
+    copy->transform()->setPosition(position);
+    copy->transform()->setRotation(rotation);
+  }
+  return copy;
+}
+
+Component* InstantiateComponent(const Component* original, Transform* parent) {
+  if (!original || !original->alive()) {
+    Log::Error("cannot copy a destroyed component");
+    return nullptr;
+  }
+  const GameObject& owner = *original->gameObject();
+  size_t index = 0;
+  while (index < owner.components().size() && owner.components()[index].get() != original) ++index;
+  GameObject* copy = Instantiate(&owner, parent);
+  if (!copy || index >= copy->components().size()) return nullptr;
+  return copy->components()[index].get();
+}
+
+}  // namespace platform

@@ -1,0 +1,240 @@
+#include "platform/content/record_json.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <span>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/maths/color.h"
+
+namespace platform::RecordJson {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string dump(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// The double nearest to the float's shortest decimal text, so 0.1f is written as 0.1.
+Json floatJson(float value) {
+  if (!std::isfinite(value)) return nullptr;
+  char text[32];
+  auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  if (error != std::errc()) return static_cast<double>(value);
+  *end = '\0';
+  return std::strtod(text, nullptr);
+}
+
+class Writer final : public FieldVisitor {
+ public:
+  explicit Writer(Json& out) : out_(out) {}
+
+  void field(std::string_view name, bool& v) override { put(name, v); }
+  void field(std::string_view name, int& v) override { put(name, v); }
+  void field(std::string_view name, float& v) override { put(name, floatJson(v)); }
+  void field(std::string_view name, std::string& v) override { put(name, v); }
+  void field(std::string_view name, Vec2& v) override { put(name, numbers({v.x, v.y})); }
+  void field(std::string_view name, Vec3& v) override { put(name, numbers({v.x, v.y, v.z})); }
+  void field(std::string_view name, Vec4& v) override { put(name, numbers({v.x, v.y, v.z, v.w})); }
+  void field(std::string_view name, Quat& v) override { put(name, numbers({v.x, v.y, v.z, v.w})); }
+  void field(std::string_view name, Color& v) override { put(name, numbers({v.r, v.g, v.b, v.a})); }
+  void field(std::string_view name, AnimationCurve&) override { put(name, nullptr); }
+  void field(std::string_view name, Gradient&) override { put(name, nullptr); }
+  void field(std::string_view name, Template&) override { put(name, nullptr); }
+  void enumeration(std::string_view name, int& v, std::span<const std::string_view> names) override {
+    if (v >= 0 && static_cast<size_t>(v) < names.size()) {
+      put(name, std::string(names[static_cast<size_t>(v)]));
+    } else {
+      put(name, v);
+    }
+  }
+  void reference(std::string_view name, RefSlot&) override { put(name, nullptr); }
+  void record(std::string_view name, RecordSlot& slot) override {
+    Json inner = Json::object();
+    Writer writer(inner);
+    slot.visit(writer);
+    put(name, std::move(inner));
+  }
+  void list(std::string_view name, ListSlot& slot) override {
+    Json items = Json::array();
+    for (size_t i = 0; i < slot.size(); ++i) {
+      Json element;
+      Writer writer(element);
+      slot.element(writer, i);
+      items.push_back(std::move(element));
+    }
+    put(name, std::move(items));
+  }
+
+ private:
+  static Json numbers(std::initializer_list<float> values) {
+    Json list = Json::array();
+    for (float v : values) list.push_back(floatJson(v));
+    return list;
+  }
+  void put(std::string_view name, Json value) {
+    if (name.empty()) {
+      out_ = std::move(value);
+    } else {
+      out_[std::string(name)] = std::move(value);
+    }
+  }
+
+  Json& out_;
+};
+
+struct Refused {
+  std::string message;
+};
+
+// Reads the fields present in a JSON object (or, for a list element, the element itself). A null
+// value leaves its field as it is.
+class Reader final : public FieldVisitor {
+ public:
+  Reader(const Json& node, std::string prefix, bool element)
+      : node_(node), prefix_(std::move(prefix)), element_(element) {}
+
+  void field(std::string_view name, bool& v) override {
+    if (const Json* j = take(name)) {
+      if (!j->is_boolean()) bad(name, "expected true or false", *j);
+      v = j->get<bool>();
+    }
+  }
+  void field(std::string_view name, int& v) override {
+    if (const Json* j = take(name)) {
+      if (!j->is_number()) bad(name, "expected a whole number", *j);
+      const double number = j->get<double>();
+      if (j->is_number_integer() ? !fitsInt(*j) : (number != std::trunc(number) || !fitsInt(number))) {
+        bad(name, "expected a whole number", *j);
+      }
+      v = j->is_number_integer() ? static_cast<int>(j->get<long long>()) : static_cast<int>(number);
+    }
+  }
+  void field(std::string_view name, float& v) override {
+    if (const Json* j = take(name)) {
+      if (!j->is_number()) bad(name, "expected a number", *j);
+      v = j->get<float>();
+    }
+  }
+  void field(std::string_view name, std::string& v) override {
+    if (const Json* j = take(name)) {
+      if (!j->is_string()) bad(name, "expected a text", *j);
+      v = j->get<std::string>();
+    }
+  }
+  void field(std::string_view name, Vec2& v) override { readNumbers(name, &v.x, 2); }
+  void field(std::string_view name, Vec3& v) override { readNumbers(name, &v.x, 3); }
+  void field(std::string_view name, Vec4& v) override { readNumbers(name, &v.x, 4); }
+  void field(std::string_view name, Quat& v) override {
+    float q[4];
+    if (readNumbers(name, q, 4)) v = Quat(q[3], q[0], q[1], q[2]);
+  }
+  void field(std::string_view name, Color& v) override {
+    float c[4];
+    if (readNumbers(name, c, 4)) v = Color(c[0], c[1], c[2], c[3]);
+  }
+  void field(std::string_view name, AnimationCurve&) override { refuse(name); }
+  void field(std::string_view name, Gradient&) override { refuse(name); }
+  void field(std::string_view name, Template&) override { refuse(name); }
+  void enumeration(std::string_view name, int& v, std::span<const std::string_view> names) override {
+    const Json* j = take(name);
+    if (!j) return;
+    const int index = j->is_string() ? EnumIndex(names, j->get<std::string>()) : -1;
+    if (index < 0) bad(name, "expected one of " + EnumNamesList(names), *j);
+    v = index;
+  }
+  void reference(std::string_view name, RefSlot&) override { refuse(name); }
+  void record(std::string_view name, RecordSlot& slot) override {
+    const Json* j = take(name);
+    if (!j) return;
+    if (!j->is_object()) bad(name, "expected an object of fields", *j);
+    Reader inner(*j, path(name), false);
+    slot.visit(inner);
+  }
+  void list(std::string_view name, ListSlot& slot) override {
+    const Json* j = take(name);
+    if (!j) return;
+    if (!j->is_array()) bad(name, "expected a list", *j);
+    slot.resize(j->size());
+    for (size_t i = 0; i < j->size(); ++i) {
+      Reader element((*j)[i], path(name) + "[" + std::to_string(i) + "]", true);
+      slot.element(element, i);
+    }
+  }
+
+ private:
+  static bool fitsInt(const Json& j) {
+    if (j.is_number_unsigned()) return j.get<unsigned long long>() <= std::numeric_limits<int>::max();
+    const long long n = j.get<long long>();
+    return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
+  }
+  static bool fitsInt(double n) {
+    return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
+  }
+
+  std::string path(std::string_view name) const {
+    if (name.empty()) return prefix_;
+    return prefix_.empty() ? std::string(name) : prefix_ + "." + std::string(name);
+  }
+
+  const Json* take(std::string_view name) const {
+    const Json* found = nullptr;
+    if (name.empty()) {
+      if (element_) found = &node_;
+    } else if (node_.is_object()) {
+      auto it = node_.find(name);
+      if (it != node_.end()) found = &*it;
+    }
+    return found && !found->is_null() ? found : nullptr;
+  }
+
+  [[noreturn]] void bad(std::string_view name, const std::string& message, const Json& value) const {
+    throw Refused{path(name) + ": " + message + ", got " + dump(value)};
+  }
+
+  void refuse(std::string_view name) const {
+    if (const Json* j = take(name)) bad(name, "a plain record holds no scene content", *j);
+  }
+
+  // Reads n numbers into out; false when the field is absent.
+  bool readNumbers(std::string_view name, float* out, size_t n) const {
+    const Json* j = take(name);
+    if (!j) return false;
+    if (!j->is_array() || j->size() != n) bad(name, "expected a list of " + std::to_string(n) + " numbers", *j);
+    for (size_t i = 0; i < n; ++i) {
+      if (!(*j)[i].is_number()) bad(name, "expected a list of " + std::to_string(n) + " numbers", *j);
+      out[i] = (*j)[i].get<float>();
+    }
+    return true;
+  }
+
+  const Json& node_;
+  std::string prefix_;
+  bool element_;
+};
+
+}  // namespace
+
+std::string Write(RecordSlot& record) {
+  Json out = Json::object();
+  Writer writer(out);
+  record.visit(writer);
+  return dump(out);
+}
+
+std::optional<std::string> Read(std::string_view text, RecordSlot& record) {
+  Json parsed = Json::parse(text, nullptr, false);
+  if (parsed.is_discarded()) return "not valid JSON: " + std::string(text.substr(0, 80));
+  if (!parsed.is_object()) return "expected a JSON object of fields, got " + dump(parsed);
+  try {
+    Reader reader(parsed, "", false);
+    record.visit(reader);
+  } catch (const Refused& refused) {
+    return refused.message;
+  }
+  return std::nullopt;
+}
+
+}  // namespace platform::RecordJson

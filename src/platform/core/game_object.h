@@ -1,0 +1,138 @@
+#pragma once
+// A scene object: a name, tag, layer and active flag, its Transform, and its components.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/transform.h"
+
+namespace platform {
+
+class World;
+
+class GameObject : public Object {
+ public:
+  ~GameObject() override;
+
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string tag) { tag_ = std::move(tag); }
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+  int layer() const { return layer_; }
+  void setLayer(int layer) { layer_ = layer; }
+
+  Transform* transform() const { return transform_; }
+  World& world() const { return *world_; }
+  int scene() const;  // the scene the object's root belongs to
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool active);
+
+  // Adding a component to an active object wakes and enables it at once.
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    T* added = component.get();
+    attach(std::move(component));
+    return added;
+  }
+  Component* AddComponent(std::unique_ptr<Component> component) { return attach(std::move(component)); }
+
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_) {
+      if (c->alive()) {
+        if (auto* found = dynamic_cast<T*>(c.get())) return found;
+      }
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> found;
+    for (const auto& c : components_) {
+      if (c->alive()) {
+        if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+      }
+    }
+    return found;
+  }
+  // Searches this object and its descendants, depth first; inactive objects only when asked.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (T* own = GetComponent<T>()) return own;
+    for (Transform* child : transform_->children()) {
+      if (T* found = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return found;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> found;
+    collectInChildren(found, includeInactive);
+    return found;
+  }
+  // The same into a list the caller keeps, so that a search each frame allocates nothing.
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& found, bool includeInactive) const {
+    found.clear();
+    collectInChildren(found, includeInactive);
+  }
+  template <class T>
+  T* GetComponentInParent() const {
+    for (Transform* t = transform_; t; t = t->parent()) {
+      if (T* found = t->gameObject()->GetComponent<T>()) return found;
+    }
+    return nullptr;
+  }
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+ private:
+  friend class World;
+  friend class Transform;
+  GameObject(World& world, std::string name);
+  Component* attach(std::unique_ptr<Component> component);
+  template <class T>
+  void collectInChildren(std::vector<T*>& found, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    for (const auto& c : components_) {
+      if (!c->alive()) continue;
+      if (T* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+    }
+    for (Transform* child : transform_->children()) child->gameObject()->collectInChildren(found, includeInactive);
+  }
+
+  World* world_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool constructing_ = false;  // counts as inactive while a copy or a load fills it in
+  bool destroyed_ = false;
+  int scene_ = 0;
+  Transform* transform_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+  return owner_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return owner_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+  return owner_->GetComponentInParent<T>();
+}
+
+}  // namespace platform

@@ -1,0 +1,220 @@
+#include "platform/core/sequence.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+
+namespace platform {
+
+std::coroutine_handle<> Sequence::FinalAwaiter::await_suspend(Handle finished) noexcept {
+  promise_type& promise = finished.promise();
+  SequenceTask* task = promise.task;
+  if (promise.continuation && task && !task->stopped) {
+    task->current = promise.continuation;
+    return promise.continuation;
+  }
+  return std::noop_coroutine();
+}
+
+void Sequence::promise_type::unhandled_exception() noexcept {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Log::Error(std::string("sequence stopped by an exception: ") + e.what());
+  } catch (...) {
+    Log::Error("sequence stopped by an exception");
+  }
+  if (task) task->stopped = true;
+}
+
+Sequence& Sequence::operator=(Sequence&& other) noexcept {
+  if (this != &other) {
+    if (handle_) handle_.destroy();
+    handle_ = other.handle_;
+    other.handle_ = {};
+  }
+  return *this;
+}
+
+Sequence::~Sequence() {
+  if (handle_) handle_.destroy();
+}
+
+std::coroutine_handle<> Sequence::await_suspend(Handle outer) noexcept {
+  SequenceTask* task = outer.promise().task;
+  promise_type& inner = handle_.promise();
+  inner.task = task;
+  inner.continuation = outer;
+  if (task) task->current = handle_;
+  return handle_;
+}
+
+namespace {
+
+constexpr double kTimeTolerance = 1e-5;
+
+SequenceTask& taskOf(Sequence::Handle h) { return *h.promise().task; }
+
+void beginWait(Sequence::Handle h, SequenceWait::Kind kind, double until, std::function<bool()> pred) {
+  SequenceTask& task = taskOf(h);
+  const Clock& clock = task.scheduler->clock();
+  task.wait = SequenceWait{kind, until, std::move(pred), clock.frameCount};
+}
+
+}  // namespace
+
+void WaitForSeconds::await_suspend(Sequence::Handle h) const {
+  const Clock& clock = taskOf(h).scheduler->clock();
+  beginWait(h, SequenceWait::Kind::GameTime, clock.time + seconds, nullptr);
+}
+
+void WaitForSecondsRealtime::await_suspend(Sequence::Handle h) const {
+  const Clock& clock = taskOf(h).scheduler->clock();
+  beginWait(h, SequenceWait::Kind::RealTime, clock.unscaledTime + seconds, nullptr);
+}
+
+void NextFrame::await_suspend(Sequence::Handle h) const { beginWait(h, SequenceWait::Kind::NextFrame, 0, nullptr); }
+
+void EndOfFrame::await_suspend(Sequence::Handle h) const { beginWait(h, SequenceWait::Kind::EndOfFrame, 0, nullptr); }
+
+void WaitUntil::await_suspend(Sequence::Handle h) { beginWait(h, SequenceWait::Kind::Until, 0, std::move(pred)); }
+
+void WaitWhile::await_suspend(Sequence::Handle h) {
+  beginWait(h, SequenceWait::Kind::Until, 0, [p = std::move(pred)] { return !p(); });
+}
+
+SequenceScheduler::~SequenceScheduler() { clear(); }
+
+void SequenceScheduler::clear() {
+  for (auto& task : tasks_) {
+    if (task->root) task->root.destroy();
+  }
+  tasks_.clear();
+}
+
+SequenceHandle SequenceScheduler::start(Component* owner, std::string name, Sequence sequence, bool isInvoke) {
+  if (!sequence.valid()) return {};
+  auto task = std::make_unique<SequenceTask>();
+  task->id = nextId_++;
+  task->owner = owner;
+  task->name = std::move(name);
+  task->isInvoke = isInvoke;
+  task->scheduler = this;
+  task->root = sequence.release();
+  task->root.promise().task = task.get();
+  task->current = task->root;
+  SequenceTask& started = *task;
+  tasks_.push_back(std::move(task));
+  SequenceHandle handle{started.id};
+  resume(started);
+  return handle;
+}
+
+void SequenceScheduler::resume(SequenceTask& task) {
+  task.wait = SequenceWait{};
+  task.running = true;
+  ++resumeDepth_;
+  task.current.resume();
+  --resumeDepth_;
+  task.running = false;
+  if (task.root.done()) task.stopped = true;
+  if (resumeDepth_ == 0) collect();
+}
+
+void SequenceScheduler::stopTask(SequenceTask& task) { task.stopped = true; }
+
+void SequenceScheduler::collect() {
+  auto dead = [](const std::unique_ptr<SequenceTask>& t) { return t->stopped && !t->running; };
+  for (auto& task : tasks_) {
+    if (dead(task) && task->root) {
+      task->root.destroy();
+      task->root = {};
+    }
+  }
+  std::erase_if(tasks_, dead);
+}
+
+void SequenceScheduler::stop(SequenceHandle handle) {
+  for (auto& task : tasks_) {
+    if (task->id == handle.id) stopTask(*task);
+  }
+  if (resumeDepth_ == 0) collect();
+}
+
+void SequenceScheduler::stopNamed(const Component* owner, std::string_view name, bool isInvoke) {
+  for (auto& task : tasks_) {
+    if (task->owner == owner && task->isInvoke == isInvoke && task->name == name) stopTask(*task);
+  }
+  if (resumeDepth_ == 0) collect();
+}
+
+void SequenceScheduler::stopAll(const Component* owner, bool includeInvokes) {
+  for (auto& task : tasks_) {
+    if (task->owner == owner && (includeInvokes || !task->isInvoke)) stopTask(*task);
+  }
+  if (resumeDepth_ == 0) collect();
+}
+
+void SequenceScheduler::stopInvokes(const Component* owner) {
+  for (auto& task : tasks_) {
+    if (task->owner == owner && task->isInvoke) stopTask(*task);
+  }
+  if (resumeDepth_ == 0) collect();
+}
+
+bool SequenceScheduler::isRunning(SequenceHandle handle) const {
+  return std::any_of(tasks_.begin(), tasks_.end(),
+                     [&](const auto& t) { return t->id == handle.id && !t->stopped; });
+}
+
+bool SequenceScheduler::hasNamed(const Component* owner, std::string_view name, bool isInvoke) const {
+  return std::any_of(tasks_.begin(), tasks_.end(), [&](const auto& t) {
+    return t->owner == owner && t->isInvoke == isInvoke && t->name == name && !t->stopped;
+  });
+}
+
+size_t SequenceScheduler::count() const {
+  return static_cast<size_t>(std::count_if(tasks_.begin(), tasks_.end(), [](const auto& t) { return !t->stopped; }));
+}
+
+bool SequenceScheduler::ready(const SequenceTask& task, bool endOfFrame) const {
+  if (task.stopped || task.running) return false;
+  const SequenceWait& wait = task.wait;
+  if (endOfFrame) return wait.kind == SequenceWait::Kind::EndOfFrame;
+  if (wait.frame >= clock_.frameCount) return false;
+  switch (wait.kind) {
+    case SequenceWait::Kind::NextFrame: return true;
+    // Durations arrive as floats: a wait due within a few microseconds of now is due now.
+    case SequenceWait::Kind::GameTime: return clock_.time + kTimeTolerance >= wait.until;
+    case SequenceWait::Kind::RealTime: return clock_.unscaledTime + kTimeTolerance >= wait.until;
+    case SequenceWait::Kind::Until: return wait.pred && wait.pred();
+    case SequenceWait::Kind::None:
+    case SequenceWait::Kind::EndOfFrame: return false;
+  }
+  return false;
+}
+
+void SequenceScheduler::resumeFrameWaits() {
+  // Sequences started during this phase are not resumed by it: their waits began this frame.
+  ++resumeDepth_;
+  for (size_t i = 0, n = tasks_.size(); i < n; ++i) {
+    SequenceTask& task = *tasks_[i];
+    if (ready(task, false)) resume(task);
+  }
+  --resumeDepth_;
+  collect();
+}
+
+void SequenceScheduler::resumeEndOfFrame() {
+  ++resumeDepth_;
+  for (size_t i = 0, n = tasks_.size(); i < n; ++i) {
+    SequenceTask& task = *tasks_[i];
+    if (ready(task, true)) resume(task);
+  }
+  --resumeDepth_;
+  collect();
+}
+
+}  // namespace platform

@@ -1,0 +1,81 @@
+#pragma once
+// Placement of a scene object: local position, rotation and scale under a parent, and the world
+// placement that follows from the chain of parents.
+
+#include <string_view>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/maths/math.h"
+
+namespace platform {
+
+enum class Space { World, Self };
+
+class Transform : public Component {
+  AISLE_COMPONENT(Transform)
+
+ public:
+  void Reflect(FieldVisitor& v) override;
+
+  Vec3 localPosition() const { return localPosition_; }
+  Quat localRotation() const { return localRotation_; }
+  Vec3 localScale() const { return localScale_; }
+  Vec3 localEulerAngles() const;
+  void setLocalPosition(Vec3 p) { localPosition_ = p; }
+  void setLocalRotation(Quat q) { localRotation_ = q; }
+  void setLocalScale(Vec3 s) { localScale_ = s; }
+  void setLocalEulerAngles(Vec3 degrees);
+
+  Vec3 position() const;
+  Quat rotation() const;
+  Vec3 eulerAngles() const;  // each angle in 0..360
+  Vec3 lossyScale() const;
+  void setPosition(Vec3 p);
+  void setRotation(Quat q);
+  void setEulerAngles(Vec3 degrees);
+
+  Vec3 forward() const;
+  Vec3 right() const;
+  Vec3 up() const;
+  void setForward(Vec3 direction);
+
+  Mat4 localToWorldMatrix() const;
+  Mat4 worldToLocalMatrix() const;
+  Vec3 TransformPoint(Vec3 p) const;
+  Vec3 InverseTransformPoint(Vec3 p) const;
+  Vec3 TransformDirection(Vec3 d) const;
+  Vec3 InverseTransformDirection(Vec3 d) const;
+  Vec3 TransformVector(Vec3 v) const;
+
+  void Translate(Vec3 delta, Space space = Space::Self);
+  void Rotate(Vec3 eulerDegrees, Space space = Space::Self);
+  void RotateAround(Vec3 point, Vec3 axis, float degrees);
+  void LookAt(Vec3 worldPoint, Vec3 worldUp = Vec3(0, 1, 0));
+  void LookAt(const Transform& target, Vec3 worldUp = Vec3(0, 1, 0)) { LookAt(target.position(), worldUp); }
+
+  // Hierarchy. SetParent keeps the world placement when worldPositionStays, else keeps the local one.
+  Transform* parent() const { return parent_; }
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  Transform* root();
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  const std::vector<Transform*>& children() const { return children_; }
+  Transform* Find(std::string_view path) const;  // "Child/Grandchild", searched among children
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  void DetachChildren();
+  bool IsChildOf(const Transform& ancestor) const;
+
+ private:
+  friend class World;
+  Vec3 localPosition_{0, 0, 0};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1, 1, 1};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+}  // namespace platform

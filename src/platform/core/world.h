@@ -1,0 +1,193 @@
+#pragma once
+// The world: every scene object, the clock and the frame loop.
+//
+// Lifecycle of a component:
+//   Awake      when its object first becomes active (at creation, copy, load or first activation)
+//   OnEnable   each time it becomes active and enabled
+//   Start      once, at the start of the first frame after it became active and enabled
+//   OnDisable  when it stops being active and enabled (its sequences stop)
+//   OnDestroy  when it is destroyed, if it was ever awake
+//
+// One frame (Step): systems' frame start (queued input) → pending Starts → fixed steps (each FixedUpdate, then the systems' fixed step
+// with its trigger callbacks) → Update → sequences waiting for the next frame or for game or real
+// time → systems' update (tweens, loads) → LateUpdate → end-of-frame sequences → pending destroys →
+// systems' end of frame (scene loads). A component takes part in the per-frame calls from the frame
+// after it became active and enabled.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/sequence.h"
+#include "platform/core/time.h"
+
+namespace platform {
+
+// A piece of the engine that takes part in the frame: physics, tweens, the scene manager.
+class WorldSystem {
+ public:
+  virtual ~WorldSystem() = default;
+  virtual void onFrameStart() {}  // once the clock has advanced, before anything else of the frame
+  virtual void onFixedStep(float) {}
+  virtual void onUpdate() {}
+  virtual void onEndOfFrame() {}
+  virtual void onComponentDestroyed(Component&) {}
+};
+
+class World {
+ public:
+  // The program-wide scene handle for objects that survive scene loads.
+  static constexpr int kKeepAliveScene = -1;
+
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world game code reaches through the free functions below; the newest world is current.
+  static World& Current();
+  static bool HasCurrent();
+
+  Clock& clock() { return clock_; }
+  const Clock& clock() const { return clock_; }
+  SequenceScheduler& sequences() { return sequences_; }
+
+  // Objects.
+  GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+  void Destroy(Object* target, float delay = 0);
+  void DestroyImmediate(Object* target);
+  void DontDestroyOnLoad(GameObject* object);
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  std::vector<GameObject*> RootObjects(int scene) const;
+  GameObject* Find(std::string_view path) const;  // an active object by name or "Root/Child" path
+
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (const auto& object : objects_) {
+      if (!usable(*object, includeInactive)) continue;
+      if (T* found = object->GetComponent<T>()) return found;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> found;
+    FindObjectsOfType(found, includeInactive);
+    return found;
+  }
+  // The same into a list the caller keeps, so that a search each frame allocates nothing.
+  template <class T>
+  void FindObjectsOfType(std::vector<T*>& found, bool includeInactive = false) const {
+    found.clear();
+    for (const auto& object : objects_) {
+      if (!usable(*object, includeInactive)) continue;
+      for (const auto& c : object->components()) {
+        if (!c->alive()) continue;
+        if (T* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+      }
+    }
+  }
+
+  // Scenes: objects are created in the active scene; DestroyScene removes every object of a scene.
+  int activeScene() const { return activeScene_; }
+  void setActiveScene(int scene) { activeScene_ = scene; }
+  void DestroyScene(int scene);
+
+  // Construction: an object being filled in counts as inactive until it is finished, so that
+  // Awake sees every field already set.
+  void BeginConstruction(GameObject* root);
+  void FinishConstruction(GameObject* root);
+  void FinishConstruction(const std::vector<GameObject*>& roots);
+
+  // One frame of the given length in real seconds.
+  void Step(double realSeconds);
+
+  // Systems, created on first use.
+  template <class S>
+  S& system() {
+    auto it = systemIndex_.find(std::type_index(typeid(S)));
+    if (it != systemIndex_.end()) return static_cast<S&>(*systems_[it->second]);
+    systems_.push_back(std::make_unique<S>(*this));
+    systemIndex_.emplace(std::type_index(typeid(S)), systems_.size() - 1);
+    return static_cast<S&>(*systems_.back());
+  }
+
+  // Called by GameObject and Component when their state changes.
+  void refresh(Component& component);
+  void refreshTree(GameObject& root);
+  void registerComponent(Component& component);
+
+ private:
+  struct PendingDestroy {
+    Ref<Object> target;
+    double at;
+  };
+
+  static bool usable(const GameObject& object, bool includeInactive) {
+    return object.alive() && (includeInactive || object.activeInHierarchy());
+  }
+  void destroyObjectNow(GameObject& object);
+  void destroyComponentNow(Component& component);
+  void runPendingStarts();
+  void runPendingDestroys();
+  void collectGarbage();
+  template <class Call>
+  void forEachRunning(Call call);
+
+  Clock clock_;
+  SequenceScheduler sequences_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> components_;  // every live component, in creation order; null when gone
+  std::vector<Ref<Component>> pendingStarts_;
+  std::vector<PendingDestroy> pendingDestroys_;
+  std::vector<std::unique_ptr<Object>> graveyard_;
+  std::vector<std::unique_ptr<WorldSystem>> systems_;
+  std::unordered_map<std::type_index, size_t> systemIndex_;
+  int activeScene_ = 0;
+  bool stepping_ = false;
+  World* previous_ = nullptr;
+};
+
+// Free functions over the current world, for game code.
+GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+void Destroy(Object* target, float delay = 0);
+void DestroyImmediate(Object* target);
+void DontDestroyOnLoad(GameObject* object);
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+  return World::Current().FindObjectOfType<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+  return World::Current().FindObjectsOfType<T>(includeInactive);
+}
+
+// Steps a world at a fixed frame time: the loop of tests and the sim.
+class FrameLoop {
+ public:
+  explicit FrameLoop(World& world, double frameSeconds = 1.0 / 60.0) : world_(world), frame_(frameSeconds) {}
+  void frames(int count);
+  void seconds(double realSeconds);  // as many frames as fit in this much real time
+  // Steps until pred holds or maxSeconds of game time pass; true when pred held.
+  template <class Pred>
+  bool until(Pred pred, double maxSeconds) {
+    double end = world_.clock().time + maxSeconds;
+    while (!pred()) {
+      if (world_.clock().time >= end) return false;
+      world_.Step(frame_);
+    }
+    return true;
+  }
+  double frameSeconds() const { return frame_; }
+
+ private:
+  World& world_;
+  double frame_;
+};
+
+}  // namespace platform

@@ -1,0 +1,303 @@
+#include "platform/outside/analytics_services.h"
+
+#include <system_error>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
+
+namespace platform {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string dumpJson(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// What became of a send under the service's condition; a failed send is logged as a warning.
+std::string sendResult(ServiceCondition condition, std::string_view service, const std::string& payload) {
+  if (condition == ServiceCondition::Online) return "sent";
+  std::string result = ServiceConditionName(condition);
+  Log::Warning("Analytics (" + std::string(service) + ") not sent, service " + result + ": " + payload);
+  return result;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// AnalyticsRecorder
+
+AnalyticsRecorder::AnalyticsRecorder(ServiceScheduler& clock, const std::filesystem::path& directory)
+    : clock_(clock) {
+  if (directory.empty()) return;
+  std::error_code error;
+  std::filesystem::create_directories(directory, error);
+  std::filesystem::path path = directory / kFileName;
+  file_.open(path, std::ios::out | std::ios::app);
+  if (!file_) {
+    Log::Warning("Analytics: cannot open " + path.string() + ", events are kept in memory only");
+    return;
+  }
+  path_ = std::move(path);
+}
+
+void AnalyticsRecorder::Record(std::string_view service, std::string_view payload, std::string_view result) {
+  Json parsed = Json::parse(payload, nullptr, false);
+  if (parsed.is_discarded()) parsed = std::string(payload);
+
+  std::lock_guard lock(mutex_);
+  AnalyticsRecord record{clock_.Now(), std::string(service), dumpJson(parsed), std::string(result)};
+  if (file_.is_open()) {
+    Json line;
+    line["time"] = record.time;
+    line["service"] = record.service;
+    line["result"] = record.result;
+    line["payload"] = std::move(parsed);
+    file_ << dumpJson(line) << '\n';
+    file_.flush();
+  }
+  records_.push_back(std::move(record));
+}
+
+std::vector<AnalyticsRecord> AnalyticsRecorder::Records() const {
+  std::lock_guard lock(mutex_);
+  return records_;
+}
+
+void AnalyticsRecorder::Clear() {
+  std::lock_guard lock(mutex_);
+  records_.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// ProgressionAnalytics
+
+const char* ProgressionStatusName(ProgressionStatus status) {
+  switch (status) {
+    case ProgressionStatus::Start: return "Start";
+    case ProgressionStatus::Complete: return "Complete";
+    case ProgressionStatus::Fail: return "Fail";
+  }
+  return "Start";
+}
+
+const char* ErrorSeverityName(ErrorSeverity severity) {
+  switch (severity) {
+    case ErrorSeverity::Debug: return "Debug";
+    case ErrorSeverity::Info: return "Info";
+    case ErrorSeverity::Warning: return "Warning";
+    case ErrorSeverity::Error: return "Error";
+    case ErrorSeverity::Critical: return "Critical";
+  }
+  return "Error";
+}
+
+ProgressionAnalytics::ProgressionAnalytics(ServiceScheduler& scheduler, AnalyticsRecorder& recorder)
+    : scheduler_(scheduler), recorder_(recorder) {}
+
+ProgressionAnalytics::~ProgressionAnalytics() { scheduler_.Cancel(this); }
+
+void ProgressionAnalytics::Initialize() {
+  std::lock_guard lock(mutex_);
+  if (starting_ || initialized_) return;
+  starting_ = true;
+  scheduler_.Post(this, startLatency_, [this] {
+    std::lock_guard startLock(mutex_);
+    starting_ = false;
+    if (condition_ != ServiceCondition::Online) {
+      Log::Warning(std::string("Progression analytics: start failed, service ") + ServiceConditionName(condition_));
+      return;
+    }
+    initialized_ = true;
+    remoteReady_ = true;
+  });
+}
+
+bool ProgressionAnalytics::IsInitialized() const {
+  std::lock_guard lock(mutex_);
+  return initialized_;
+}
+
+void ProgressionAnalytics::ProgressionEvent(ProgressionStatus status, std::string_view name) {
+  Json payload;
+  payload["type"] = "progression";
+  payload["status"] = ProgressionStatusName(status);
+  payload["name"] = std::string(name);
+  send(dumpJson(payload));
+}
+
+void ProgressionAnalytics::ErrorEvent(ErrorSeverity severity, std::string_view message) {
+  Json payload;
+  payload["type"] = "error";
+  payload["severity"] = ErrorSeverityName(severity);
+  payload["message"] = std::string(message);
+  send(dumpJson(payload));
+}
+
+void ProgressionAnalytics::AdImpressionEvent(std::string_view network, std::string_view format,
+                                             std::string_view unitId, double value, std::string_view currency) {
+  Json payload;
+  payload["type"] = "ad_impression";
+  payload["network"] = std::string(network);
+  payload["format"] = std::string(format);
+  payload["unit"] = std::string(unitId);
+  payload["value"] = value;
+  payload["currency"] = std::string(currency);
+  send(dumpJson(payload));
+}
+
+void ProgressionAnalytics::send(std::string payload) {
+  ServiceCondition condition;
+  {
+    std::lock_guard lock(mutex_);
+    condition = condition_;
+  }
+  recorder_.Record("progression", payload, sendResult(condition, "progression", payload));
+}
+
+bool ProgressionAnalytics::IsRemoteConfigReady() const {
+  std::lock_guard lock(mutex_);
+  return remoteReady_;
+}
+
+std::optional<std::string> ProgressionAnalytics::RemoteValue(std::string_view key) const {
+  std::lock_guard lock(mutex_);
+  if (!remoteReady_) return std::nullopt;
+  auto found = remoteValues_.find(key);
+  if (found == remoteValues_.end()) return std::nullopt;
+  return found->second;
+}
+
+std::string ProgressionAnalytics::RemoteValue(std::string_view key, std::string_view defaultValue) const {
+  return RemoteValue(key).value_or(std::string(defaultValue));
+}
+
+void ProgressionAnalytics::SetRemoteValue(std::string_view key, std::string_view value) {
+  std::lock_guard lock(mutex_);
+  remoteValues_[std::string(key)] = std::string(value);
+}
+
+void ProgressionAnalytics::RemoveRemoteValue(std::string_view key) {
+  std::lock_guard lock(mutex_);
+  auto found = remoteValues_.find(key);
+  if (found != remoteValues_.end()) remoteValues_.erase(found);
+}
+
+void ProgressionAnalytics::SetRemoteConfigReady(bool ready) {
+  std::lock_guard lock(mutex_);
+  remoteReady_ = ready;
+}
+
+void ProgressionAnalytics::SetCondition(ServiceCondition condition) {
+  std::lock_guard lock(mutex_);
+  condition_ = condition;
+}
+
+void ProgressionAnalytics::SetStartLatency(double seconds) {
+  std::lock_guard lock(mutex_);
+  startLatency_ = seconds;
+}
+
+// ---------------------------------------------------------------------------------------------
+// EventMetricsAnalytics
+
+EventMetricsAnalytics::EventMetricsAnalytics(AnalyticsRecorder& recorder) : recorder_(recorder) {}
+
+void EventMetricsAnalytics::ReportEvent(std::string_view name, std::string_view parameters) {
+  Json payload;
+  payload["name"] = std::string(name);
+  payload["parameters"] = std::string(parameters);
+  std::string text = dumpJson(payload);
+  ServiceCondition condition;
+  {
+    std::lock_guard lock(mutex_);
+    condition = condition_;
+  }
+  recorder_.Record("metrics", text, sendResult(condition, "metrics", text));
+}
+
+void EventMetricsAnalytics::SetCondition(ServiceCondition condition) {
+  std::lock_guard lock(mutex_);
+  condition_ = condition;
+}
+
+// ---------------------------------------------------------------------------------------------
+// WebAnalytics
+
+const char* WebParameterTypeName(const WebParameterValue& value) {
+  switch (value.index()) {
+    case 0: return "string";
+    case 1: return "int";
+    case 2: return "long";
+    default: return "double";
+  }
+}
+
+WebAnalytics::WebAnalytics(ServiceScheduler& scheduler, AnalyticsRecorder& recorder)
+    : scheduler_(scheduler), recorder_(recorder) {}
+
+WebAnalytics::~WebAnalytics() { scheduler_.Cancel(this); }
+
+void WebAnalytics::CheckDependencies(std::function<void(DependencyStatus)> done) {
+  std::lock_guard lock(mutex_);
+  scheduler_.Post(this, checkLatency_, [this, done = std::move(done)] {
+    DependencyStatus status;
+    {
+      std::lock_guard checkLock(mutex_);
+      status = dependencyStatus_;
+    }
+    if (done) done(status);
+  });
+}
+
+void WebAnalytics::SetCollectionEnabled(bool enabled) {
+  std::lock_guard lock(mutex_);
+  collectionEnabled_ = enabled;
+}
+
+bool WebAnalytics::CollectionEnabled() const {
+  std::lock_guard lock(mutex_);
+  return collectionEnabled_;
+}
+
+void WebAnalytics::LogEvent(std::string_view name, const std::vector<WebParameter>& parameters) {
+  Json payload;
+  payload["name"] = std::string(name);
+  Json list = Json::array();
+  for (const WebParameter& parameter : parameters) {
+    Json entry;
+    entry["name"] = parameter.name;
+    entry["type"] = WebParameterTypeName(parameter.value);
+    std::visit([&entry](const auto& value) { entry["value"] = value; }, parameter.value);
+    list.push_back(std::move(entry));
+  }
+  payload["parameters"] = std::move(list);
+  std::string text = dumpJson(payload);
+
+  ServiceCondition condition;
+  bool enabled;
+  {
+    std::lock_guard lock(mutex_);
+    condition = condition_;
+    enabled = collectionEnabled_;
+  }
+  std::string result = enabled ? sendResult(condition, "web", text) : "collection disabled";
+  recorder_.Record("web", text, result);
+}
+
+void WebAnalytics::SetDependencyStatus(DependencyStatus status) {
+  std::lock_guard lock(mutex_);
+  dependencyStatus_ = status;
+}
+
+void WebAnalytics::SetCheckLatency(double seconds) {
+  std::lock_guard lock(mutex_);
+  checkLatency_ = seconds;
+}
+
+void WebAnalytics::SetCondition(ServiceCondition condition) {
+  std::lock_guard lock(mutex_);
+  condition_ = condition;
+}
+
+}  // namespace platform

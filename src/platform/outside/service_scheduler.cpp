@@ -1,0 +1,115 @@
+#include "platform/outside/service_scheduler.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "platform/core/log.h"
+
+namespace platform {
+namespace {
+
+// Sums of frame times drift by a few ulps; a task due within this of the target counts as due.
+constexpr double kDueTolerance = 1e-9;
+
+}  // namespace
+
+const char* ServiceConditionName(ServiceCondition condition) {
+  switch (condition) {
+    case ServiceCondition::Online: return "online";
+    case ServiceCondition::Offline: return "offline";
+    case ServiceCondition::Failing: return "failing";
+  }
+  return "online";
+}
+
+ServiceScheduler::ServiceScheduler() : worker_([this] { workerLoop(); }) {}
+
+ServiceScheduler::~ServiceScheduler() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  worker_.join();
+}
+
+double ServiceScheduler::Now() const {
+  std::lock_guard lock(mutex_);
+  return now_;
+}
+
+void ServiceScheduler::Post(const void* owner, double delaySeconds, std::function<void()> task) {
+  {
+    std::lock_guard lock(mutex_);
+    double due = now_ + std::max(0.0, delaySeconds);
+    tasks_.emplace(Key{due, nextSequence_++}, Task{owner, std::move(task)});
+  }
+  wake_.notify_all();
+}
+
+void ServiceScheduler::Advance(double seconds) {
+  std::unique_lock lock(mutex_);
+  target_ += std::max(0.0, seconds);
+  wake_.notify_all();
+  if (std::this_thread::get_id() == worker_.get_id()) return;
+  idle_.wait(lock, [this] { return idleLocked(); });
+}
+
+void ServiceScheduler::Settle() { Advance(0.0); }
+
+void ServiceScheduler::Cancel(const void* owner) {
+  std::unique_lock lock(mutex_);
+  std::erase_if(tasks_, [owner](const auto& entry) { return entry.second.owner == owner; });
+  if (std::this_thread::get_id() == worker_.get_id()) return;
+  idle_.wait(lock, [this, owner] { return !(running_ && runningOwner_ == owner); });
+}
+
+std::size_t ServiceScheduler::PendingTasks() const {
+  std::lock_guard lock(mutex_);
+  return tasks_.size();
+}
+
+std::thread::id ServiceScheduler::WorkerId() const { return worker_.get_id(); }
+
+bool ServiceScheduler::OnWorkerThread() const { return std::this_thread::get_id() == worker_.get_id(); }
+
+bool ServiceScheduler::idleLocked() const {
+  bool nothingDue = tasks_.empty() || tasks_.begin()->first.first > target_ + kDueTolerance;
+  return !running_ && nothingDue && now_ >= target_;
+}
+
+void ServiceScheduler::workerLoop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] {
+      bool due = !tasks_.empty() && tasks_.begin()->first.first <= target_ + kDueTolerance;
+      return stopping_ || due || now_ < target_;
+    });
+    if (stopping_) return;
+    if (!tasks_.empty() && tasks_.begin()->first.first <= target_ + kDueTolerance) {
+      auto node = tasks_.extract(tasks_.begin());
+      now_ = std::max(now_, node.key().first);
+      running_ = true;
+      runningOwner_ = node.mapped().owner;
+      lock.unlock();
+      try {
+        node.mapped().run();
+      } catch (const std::exception& error) {
+        Log::Error(std::string("Service task failed: ") + error.what());
+      } catch (...) {
+        Log::Error("Service task failed");
+      }
+      node = {};  // whatever the task captured dies here, outside the lock
+      lock.lock();
+      running_ = false;
+      runningOwner_ = nullptr;
+      idle_.notify_all();
+      continue;
+    }
+    now_ = target_;
+    idle_.notify_all();
+  }
+}
+
+}  // namespace platform

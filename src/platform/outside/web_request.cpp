@@ -1,0 +1,358 @@
+#include "platform/outside/web_request.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kLargestAnswer = 8u << 20;
+constexpr long kMostRedirects = 5;
+// The longest the worker waits on the network before it looks at its stop flag again; a stop also
+// wakes it at once.
+constexpr int kWaitSliceMs = 100;
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+// A request that ended before it began.
+class FinishedWebRequest final : public WebRequest {
+ public:
+  FinishedWebRequest(std::string requestUrl, Result requestResult, long code, std::string body, std::string why)
+      : url(std::move(requestUrl)), result(requestResult), status(code), text(std::move(body)), error(std::move(why)) {}
+
+  bool IsDone() const override { return true; }
+  Result GetResult() const override { return result; }
+  long ResponseCode() const override { return status; }
+  std::string Text() const override { return text; }
+  std::string Error() const override { return error; }
+  std::string Url() const override { return url; }
+
+ private:
+  std::string url;
+  Result result;
+  long status;
+  std::string text;
+  std::string error;
+};
+
+std::shared_ptr<WebRequest> refusedAddress(std::string url) {
+  return std::make_shared<FinishedWebRequest>(std::move(url), WebRequest::Result::ConnectionError, 0, "",
+                                              "only http and https addresses are fetched");
+}
+
+// ---- libcurl ----
+
+void initialiseCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Loopback addresses never go through a proxy, whatever the environment says; the environment's own
+// exceptions are kept.
+std::string noProxyList() {
+  std::string list = "localhost,127.0.0.1,::1";
+  for (const char* name : {"no_proxy", "NO_PROXY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') {
+      list += ",";
+      list += value;
+      break;
+    }
+  }
+  return list;
+}
+
+class CurlWebRequest final : public WebRequest {
+ public:
+  CurlWebRequest(std::string requestUrl, double timeoutSeconds) : url(std::move(requestUrl)) {
+    errorText[0] = '\0';
+    multi = curl_multi_init();
+    easy = curl_easy_init();
+    if (multi == nullptr || easy == nullptr) {
+      finish(Result::ConnectionError, 0, "could not set up the transfer");
+      return;
+    }
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMostRedirects);
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxy.c_str());
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "aisle/" AISLE_VERSION);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlWebRequest::write);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    if (timeoutSeconds > 0) {
+      const long ms = std::max(1L, static_cast<long>(std::lround(timeoutSeconds * 1000.0)));
+      curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, ms);
+      curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, ms);
+    }
+    curl_multi_add_handle(multi, easy);
+    worker = std::thread([this] { run(); });
+  }
+
+  ~CurlWebRequest() override {
+    stop.store(true);
+    if (worker.joinable()) {
+      curl_multi_wakeup(multi);
+      worker.join();
+    }
+    if (multi != nullptr && easy != nullptr) curl_multi_remove_handle(multi, easy);
+    if (easy != nullptr) curl_easy_cleanup(easy);
+    if (multi != nullptr) curl_multi_cleanup(multi);
+  }
+
+  CurlWebRequest(const CurlWebRequest&) = delete;
+  CurlWebRequest& operator=(const CurlWebRequest&) = delete;
+
+  bool IsDone() const override { return done.load(std::memory_order_acquire); }
+  Result GetResult() const override {
+    std::lock_guard lock(mutex);
+    return result;
+  }
+  long ResponseCode() const override {
+    std::lock_guard lock(mutex);
+    return status;
+  }
+  std::string Text() const override {
+    std::lock_guard lock(mutex);
+    return IsDone() ? body : std::string();
+  }
+  std::string Error() const override {
+    std::lock_guard lock(mutex);
+    return error;
+  }
+  std::string Url() const override { return url; }
+
+ private:
+  static size_t write(char* data, size_t size, size_t count, void* self) {
+    auto* request = static_cast<CurlWebRequest*>(self);
+    const size_t bytes = size * count;
+    if (request->received.size() + bytes > kLargestAnswer) {
+      request->tooLarge = true;
+      return 0;  // makes libcurl stop with a write error
+    }
+    request->received.append(data, bytes);
+    return bytes;
+  }
+
+  void finish(Result outcome, long code, std::string why) {
+    {
+      std::lock_guard lock(mutex);
+      result = outcome;
+      status = code;
+      body = outcome == Result::ConnectionError ? std::string() : std::move(received);
+      received.clear();
+      error = std::move(why);
+    }
+    done.store(true, std::memory_order_release);
+  }
+
+  void run() {
+    int running = 1;
+    while (!stop.load()) {
+      if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+      if (running == 0) break;
+      curl_multi_poll(multi, nullptr, 0, kWaitSliceMs, nullptr);
+    }
+    if (stop.load()) {
+      finish(Result::ConnectionError, 0, "stopped");
+      return;
+    }
+
+    CURLcode code = CURLE_FAILED_INIT;
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+      if (message->msg == CURLMSG_DONE && message->easy_handle == easy) code = message->data.result;
+    }
+    long httpStatus = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &httpStatus);
+
+    if (code != CURLE_OK) {
+      std::string why = tooLarge ? "the answer is larger than 8 MiB"
+                        : errorText[0] != '\0' ? std::string(errorText)
+                                               : std::string(curl_easy_strerror(code));
+      finish(Result::ConnectionError, httpStatus, std::move(why));
+    } else if (httpStatus >= 400) {
+      finish(Result::ProtocolError, httpStatus, "HTTP " + std::to_string(httpStatus));
+    } else {
+      finish(Result::Success, httpStatus, "");
+    }
+  }
+
+  const std::string url;
+  const std::string noProxy = noProxyList();
+  CURLM* multi = nullptr;
+  CURL* easy = nullptr;
+  char errorText[CURL_ERROR_SIZE];
+  std::string received;  // the worker's alone until it finishes
+  bool tooLarge = false;
+  std::atomic<bool> stop{false};
+  std::atomic<bool> done{false};
+  mutable std::mutex mutex;
+  Result result = Result::InProgress;
+  long status = 0;
+  std::string body;
+  std::string error;
+  std::thread worker;
+};
+
+// ---- The scripted client ----
+
+class ScriptedWebRequest final : public WebRequest {
+ public:
+  ScriptedWebRequest(std::string requestUrl, WebAnswer scripted, double timeoutSeconds, ScriptedClock clock)
+      : url(std::move(requestUrl)),
+        answer(std::move(scripted)),
+        timeout(timeoutSeconds),
+        wait(answer.delay, std::move(clock)) {}
+
+  bool IsDone() const override {
+    if (done) return true;
+    if (timeout > 0 && answer.delay.seconds > timeout) {
+      if (wait.Elapsed() >= timeout) {
+        done = true;
+        timedOut = true;
+      }
+      return done;
+    }
+    done = wait.Poll();
+    return done;
+  }
+
+  Result GetResult() const override {
+    if (!done) return Result::InProgress;
+    if (timedOut || !answer.failure.empty()) return Result::ConnectionError;
+    return answer.status >= 400 ? Result::ProtocolError : Result::Success;
+  }
+  long ResponseCode() const override { return done && !timedOut && answer.failure.empty() ? answer.status : 0; }
+  std::string Text() const override {
+    const Result result = GetResult();
+    return result == Result::Success || result == Result::ProtocolError ? answer.text : "";
+  }
+  std::string Error() const override {
+    switch (GetResult()) {
+      case Result::ConnectionError: return timedOut ? "Request timeout" : answer.failure;
+      case Result::ProtocolError: return "HTTP " + std::to_string(answer.status);
+      default: return "";
+    }
+  }
+  std::string Url() const override { return url; }
+
+ private:
+  std::string url;
+  WebAnswer answer;
+  double timeout;
+  mutable ScriptedWait wait;
+  mutable bool done = false;
+  mutable bool timedOut = false;
+};
+
+}  // namespace
+
+bool IsWebAddress(std::string_view url) {
+  std::size_t schemeLength = 0;
+  if (startsWithIgnoringCase(url, "http://")) {
+    schemeLength = 7;
+  } else if (startsWithIgnoringCase(url, "https://")) {
+    schemeLength = 8;
+  } else {
+    return false;
+  }
+  const bool clean = std::none_of(url.begin(), url.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= 0x20 || byte == 0x7f;
+  });
+  if (!clean) return false;
+  // A host must follow the scheme: the authority runs to the first '/', '?' or '#'; the host is
+  // what stands after any "user@" and before any ":port" (an IPv6 host is in brackets).
+  std::string_view authority = url.substr(schemeLength);
+  authority = authority.substr(0, authority.find_first_of("/?#"));
+  const std::size_t at = authority.rfind('@');
+  if (at != std::string_view::npos) authority.remove_prefix(at + 1);
+  if (authority.starts_with('[')) {
+    const std::size_t closing = authority.find(']');
+    return closing != std::string_view::npos && closing > 1;
+  }
+  return !authority.substr(0, authority.find(':')).empty();
+}
+
+const char* WebResultName(WebRequest::Result result) {
+  switch (result) {
+    case WebRequest::Result::InProgress: return "InProgress";
+    case WebRequest::Result::Success: return "Success";
+    case WebRequest::Result::ConnectionError: return "ConnectionError";
+    case WebRequest::Result::ProtocolError: return "ProtocolError";
+  }
+  return "InProgress";
+}
+
+std::shared_ptr<WebRequest> WebRequest::Get(std::string url, double timeoutSeconds) {
+  return WebClients::Current().Get(std::move(url), timeoutSeconds);
+}
+
+std::shared_ptr<WebRequest> CurlWebClient::Get(std::string url, double timeoutSeconds) {
+  if (!IsWebAddress(url)) return refusedAddress(std::move(url));
+  initialiseCurlOnce();
+  return std::make_shared<CurlWebRequest>(std::move(url), timeoutSeconds);
+}
+
+std::shared_ptr<WebRequest> TestWebClient::Get(std::string url, double timeoutSeconds) {
+  requests.push_back(WebRequestRecord{clock.Time(), url, timeoutSeconds});
+  if (!IsWebAddress(url)) return refusedAddress(std::move(url));
+  const auto found = answers.find(url);
+  if (found == answers.end()) {
+    return std::make_shared<FinishedWebRequest>(std::move(url), WebRequest::Result::ConnectionError, 0, "",
+                                                "no server answers this address");
+  }
+  return std::make_shared<ScriptedWebRequest>(std::move(url), found->second, timeoutSeconds, clock);
+}
+
+void TestWebClient::Answer(std::string url, WebAnswer answer) {
+  answers.insert_or_assign(std::move(url), std::move(answer));
+}
+void TestWebClient::SetClock(std::function<double()> time) { clock.time = std::move(time); }
+void TestWebClient::SetFrameCounter(std::function<long long()> frames) { clock.frames = std::move(frames); }
+std::vector<WebRequestRecord> TestWebClient::Requests() const { return requests; }
+
+namespace WebClients {
+namespace {
+
+WebClient*& chosen() {
+  static WebClient* client = nullptr;
+  return client;
+}
+
+WebClient& inert() {
+  static TestWebClient client;
+  return client;
+}
+
+}  // namespace
+
+void Use(WebClient* client) { chosen() = client; }
+
+WebClient& Current() {
+  WebClient* client = chosen();
+  return client ? *client : inert();
+}
+
+}  // namespace WebClients
+
+}  // namespace platform

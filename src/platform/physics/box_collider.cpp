@@ -1,0 +1,49 @@
+#include "platform/physics/box_collider.h"
+
+#include "platform/core/fields.h"
+#include "platform/physics/physics.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
+
+namespace platform {
+
+AISLE_REGISTER_COMPONENT(BoxCollider)
+
+Vec3 OrientedBox::extent() const {
+  return glm::abs(axes[0]) * halfSize.x + glm::abs(axes[1]) * halfSize.y + glm::abs(axes[2]) * halfSize.z;
+}
+
+void Collider::OnEnable() { world().system<PhysicsWorld>().add(*this); }
+void Collider::OnDisable() { world().system<PhysicsWorld>().remove(*this); }
+
+void BoxCollider::Reflect(FieldVisitor& v) {
+  v("center", center);
+  v("size", size);
+  v("isTrigger", isTrigger);
+}
+
+OrientedBox BoxCollider::worldBox() const {
+  // Up the chain of transforms: the centre is placed as a point is; each of the box's edges is
+  // carried as a vector, whose final length gives the size along that axis; the axes turn with the
+  // world rotation.
+  Vec3 point = center;
+  Vec3 edges[3] = {Vec3(size.x, 0, 0), Vec3(0, size.y, 0), Vec3(0, 0, size.z)};
+  Quat turn(1, 0, 0, 0);
+  for (const Transform* t = transform(); t; t = t->parent()) {
+    Quat r = t->localRotation();
+    Vec3 s = t->localScale();
+    point = t->localPosition() + r * (s * point);
+    for (Vec3& edge : edges) edge = r * (s * edge);
+    turn = r * turn;
+  }
+  glm::mat3 axes = glm::mat3_cast(glm::normalize(turn));
+  OrientedBox box;
+  box.center = point;
+  for (int i = 0; i < 3; ++i) {
+    box.axes[i] = axes[i];
+    box.halfSize[i] = glm::length(edges[i]) * 0.5f;
+  }
+  return box;
+}
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+#pragma once
+// Colliders: the shapes the physics step sees. A collider takes part while it is active and
+// enabled; a trigger collider reports what passes through it (OnTriggerEnter/OnTriggerExit on the
+// components of both objects, see physics.h), a solid one stops the dynamic bodies that fall or run
+// into it. A collider can be added at run time with AddComponent; it takes part from the next step.
+
+#include <cstdint>
+
+#include "platform/core/component.h"
+#include "platform/maths/math.h"
+
+namespace platform {
+
+class PhysicsWorld;
+
+// A box in world space: its centre, three unit axes and the half size along each axis.
+struct OrientedBox {
+  Vec3 center{0, 0, 0};
+  Vec3 axes[3] = {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)};
+  Vec3 halfSize{0, 0, 0};
+
+  // The half size of the smallest world-axis box around this one (centred on the same point).
+  Vec3 extent() const;
+};
+
+class Collider : public Component {
+ public:
+  bool isTrigger = false;
+
+  // The collider's shape in world space, from its transform's position, rotation and scale.
+  virtual OrientedBox worldBox() const = 0;
+
+  // Registration with the world's physics.
+  void OnEnable() final;
+  void OnDisable() final;
+
+ private:
+  friend class PhysicsWorld;
+  uint64_t serial_ = 0;  // order of first registration: the order pairs are reported in
+};
+
+// A box given by its centre and size in the object's local space. Under rotated or scaled
+// transforms the box turns and stretches with them (a parent scaled unevenly above a rotated child
+// would shear it; it is then taken as the box with the sheared edges' lengths).
+class BoxCollider final : public Collider {
+  AISLE_COMPONENT(BoxCollider)
+
+ public:
+  Vec3 center{0, 0, 0};
+  Vec3 size{1, 1, 1};
+
+  void Reflect(FieldVisitor& v) override;
+  OrientedBox worldBox() const override;
+};
+
+}  // namespace platform

@@ -1,0 +1,576 @@
+#include "platform/physics/physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/core/fields.h"
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
+
+namespace platform {
+namespace {
+
+// A dynamic body moves at most this far between two contact checks; a faster one takes several
+// smaller moves in one step, so that it cannot sink through a thin floor.
+constexpr float kMaxMovePerCheck = 0.1f;
+constexpr int kMaxChecksPerStep = 16;
+// Pushing a body straight up out of a surface is preferred over a sideways push that is shorter by
+// less than this, so a body sliding across the seam between two ground boxes is not caught on the
+// second box's edge.
+constexpr float kSeamSlop = 0.02f;
+// A face pointing at least this much upward counts as ground for that preference.
+constexpr float kGroundNormalY = 0.7f;
+// Edge-cross-edge axes of nearly parallel edges are skipped: the face axes already decide.
+constexpr float kParallelCross = 1e-6f;
+
+constexpr int kLayerCount = 32;
+
+int layerBit(int layer) { return layer >= 0 && layer < kLayerCount ? static_cast<int>(1u << layer) : 0; }
+
+// ---- Geometry --------------------------------------------------------------------------------
+
+float radiusAlong(const OrientedBox& box, Vec3 axis) {
+  return box.halfSize.x * std::fabs(glm::dot(box.axes[0], axis)) +
+         box.halfSize.y * std::fabs(glm::dot(box.axes[1], axis)) +
+         box.halfSize.z * std::fabs(glm::dot(box.axes[2], axis));
+}
+
+bool boundsOverlap(Vec3 minA, Vec3 maxA, Vec3 minB, Vec3 maxB) {
+  return minA.x <= maxB.x && minB.x <= maxA.x && minA.y <= maxB.y && minB.y <= maxA.y && minA.z <= maxB.z &&
+         minB.z <= maxA.z;
+}
+
+struct Push {
+  Vec3 normal{0, 0, 0};  // out of the second box, towards the first
+  float depth = 0;
+};
+
+// Separating-axis test of two boxes: they overlap when no face normal of either box and no cross
+// product of an edge of one with an edge of the other separates them. Boxes that only touch do not
+// overlap. With `push`, an overlap also gives the shortest way to move `a` out of `b` along a face
+// normal (straight up when that is nearly as short).
+bool boxesOverlap(const OrientedBox& a, const OrientedBox& b, Push* push) {
+  Vec3 offset = a.center - b.center;
+  Push best{Vec3(0, 0, 0), math::kInfinity};
+  Push bestUp{Vec3(0, 0, 0), math::kInfinity};
+  auto faceAxis = [&](Vec3 axis) {
+    float distance = glm::dot(offset, axis);
+    float overlap = radiusAlong(a, axis) + radiusAlong(b, axis) - std::fabs(distance);
+    if (overlap <= 0) return false;
+    Vec3 normal = distance < 0 ? -axis : axis;
+    if (overlap < best.depth) best = Push{normal, overlap};
+    if (normal.y >= kGroundNormalY && overlap < bestUp.depth) bestUp = Push{normal, overlap};
+    return true;
+  };
+  for (const Vec3& axis : a.axes) {
+    if (!faceAxis(axis)) return false;
+  }
+  for (const Vec3& axis : b.axes) {
+    if (!faceAxis(axis)) return false;
+  }
+  for (const Vec3& edgeA : a.axes) {
+    for (const Vec3& edgeB : b.axes) {
+      Vec3 axis = glm::cross(edgeA, edgeB);
+      float length2 = glm::dot(axis, axis);
+      if (length2 < kParallelCross) continue;
+      axis /= std::sqrt(length2);
+      float overlap = radiusAlong(a, axis) + radiusAlong(b, axis) - std::fabs(glm::dot(offset, axis));
+      if (overlap <= 0) return false;
+    }
+  }
+  if (push) *push = bestUp.depth <= best.depth + kSeamSlop ? bestUp : best;
+  return true;
+}
+
+// Where a ray (unit direction) enters a box, by slabs along the box's axes. False when it misses,
+// when the box is behind it, or when it starts inside the box.
+bool rayEntersBox(Vec3 origin, Vec3 direction, const OrientedBox& box, float& distance, Vec3& normal) {
+  Vec3 local = origin - box.center;
+  float enter = -math::kInfinity;
+  float leave = math::kInfinity;
+  Vec3 enterNormal(0, 0, 0);
+  for (int i = 0; i < 3; ++i) {
+    float start = glm::dot(local, box.axes[i]);
+    float speed = glm::dot(direction, box.axes[i]);
+    float half = box.halfSize[i];
+    if (std::fabs(speed) < 1e-9f) {
+      if (std::fabs(start) > half) return false;
+      continue;
+    }
+    float t1 = (-half - start) / speed;
+    float t2 = (half - start) / speed;
+    Vec3 faceNormal = speed > 0 ? -box.axes[i] : box.axes[i];
+    if (t1 > t2) std::swap(t1, t2);
+    if (t1 > enter) {
+      enter = t1;
+      enterNormal = faceNormal;
+    }
+    leave = std::min(leave, t2);
+    if (enter > leave) return false;
+  }
+  if (enter < 0) return false;  // inside the box, or the box lies behind the origin
+  distance = enter;
+  normal = enterNormal;
+  return true;
+}
+
+Vec3 freezePosition(Vec3 v, RigidbodyConstraints c) {
+  if (HasConstraints(c, RigidbodyConstraints::FreezePositionX)) v.x = 0;
+  if (HasConstraints(c, RigidbodyConstraints::FreezePositionY)) v.y = 0;
+  if (HasConstraints(c, RigidbodyConstraints::FreezePositionZ)) v.z = 0;
+  return v;
+}
+
+Vec3 freezeRotation(Vec3 w, RigidbodyConstraints c) {
+  if (HasConstraints(c, RigidbodyConstraints::FreezeRotationX)) w.x = 0;
+  if (HasConstraints(c, RigidbodyConstraints::FreezeRotationY)) w.y = 0;
+  if (HasConstraints(c, RigidbodyConstraints::FreezeRotationZ)) w.z = 0;
+  return w;
+}
+
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+template <class Item, class Serial>
+void insertBySerial(std::vector<Item*>& items, Item* item, Serial serialOf) {
+  auto at =
+      std::lower_bound(items.begin(), items.end(), item, [&](Item* x, Item* y) { return serialOf(x) < serialOf(y); });
+  if (at != items.end() && *at == item) return;
+  items.insert(at, item);
+}
+
+bool before(uint64_t a1, uint64_t b1, uint64_t a2, uint64_t b2) { return a1 != a2 ? a1 < a2 : b1 < b2; }
+
+// A component hears trigger reports while it is active and enabled on an active object (not
+// while its object is being deactivated or destroyed).
+bool hears(const Component& c) { return c.alive() && c.isActiveAndEnabled() && c.gameObject()->activeInHierarchy(); }
+
+}  // namespace
+
+// ---- LayerMask -------------------------------------------------------------------------------
+
+bool LayerMask::Contains(int layer) const { return (layerBit(layer) & value) != 0; }
+
+void LayerMask::Reflect(FieldVisitor& v) { v("value", value); }
+
+void PhysicsWorld::setBounds(Proxy& p) {
+  Vec3 extent = p.box.extent();
+  p.boundsMin = p.box.center - extent;
+  p.boundsMax = p.box.center + extent;
+}
+
+// ---- Registration ----------------------------------------------------------------------------
+
+void PhysicsWorld::add(Collider& collider) {
+  if (collider.serial_ == 0) collider.serial_ = nextColliderSerial_++;
+  collidersChanged_ = true;
+  insertBySerial(colliders_, &collider, [](Collider* c) { return c->serial_; });
+}
+
+void PhysicsWorld::remove(Collider& collider) {
+  if (std::erase(colliders_, &collider) > 0) collidersChanged_ = true;
+  uint64_t serial = collider.serial_;
+  if (serial == 0) return;
+  // Its pairs end here, while it still exists: their exits go out at once.
+  for (Pair& pair : pairs_) {
+    if (pair.a == serial || pair.b == serial) queueExit(pair);
+  }
+  std::erase_if(pairs_, [&](const Pair& p) { return p.a == serial || p.b == serial; });
+  deliverReports(serial);
+}
+
+void PhysicsWorld::add(Rigidbody& body) {
+  if (body.serial_ == 0) body.serial_ = nextBodySerial_++;
+  insertBySerial(bodies_, &body, [](Rigidbody* b) { return b->serial_; });
+}
+
+// The pairs that needed the body end at the next step, which no longer finds them.
+void PhysicsWorld::remove(Rigidbody& body) { std::erase(bodies_, &body); }
+
+void PhysicsWorld::onComponentDestroyed(Component& component) {
+  // Destruction disables first, which already unregistered; this delivers whatever a callback of
+  // that left waiting on the collider, while it still exists.
+  if (auto* collider = dynamic_cast<Collider*>(&component)) {
+    remove(*collider);
+  } else if (auto* body = dynamic_cast<Rigidbody*>(&component)) {
+    remove(*body);
+  }
+}
+
+// ---- The step --------------------------------------------------------------------------------
+
+void PhysicsWorld::buildProxies() {
+  // Each collider moves with the nearest registered body on its object or an ancestor.
+  owners_.clear();
+  for (Rigidbody* body : bodies_) owners_.emplace_back(body->gameObject(), body);
+  std::sort(owners_.begin(), owners_.end(), [](const auto& x, const auto& y) {
+    return x.first != y.first ? x.first < y.first : x.second->serial_ < y.second->serial_;
+  });
+  auto bodyOn = [&](const GameObject* object) -> Rigidbody* {
+    auto at = std::lower_bound(owners_.begin(), owners_.end(), object,
+                               [](const auto& entry, const GameObject* o) { return entry.first < o; });
+    return at != owners_.end() && at->first == object ? at->second : nullptr;
+  };
+
+  proxies_.clear();
+  for (Collider* collider : colliders_) {
+    Proxy p;
+    p.collider = collider;
+    p.serial = collider->serial_;
+    p.trigger = collider->isTrigger;
+    if (!owners_.empty()) {
+      for (const Transform* t = collider->transform(); t && !p.body; t = t->parent()) p.body = bodyOn(t->gameObject());
+    }
+    p.dynamic = p.body && !p.body->isKinematic;
+    p.box = collider->worldBox();
+    setBounds(p);
+    proxies_.push_back(p);
+  }
+
+  // Everything but the dynamic bodies' boxes stays put while the bodies move. Those "fixed" boxes
+  // are kept in order of the low end of their bounds on z. The order is carried over from the last
+  // step while the colliders are the same ones: it is then mostly in order already, and an
+  // insertion sort finishes it in about one pass. The order holds every box, the ones to skip (a
+  // dynamic body's, or one thrown to infinity or to no number at all) too.
+  dynamic_.clear();
+  fixedDepthZ_ = 0;
+  for (size_t i = 0; i < proxies_.size(); ++i) {
+    Proxy& p = proxies_[i];
+    p.usable = finite(p.boundsMin) && finite(p.boundsMax);
+    if (p.usable && p.dynamic) dynamic_.push_back(i);
+    if (p.usable && !p.dynamic) fixedDepthZ_ = std::max(fixedDepthZ_, p.boundsMax.z - p.boundsMin.z);
+  }
+  auto lowZ = [](const Proxy& p) { return p.usable ? p.boundsMin.z : math::kInfinity; };
+  auto inOrder = [](const Fixed& x, const Fixed& y) { return x.lowZ != y.lowZ ? x.lowZ < y.lowZ : x.index < y.index; };
+  if (fixedOrder_.size() != proxies_.size() || collidersChanged_) {
+    fixedOrder_.clear();
+    for (size_t i = 0; i < proxies_.size(); ++i)
+      fixedOrder_.push_back(Fixed{lowZ(proxies_[i]), static_cast<uint32_t>(i)});
+    std::sort(fixedOrder_.begin(), fixedOrder_.end(), inOrder);
+    collidersChanged_ = false;
+    return;
+  }
+  for (Fixed& f : fixedOrder_) f.lowZ = lowZ(proxies_[f.index]);
+  size_t moves = 0;
+  for (size_t i = 1; i < fixedOrder_.size(); ++i) {
+    Fixed f = fixedOrder_[i];
+    size_t j = i;
+    for (; j > 0 && inOrder(f, fixedOrder_[j - 1]); --j) fixedOrder_[j] = fixedOrder_[j - 1];
+    fixedOrder_[j] = f;
+    moves += i - j;
+    if (moves > 4 * fixedOrder_.size()) {  // much has moved: sorting afresh is cheaper
+      std::sort(fixedOrder_.begin(), fixedOrder_.end(), inOrder);
+      break;
+    }
+  }
+}
+
+template <class Visit>
+void PhysicsWorld::forFixedNear(Vec3 boundsMin, Vec3 boundsMax, Visit visit) const {
+  // The fixed boxes run by the low end on z and none is longer than fixedDepthZ_, so only those
+  // starting in [low - fixedDepthZ_, high] can reach the query.
+  auto first = std::lower_bound(fixedOrder_.begin(), fixedOrder_.end(), boundsMin.z - fixedDepthZ_,
+                                [](const Fixed& f, float z) { return f.lowZ < z; });
+  for (auto it = first; it != fixedOrder_.end() && it->lowZ <= boundsMax.z; ++it) {
+    const Proxy& p = proxies_[it->index];
+    if (p.dynamic) continue;
+    if (boundsOverlap(boundsMin, boundsMax, p.boundsMin, p.boundsMax)) visit(it->index);
+  }
+}
+
+void PhysicsWorld::shiftProxiesOf(const Rigidbody& body, Vec3 delta) {
+  for (size_t i : dynamic_) {
+    Proxy& p = proxies_[i];
+    if (p.body != &body) continue;
+    p.box.center += delta;
+    p.boundsMin += delta;
+    p.boundsMax += delta;
+  }
+}
+
+void PhysicsWorld::refreshProxiesOf(const Rigidbody& body) {
+  for (size_t i : dynamic_) {
+    Proxy& p = proxies_[i];
+    if (p.body != &body) continue;
+    p.box = p.collider->worldBox();
+    setBounds(p);
+  }
+}
+
+void PhysicsWorld::resolveContacts(Rigidbody& body, Vec3& velocity) {
+  Transform* t = body.transform();
+  // A body wedged between several surfaces may need a few pushes; two rounds settle the usual
+  // cases (a floor, a floor and a wall).
+  for (int round = 0; round < 2; ++round) {
+    bool pushed = false;
+    for (size_t own : dynamic_) {
+      if (proxies_[own].body != &body || proxies_[own].trigger) continue;
+      forFixedNear(proxies_[own].boundsMin, proxies_[own].boundsMax, [&](size_t i) {
+        const Proxy& solid = proxies_[i];
+        if (solid.trigger) return;
+        Push push;
+        if (!boxesOverlap(proxies_[own].box, solid.box, &push)) return;
+        Vec3 move = freezePosition(push.normal * push.depth, body.constraints);
+        float into = glm::dot(velocity, push.normal);
+        if (into < 0) velocity = freezePosition(velocity - push.normal * into, body.constraints);
+        if (move == Vec3(0, 0, 0)) return;
+        t->setPosition(t->position() + move);
+        shiftProxiesOf(body, move);
+        pushed = true;
+      });
+    }
+    if (!pushed) break;
+  }
+}
+
+void PhysicsWorld::moveBody(Rigidbody& body, float step) {
+  Transform* t = body.transform();
+  RigidbodyConstraints frozen = body.constraints;
+
+  Vec3 velocity = body.velocity + body.pendingAcceleration_ * step;
+  if (body.useGravity) velocity += gravity * step;
+  velocity = freezePosition(velocity, frozen);
+
+  Vec3 spin = freezeRotation(body.angularVelocity, frozen);
+  float turn = glm::length(spin) * step;
+  if (turn > 0) {
+    t->setRotation(glm::normalize(math::AngleAxis(turn * math::kRad2Deg, spin / glm::length(spin)) * t->rotation()));
+    refreshProxiesOf(body);
+  }
+
+  float distance = glm::length(velocity) * step;
+  int checks = distance < kMaxMovePerCheck * kMaxChecksPerStep
+                   ? std::max(1, static_cast<int>(std::ceil(distance / kMaxMovePerCheck)))
+                   : kMaxChecksPerStep;  // also for a velocity that is no number at all
+  float part = step / static_cast<float>(checks);
+  for (int i = 0; i < checks; ++i) {
+    Vec3 delta = velocity * part;
+    if (delta != Vec3(0, 0, 0)) {
+      t->setPosition(t->position() + delta);
+      shiftProxiesOf(body, delta);
+    }
+    resolveContacts(body, velocity);
+  }
+
+  body.velocity = velocity;
+  body.angularVelocity = spin;
+}
+
+void PhysicsWorld::findPairs() {
+  auto bodyObjectOf = [](const Proxy& p) -> GameObject* {
+    GameObject* object = p.body ? p.body->gameObject() : nullptr;
+    return object == p.collider->gameObject() ? nullptr : object;
+  };
+  // Every box of a body against every box near it. Two bodies' boxes meet from both sides: the
+  // pair is taken from the one enabled first.
+  found_.clear();
+  auto consider = [&](const Proxy& p, const Proxy& q) {
+    if (q.body == p.body || (q.body && q.serial < p.serial)) return;
+    if (!p.trigger && !q.trigger) return;
+    if (!boundsOverlap(p.boundsMin, p.boundsMax, q.boundsMin, q.boundsMax)) return;
+    if (!boxesOverlap(p.box, q.box, nullptr)) return;
+    const Proxy& first = p.serial < q.serial ? p : q;
+    const Proxy& second = p.serial < q.serial ? q : p;
+    found_.push_back(Pair{first.serial,
+                          second.serial,
+                          first.collider,
+                          second.collider,
+                          bodyObjectOf(first),
+                          bodyObjectOf(second),
+                          {},
+                          false});
+  };
+  auto query = [&](size_t i) {
+    const Proxy& p = proxies_[i];
+    if (!p.body) return;
+    forFixedNear(p.boundsMin, p.boundsMax, [&](size_t j) { consider(p, proxies_[j]); });
+    for (size_t j : dynamic_) consider(p, proxies_[j]);
+  };
+  for (size_t i = 0; i < proxies_.size(); ++i) {
+    if (proxies_[i].usable && !proxies_[i].dynamic) query(i);
+  }
+  for (size_t i : dynamic_) query(i);
+  std::sort(found_.begin(), found_.end(), [](const Pair& x, const Pair& y) { return before(x.a, x.b, y.a, y.b); });
+}
+
+void PhysicsWorld::onFixedStep(float step) {
+  if (colliders_.empty() && bodies_.empty() && pairs_.empty()) return;
+
+  buildProxies();
+
+  // Bodies, in the order they were first enabled. No game code runs until the reports.
+  bool moved = false;
+  for (Rigidbody* body : bodies_) {
+    if (!body->isKinematic) {
+      moveBody(*body, step);
+      moved = true;
+    }
+    body->pendingAcceleration_ = Vec3(0, 0, 0);
+  }
+  if (moved) {
+    for (Proxy& p : proxies_) {
+      if (!p.dynamic) continue;
+      p.box = p.collider->worldBox();
+      setBounds(p);
+    }
+  }
+
+  findPairs();
+
+  // Pairs gone since the last step give exits, new ones enters; the ones that stay keep who was told.
+  std::vector<Pair>& now = found_;
+  size_t i = 0, j = 0;
+  while (i < pairs_.size() || j < now.size()) {
+    if (j == now.size() || (i < pairs_.size() && before(pairs_[i].a, pairs_[i].b, now[j].a, now[j].b))) {
+      queueExit(pairs_[i]);
+      ++i;
+    } else if (i == pairs_.size() || before(now[j].a, now[j].b, pairs_[i].a, pairs_[i].b)) {
+      now[j].fresh = true;
+      ++j;
+    } else {
+      now[j].told = std::move(pairs_[i].told);
+      ++i;
+      ++j;
+    }
+  }
+  // Enters after every exit of the step.
+  for (Pair& pair : now) {
+    if (!pair.fresh) continue;
+    pair.fresh = false;
+    reports_.push_back(Report{ReportKind::Enter,
+                              pair.a,
+                              pair.b,
+                              pair.colliderA,
+                              pair.colliderB,
+                              pair.bodyObjectA,
+                              pair.bodyObjectB,
+                              {},
+                              0,
+                              false});
+  }
+  pairs_.swap(now);
+  now.clear();
+  proxies_.clear();
+
+  // Callbacks may change anything from here on; the reports hold handles, not the lists above.
+  deliverReports(0);
+}
+
+const PhysicsWorld::Pair* PhysicsWorld::findPair(uint64_t a, uint64_t b) const {
+  auto at = std::lower_bound(
+      pairs_.begin(), pairs_.end(), std::make_pair(a, b),
+      [](const Pair& p, const std::pair<uint64_t, uint64_t>& key) { return before(p.a, p.b, key.first, key.second); });
+  return at != pairs_.end() && at->a == a && at->b == b ? &*at : nullptr;
+}
+
+PhysicsWorld::Pair* PhysicsWorld::findPair(uint64_t a, uint64_t b) {
+  return const_cast<Pair*>(std::as_const(*this).findPair(a, b));
+}
+
+void PhysicsWorld::queueExit(Pair& pair) {
+  if (pair.told.empty()) return;
+  Report exit{ReportKind::Exit,     pair.a, pair.b, pair.colliderA, pair.colliderB, nullptr, nullptr,
+              std::move(pair.told), 0,      true};
+  pair.told.clear();
+  reports_.push_back(std::move(exit));
+}
+
+void PhysicsWorld::deliverReports(uint64_t involving) {
+  // The outermost delivery takes everything waiting; one nested in a callback (a collider switched
+  // off inside it) only what concerns that collider, which must go out before the collider goes.
+  if (delivering_ == 0) involving = 0;
+  ++delivering_;
+  for (size_t r = 0; r < reports_.size(); ++r) {
+    if (involving == 0 || reports_[r].a == involving || reports_[r].b == involving) deliver(r);
+  }
+  --delivering_;
+  if (delivering_ == 0) reports_.clear();
+}
+
+void PhysicsWorld::deliver(size_t index) {
+  // `reports_` may grow under a callback, so the report is looked up again after each call.
+  while (true) {
+    Report& r = reports_[index];
+    if (!r.started) {
+      r.started = true;
+      auto collect = [&](GameObject* object, bool sideA) {
+        if (!object) return;
+        for (const auto& c : object->components()) {
+          if (hears(*c)) r.recipients.push_back(Recipient{Ref<Component>(c.get()), sideA});
+        }
+      };
+      collect(r.colliderA ? r.colliderA->gameObject() : nullptr, true);
+      collect(r.bodyObjectA.get(), true);
+      collect(r.colliderB ? r.colliderB->gameObject() : nullptr, false);
+      collect(r.bodyObjectB.get(), false);
+    }
+    if (r.next >= r.recipients.size()) return;
+    Recipient who = r.recipients[r.next++];
+    Component* target = who.target.get();
+    Collider* other = who.sideA ? r.colliderB.get() : r.colliderA.get();
+    if (!target || !other || !hears(*target)) continue;
+    if (r.kind == ReportKind::Enter) {
+      Pair* pair = findPair(r.a, r.b);
+      if (!pair) {
+        // The pair ended under an earlier call (of this report or another): no enter after its exit.
+        r.next = r.recipients.size();
+        return;
+      }
+      pair->told.push_back(who);
+      target->OnTriggerEnter(*other);
+    } else {
+      target->OnTriggerExit(*other);
+    }
+  }
+}
+
+bool PhysicsWorld::IsTouching(const Collider& a, const Collider& b) const {
+  uint64_t low = std::min(a.serial_, b.serial_);
+  uint64_t high = std::max(a.serial_, b.serial_);
+  return findPair(low, high) != nullptr;
+}
+
+// ---- Ray probes ------------------------------------------------------------------------------
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, RaycastHit* hit,
+                           bool queryTriggers) const {
+  Vec3 unit = math::Normalized(direction);
+  if (unit == Vec3(0, 0, 0) || !(maxDistance >= 0) || !finite(origin)) return false;
+  Collider* nearest = nullptr;
+  float nearestDistance = 0;
+  Vec3 nearestNormal(0, 0, 0);
+  for (Collider* collider : colliders_) {  // by serial, so the first enabled wins a tie
+    if (collider->isTrigger && !queryTriggers) continue;
+    if (!(layerBit(collider->gameObject()->layer()) & layerMask)) continue;
+    float distance = 0;
+    Vec3 normal(0, 0, 0);
+    if (!rayEntersBox(origin, unit, collider->worldBox(), distance, normal)) continue;
+    if (distance > maxDistance || (nearest && distance >= nearestDistance)) continue;
+    nearest = collider;
+    nearestDistance = distance;
+    nearestNormal = normal;
+  }
+  if (!nearest) return false;
+  if (hit) *hit = RaycastHit{origin + unit * nearestDistance, nearestNormal, nearestDistance, Ref<Collider>(nearest)};
+  return true;
+}
+
+// ---- Game code's entry points ----------------------------------------------------------------
+
+namespace Physics {
+
+Vec3 gravity() { return World::Current().system<PhysicsWorld>().gravity; }
+void setGravity(Vec3 g) { World::Current().system<PhysicsWorld>().gravity = g; }
+
+bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask, bool queryTriggers) {
+  return World::Current().system<PhysicsWorld>().Raycast(origin, direction, maxDistance, layerMask, &hit,
+                                                         queryTriggers);
+}
+
+bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, bool queryTriggers) {
+  return World::Current().system<PhysicsWorld>().Raycast(origin, direction, maxDistance, layerMask, nullptr,
+                                                         queryTriggers);
+}
+
+}  // namespace Physics
+}  // namespace platform

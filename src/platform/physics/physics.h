@@ -1,0 +1,187 @@
+#pragma once
+// The physics step, trigger reports, layer masks and ray probes.
+//
+// Each fixed step (after every FixedUpdate of that step) the world's PhysicsWorld:
+//   1. moves the dynamic bodies, in the order they were first enabled: gravity and forces change
+//      the velocity, the constraints freeze axes, the velocity moves and turns the body, and a body
+//      that ends up inside a solid collider is pushed back out along the shortest way (preferring
+//      straight up when that is nearly as short, so a body sliding over the seam of two ground boxes
+//      is not caught on it), losing the part of its velocity that ran into the surface. A body thus
+//      lands on and rests on the ground. Solid means a non-trigger collider that is not on a
+//      dynamic body: dynamic bodies do not push each other, and solid colliders report nothing;
+//   2. finds the trigger pairs: two overlapping colliders of which at least one is a trigger and
+//      at least one moves with a body (on its object or an ancestor), not both with the same body.
+//      Two colliders without a body never pair, whatever they are;
+//   3. reports the changes: first every pair that stopped overlapping (OnTriggerExit), then every
+//      new pair (OnTriggerEnter), each list in the order the colliders were first enabled. An enter
+//      goes to every active and enabled component of the collider's object, and of its body's object
+//      when the collider sits on a child of its body, with the other collider as argument; then the
+//      same for the other side.
+// Bodies are tested where they are at the step (no sweeping): a collider that moves farther than
+// its own depth plus the trigger's in one step may pass through unseen.
+//
+// One exit for every enter. The exit of a pair goes to exactly the components that received its
+// enter (those still active and enabled when it comes). A pair ends when its colliders stop
+// overlapping or stop qualifying (a body removed, a trigger made solid): its exit comes at that
+// step. It also ends at once when either collider is disabled, its object deactivated, or it is
+// destroyed: the exit is delivered there and then, from inside SetActive, setEnabled or Destroy
+// (even inside another trigger callback), while the collider still exists, so a lane narrowing
+// counting the colliders inside it never loses one. Switching the collider on again inside the
+// trigger gives a fresh enter at the next step.
+// Callbacks may destroy, disable or deactivate anything, their own object included: an enter whose
+// pair ended during an earlier callback is not delivered further, so no component gets an enter
+// after the exit or an exit without the enter, and nothing is reported twice.
+//
+// Layers: every object has a layer 0..31 (GameObject::layer()); a mask is a bit set over them. Ray
+// probes see colliders whose object's layer is in the mask; triggers only when asked. An object on
+// a layer outside 0..31 is seen by no probe.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/physics/box_collider.h"
+#include "platform/maths/math.h"
+#include "platform/core/object.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/core/world.h"
+
+namespace platform {
+
+class FieldVisitor;
+
+// A set of layers, as a scene sets it: {"value": bits} in content files.
+struct LayerMask {
+  int value = 0;
+
+  LayerMask() = default;
+  LayerMask(int bits) : value(bits) {}
+  operator int() const { return value; }
+  bool Contains(int layer) const;
+
+  void Reflect(FieldVisitor& v);
+};
+
+struct RaycastHit {
+  Vec3 point{0, 0, 0};
+  Vec3 normal{0, 0, 0};    // the surface's outward normal at the point
+  float distance = 0;      // from the ray's origin
+  Ref<Collider> collider;  // empty once that collider is destroyed
+};
+
+class PhysicsWorld final : public WorldSystem {
+ public:
+  explicit PhysicsWorld(World& world) : world_(world) {}
+
+  Vec3 gravity{0, -9.81f, 0};
+
+  void onFixedStep(float step) override;
+  void onComponentDestroyed(Component& component) override;
+
+  // The first collider the ray meets within maxDistance (direction need not be unit length; a zero
+  // one hits nothing). A ray that starts inside a box does not hit that box. Ties go to the collider
+  // enabled first.
+  bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, RaycastHit* hit,
+               bool queryTriggers) const;
+
+  // True while the two colliders form a reported trigger pair (an enter was sent, no exit yet).
+  bool IsTouching(const Collider& a, const Collider& b) const;
+  size_t pairCount() const { return pairs_.size(); }
+
+ private:
+  friend class Collider;
+  friend class Rigidbody;
+
+  struct Recipient {
+    Ref<Component> target;
+    bool sideA = true;  // the component belongs to collider A's side, so it is told about B
+  };
+  struct Pair {
+    uint64_t a = 0, b = 0;  // serials, a < b
+    Ref<Collider> colliderA, colliderB;
+    Ref<GameObject> bodyObjectA, bodyObjectB;  // the body's object when the collider is on a child of it
+    std::vector<Recipient> told;               // who received the enter, in order
+    bool fresh = false;                        // found this step for the first time
+  };
+  enum class ReportKind { Enter, Exit };
+  struct Report {
+    ReportKind kind;
+    uint64_t a = 0, b = 0;
+    Ref<Collider> colliderA, colliderB;
+    Ref<GameObject> bodyObjectA, bodyObjectB;  // for an enter: whose components hear it
+    std::vector<Recipient> recipients;         // an enter's, gathered when its delivery begins
+    size_t next = 0;                           // the next recipient to call
+    bool started = false;
+  };
+  struct Proxy {
+    Collider* collider = nullptr;
+    Rigidbody* body = nullptr;  // the registered body it moves with, or null
+    uint64_t serial = 0;
+    bool trigger = false;
+    bool dynamic = false;  // moves with a dynamic body
+    bool usable = true;    // its bounds are numbers
+    OrientedBox box;
+    Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
+  };
+
+  void add(Collider& collider);
+  void remove(Collider& collider);
+  void add(Rigidbody& body);
+  void remove(Rigidbody& body);
+
+  static void setBounds(Proxy& p);
+  void buildProxies();
+  template <class Visit>
+  void forFixedNear(Vec3 boundsMin, Vec3 boundsMax, Visit visit) const;
+  void moveBody(Rigidbody& body, float step);
+  void resolveContacts(Rigidbody& body, Vec3& velocity);
+  void shiftProxiesOf(const Rigidbody& body, Vec3 delta);
+  void refreshProxiesOf(const Rigidbody& body);
+  void findPairs();
+  const Pair* findPair(uint64_t a, uint64_t b) const;
+  Pair* findPair(uint64_t a, uint64_t b);
+  void queueExit(Pair& pair);
+  void deliverReports(uint64_t involving);
+  void deliver(size_t report);
+
+  World& world_;
+  std::vector<Collider*> colliders_;  // registered (active and enabled), by serial
+  std::vector<Rigidbody*> bodies_;    // registered, by serial
+  std::vector<Pair> pairs_;           // reported pairs, by (a, b)
+  std::vector<Report> reports_;       // waiting or under way
+  int delivering_ = 0;                // depth of report deliveries under way
+  // Scratch of one step, kept to spare the allocations: every registered collider's shape, in the
+  // order of colliders_; all of them by the low end of their bounds on z (carried over to the next
+  // step), with the longest fixed one's length on z; the dynamic bodies' ones; the bodies by
+  // object; the pairs found.
+  std::vector<Proxy> proxies_;
+  struct Fixed {
+    float lowZ;
+    uint32_t index;  // into proxies_
+  };
+  std::vector<Fixed> fixedOrder_;
+  bool collidersChanged_ = true;
+  float fixedDepthZ_ = 0;
+  std::vector<size_t> dynamic_;
+  std::vector<std::pair<const GameObject*, Rigidbody*>> owners_;
+  std::vector<Pair> found_;
+  uint64_t nextColliderSerial_ = 1;
+  uint64_t nextBodySerial_ = 1;
+};
+
+// The physics of the current world, for game code.
+namespace Physics {
+
+inline constexpr int kAllLayers = ~0;
+
+Vec3 gravity();
+void setGravity(Vec3 gravity);
+
+// Probes a ray, typically straight down: Physics::Raycast(p + Vec3(0, 1, 0), Vec3(0, -1, 0), hit,
+// math::kInfinity, layer) finds the ground under p on the layers of `layer`.
+bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = math::kInfinity,
+             int layerMask = kAllLayers, bool queryTriggers = false);
+bool Raycast(Vec3 origin, Vec3 direction, float maxDistance = math::kInfinity, int layerMask = kAllLayers,
+             bool queryTriggers = false);
+
+}  // namespace Physics
+}  // namespace platform

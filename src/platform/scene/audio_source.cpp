@@ -1,0 +1,215 @@
+#include "platform/scene/audio_source.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <optional>
+
+#include "platform/content/content.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+
+namespace platform {
+
+AISLE_REGISTER_COMPONENT(AudioSource)
+
+namespace {
+
+std::vector<PlayedSound>& record() {
+  static std::vector<PlayedSound> entries;
+  return entries;
+}
+
+uint32_t littleEndian(const unsigned char* bytes, int count) {
+  uint32_t value = 0;
+  for (int i = count - 1; i >= 0; --i) value = (value << 8) | bytes[i];
+  return value;
+}
+
+// The playing time of a RIFF/WAVE file: its data chunk's size over the byte rate of its format.
+std::optional<float> waveLength(const std::filesystem::path& file, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  std::array<unsigned char, 12> head{};
+  if (!in.read(reinterpret_cast<char*>(head.data()), head.size()) || std::string_view(reinterpret_cast<char*>(head.data()), 4) != "RIFF" ||
+      std::string_view(reinterpret_cast<char*>(head.data() + 8), 4) != "WAVE") {
+    error = "not a WAVE file";
+    return std::nullopt;
+  }
+  uint32_t byteRate = 0;
+  while (true) {
+    std::array<unsigned char, 8> chunk{};
+    if (!in.read(reinterpret_cast<char*>(chunk.data()), chunk.size())) break;
+    std::string_view id(reinterpret_cast<char*>(chunk.data()), 4);
+    uint32_t size = littleEndian(chunk.data() + 4, 4);
+    if (id == "fmt ") {
+      std::array<unsigned char, 16> format{};
+      if (size < format.size() || !in.read(reinterpret_cast<char*>(format.data()), format.size())) break;
+      byteRate = littleEndian(format.data() + 8, 4);
+      in.seekg(static_cast<std::streamoff>(size - format.size() + (size & 1)), std::ios::cur);
+    } else if (id == "data") {
+      if (byteRate == 0) {
+        error = "the WAVE file has no format before its data";
+        return std::nullopt;
+      }
+      return static_cast<float>(static_cast<double>(size) / byteRate);
+    } else {
+      in.seekg(static_cast<std::streamoff>(size + (size & 1)), std::ios::cur);
+    }
+  }
+  error = "the WAVE file has no sound data";
+  return std::nullopt;
+}
+
+struct ClipLength {
+  float length = 0.0f;
+  void Reflect(FieldVisitor& v) { v("length", length); }
+};
+
+}  // namespace
+
+// ---- AudioClip --------------------------------------------------------------------------------
+
+struct AudioClip::Table {
+  std::map<std::string, std::shared_ptr<const Data>, std::less<>> created;
+  std::map<std::string, std::shared_ptr<const Data>, std::less<>> files;  // by full file path
+};
+
+AudioClip::Table& AudioClip::table() {
+  static Table clips;
+  return clips;
+}
+
+AudioClip AudioClip::Create(std::string name, float lengthSeconds) {
+  auto data = std::make_shared<Data>();
+  data->name = std::move(name);
+  data->length = std::max(0.0f, lengthSeconds);
+  table().created[data->name] = data;
+  return AudioClip(std::move(data));
+}
+
+AudioClip AudioClip::Find(std::string_view name, std::string* error) {
+  Table& clips = table();
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "no audio clip '" + std::string(name) + "' (" + why + ")";
+    return AudioClip();
+  };
+  if (auto it = clips.created.find(name); it != clips.created.end()) return AudioClip(it->second);
+  if (name.empty()) return fail("no name given");
+  const std::string wave = "sounds/" + std::string(name) + ".wav";
+  const std::string lengthOnly = "sounds/" + std::string(name);
+  const std::filesystem::path waveFile = Content::AssetsRoot() / wave;
+  const std::filesystem::path lengthFile = Content::AssetsRoot() / (lengthOnly + ".json");
+  for (const auto& file : {waveFile, lengthFile}) {
+    if (auto it = clips.files.find(file.string()); it != clips.files.end()) return AudioClip(it->second);
+  }
+  auto data = std::make_shared<Data>();
+  data->name = std::string(name);
+  std::string cacheKey;
+  if (Content::AssetFileExists(wave)) {
+    std::string why;
+    std::optional<float> length = waveLength(waveFile, why);
+    if (!length) return fail(wave + ": " + why);
+    data->length = *length;
+    data->file = waveFile;
+    cacheKey = waveFile.string();
+  } else if (Content::AssetFileExists(lengthOnly + ".json")) {
+    ClipLength clip;
+    if (auto bad = Content::ReadRecordFile(lengthOnly, clip)) return fail(bad->text());
+    if (!(clip.length >= 0.0f)) return fail(lengthOnly + ".json: length: a length is 0 or more");
+    data->length = clip.length;
+    cacheKey = lengthFile.string();
+  } else {
+    return fail("neither " + wave + " nor " + lengthOnly + ".json is in the assets folder");
+  }
+  clips.files[cacheKey] = data;
+  return AudioClip(std::move(data));
+}
+
+void AudioClip::ClearCreated() {
+  table().created.clear();
+  table().files.clear();
+}
+
+const std::string& AudioClip::name() const {
+  static const std::string none;
+  return data_ ? data_->name : none;
+}
+
+float AudioClip::length() const { return data_ ? data_->length : 0.0f; }
+
+const std::filesystem::path& AudioClip::file() const {
+  static const std::filesystem::path none;
+  return data_ ? data_->file : none;
+}
+
+bool AudioClip::loadAsset(const std::string& name, std::string& error) {
+  *this = Find(name, &error);
+  return data_ != nullptr;
+}
+
+// ---- AudioSource ------------------------------------------------------------------------------
+
+bool AudioSource::canPlay(std::string_view what) const {
+  if (isActiveAndEnabled()) return true;
+  Log::Warning(name() + ": cannot " + std::string(what) + " on an audio source that is not shown");
+  return false;
+}
+
+void AudioSource::Play() {
+  if (!clip || !canPlay("play")) return;
+  playing_ = true;
+  time_ = 0.0f;
+  record().push_back(PlayedSound{world().clock().time, clip.name(), mute ? 0.0f : volume, name(), false, loop});
+}
+
+void AudioSource::Stop() {
+  playing_ = false;
+  time_ = 0.0f;
+}
+
+void AudioSource::PlayOneShot(const AudioClip& cue, float volumeScale) {
+  if (!cue) {
+    Log::Warning(name() + ": a one-shot sound without a clip");
+    return;
+  }
+  if (!canPlay("play a one-shot sound")) return;
+  record().push_back(PlayedSound{world().clock().time, cue.name(), mute ? 0.0f : volume * volumeScale, name(), true, false});
+}
+
+void AudioSource::OnEnable() {
+  if (playOnAwake) Play();
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
+void AudioSource::Update() {
+  if (!playing_) return;
+  time_ += world().clock().unscaledDeltaTime * std::max(0.0f, pitch);
+  const float length = clip.length();
+  if (time_ < length) return;
+  if (loop && length > 0.0f) {
+    time_ = std::fmod(time_, length);
+  } else {
+    Stop();
+  }
+}
+
+void AudioSource::Reflect(FieldVisitor& v) {
+  v("clip", clip);
+  v("volume", volume);
+  v("pitch", pitch);
+  v("mute", mute);
+  v("loop", loop);
+  v("playOnAwake", playOnAwake);
+}
+
+namespace SoundRecord {
+const std::vector<PlayedSound>& Entries() { return record(); }
+void Clear() { record().clear(); }
+}  // namespace SoundRecord
+
+}  // namespace platform

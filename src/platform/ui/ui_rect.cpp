@@ -1,0 +1,262 @@
+#include "platform/ui/ui_rect.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/game_object.h"
+#include "platform/core/screen.h"
+#include "platform/core/world.h"
+
+namespace platform {
+
+AISLE_REGISTER_COMPONENT(Canvas)
+AISLE_REGISTER_COMPONENT(UIRect)
+
+namespace {
+
+Vec2 screenSize() { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
+
+// The rectangle children hang from: its size and its pivot (the origin of the children's local
+// positions) as a fraction of the size.
+struct Frame {
+  Vec2 size{0, 0};
+  Vec2 pivot{0, 0};
+};
+
+Frame frameForChildrenOf(const Transform* parent) {
+  if (!parent) return {screenSize(), {0, 0}};
+  const GameObject* object = parent->gameObject();
+  if (const Canvas* canvas = object->GetComponent<Canvas>()) return {canvas->size(), {0.5f, 0.5f}};
+  if (const UIRect* rect = object->GetComponent<UIRect>()) return {rect->size(), rect->pivot()};
+  return {};
+}
+
+// local units of an element → screen pixels: screen = offset + scale * local.
+struct Mapping {
+  Vec2 scale{1, 1};
+  Vec2 offset{0, 0};
+
+  Vec2 apply(Vec2 local) const { return offset + scale * local; }
+  Vec2 inverse(Vec2 screen) const {
+    Vec2 d = screen - offset;
+    return {scale.x != 0 ? d.x / scale.x : 0.0f, scale.y != 0 ? d.y / scale.y : 0.0f};
+  }
+};
+
+Mapping mappingOf(const Transform* t) {
+  if (!t) return {};
+  const GameObject* object = t->gameObject();
+  if (const Canvas* canvas = object->GetComponent<Canvas>()) {
+    float s = canvas->effectiveScale();
+    return {{s, s}, screenSize() * 0.5f};
+  }
+  if (const UIRect* rect = object->GetComponent<UIRect>()) rect->sync();
+  Mapping parent = mappingOf(t->parent());
+  Vec3 position = t->localPosition();
+  Vec3 scale = t->localScale();
+  return {parent.scale * Vec2(scale.x, scale.y), parent.apply(Vec2(position.x, position.y))};
+}
+
+Rect2D spanning(Vec2 a, Vec2 b) {
+  Vec2 lo = glm::min(a, b);
+  Vec2 hi = glm::max(a, b);
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+}  // namespace
+
+// ---- Canvas ---------------------------------------------------------------------------------
+
+void Canvas::Reflect(FieldVisitor& v) {
+  v("sortingOrder", sortingOrder);
+  v("scaleMode", scaleMode);
+  v("scaleFactor", scaleFactor);
+  v("referenceResolution", referenceResolution);
+  v("matchWidthOrHeight", matchWidthOrHeight);
+}
+
+void Canvas::Awake() {
+  world().system<UILayoutSystem>();
+  applyToTransform();
+}
+
+float Canvas::effectiveScale() const {
+  constexpr float kSmallest = 1e-4f;
+  if (scaleMode == CanvasScaleMode::ConstantPixelSize) return std::max(scaleFactor, kSmallest);
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+  Vec2 screen = screenSize();
+  float byWidth = std::log2(screen.x / referenceResolution.x);
+  float byHeight = std::log2(screen.y / referenceResolution.y);
+  return std::max(std::exp2(math::LerpUnclamped(byWidth, byHeight, math::Clamp01(matchWidthOrHeight))), kSmallest);
+}
+
+Vec2 Canvas::size() const { return screenSize() / effectiveScale(); }
+
+Rect2D Canvas::ScreenRect() const {
+  Vec2 screen = screenSize();
+  return {0, 0, screen.x, screen.y};
+}
+
+void Canvas::applyToTransform() {
+  Transform* t = transform();
+  if (t->parent()) return;
+  float s = effectiveScale();
+  Vec2 center = screenSize() * 0.5f;
+  t->setLocalPosition({center.x, center.y, 0});
+  t->setLocalScale({s, s, s});
+}
+
+// ---- UIRect ---------------------------------------------------------------------------------
+
+void UIRect::Reflect(FieldVisitor& v) {
+  if (!gameObject()) {
+    Vec2 unplaced{0, 0};
+    v("anchorMin", anchorMin_);
+    v("anchorMax", anchorMax_);
+    v("pivot", pivot_);
+    v("anchoredPosition", unplaced);
+    v("sizeDelta", sizeDelta_);
+    return;
+  }
+  // The anchored position is not stored: it is read from the Transform and written back to it.
+  Vec2 current = anchoredPosition();
+  Vec2 seen = current;
+  v("anchorMin", anchorMin_);
+  v("anchorMax", anchorMax_);
+  v("pivot", pivot_);
+  v("anchoredPosition", seen);
+  v("sizeDelta", sizeDelta_);
+  if (seen != current) setAnchoredPosition(seen);
+}
+
+void UIRect::setAnchorMin(Vec2 a) {
+  sync();
+  anchorMin_ = a;
+}
+
+void UIRect::setAnchorMax(Vec2 a) {
+  sync();
+  anchorMax_ = a;
+}
+
+void UIRect::setAnchors(Vec2 min, Vec2 max) {
+  sync();
+  anchorMin_ = min;
+  anchorMax_ = max;
+}
+
+void UIRect::setPivot(Vec2 p) {
+  sync();
+  pivot_ = p;
+}
+
+void UIRect::setSizeDelta(Vec2 s) {
+  sync();
+  sizeDelta_ = s;
+}
+
+void UIRect::sync() const {
+  if (GetComponent<Canvas>()) return;  // a canvas places itself
+  Transform* t = transform();
+  Transform* parent = t->parent();
+  Frame frame = frameForChildrenOf(parent);
+  Vec2 anchorPoint = -frame.pivot * frame.size + frame.size * glm::mix(anchorMin_, anchorMax_, pivot_);
+  Vec3 local = t->localPosition();
+  Vec2 xy(local.x, local.y);
+  if (placed_) {
+    bool moved = xy != placedLocal_;
+    if (parent != placedParent_.get()) {
+      // A new parent: an element given a new local position with it keeps that; otherwise it keeps
+      // its anchored position in the new parent.
+      if (!moved) xy = placedLocal_ - placedOffset_ + anchorPoint;
+    } else if (!moved && anchorPoint != placedOffset_) {
+      xy = placedLocal_ - placedOffset_ + anchorPoint;
+    }
+    if (xy.x != local.x || xy.y != local.y) t->setLocalPosition({xy.x, xy.y, local.z});
+  }
+  placed_ = true;
+  placedLocal_ = xy;
+  placedOffset_ = anchorPoint;
+  placedParent_ = parent;
+}
+
+Vec2 UIRect::anchoredPosition() const {
+  sync();
+  return placedLocal_ - placedOffset_;
+}
+
+void UIRect::setAnchoredPosition(Vec2 p) {
+  sync();
+  if (GetComponent<Canvas>()) return;
+  Vec3 local = transform()->localPosition();
+  placedLocal_ = p + placedOffset_;
+  transform()->setLocalPosition({placedLocal_.x, placedLocal_.y, local.z});
+}
+
+Vec2 UIRect::size() const {
+  if (const Canvas* own = GetComponent<Canvas>()) return own->size();
+  Frame frame = frameForChildrenOf(transform()->parent());
+  return sizeDelta_ + frame.size * (anchorMax_ - anchorMin_);
+}
+
+void UIRect::setSize(Vec2 s) {
+  if (GetComponent<Canvas>()) return;
+  Frame frame = frameForChildrenOf(transform()->parent());
+  setSizeDelta(s - frame.size * (anchorMax_ - anchorMin_));
+}
+
+Rect2D UIRect::rect() const {
+  Vec2 s = size();
+  Vec2 p = GetComponent<Canvas>() ? Vec2(0.5f, 0.5f) : pivot_;
+  return {-p.x * s.x, -p.y * s.y, s.x, s.y};
+}
+
+Rect2D UIRect::ScreenRect() const {
+  if (const Canvas* own = GetComponent<Canvas>()) return own->ScreenRect();
+  Mapping m = mappingOf(transform());
+  Rect2D r = rect();
+  return spanning(m.apply(r.min()), m.apply(r.max()));
+}
+
+Vec2 UIRect::ScreenPosition() const { return mappingOf(transform()).apply({0, 0}); }
+
+void UIRect::SetScreenPosition(Vec2 screenPoint) {
+  if (GetComponent<Canvas>()) return;
+  sync();
+  Transform* t = transform();
+  Vec2 xy = mappingOf(t->parent()).inverse(screenPoint);
+  placedLocal_ = xy;
+  t->setLocalPosition({xy.x, xy.y, t->localPosition().z});
+}
+
+Vec2 UIRect::LocalToScreenPoint(Vec2 local) const { return mappingOf(transform()).apply(local); }
+
+Vec2 UIRect::ScreenToLocalPoint(Vec2 screenPoint) const { return mappingOf(transform()).inverse(screenPoint); }
+
+Canvas* UIRect::canvas() const { return GetComponentInParent<Canvas>(); }
+
+// ---- Layout helpers -------------------------------------------------------------------------
+
+namespace UILayout {
+
+Vec2 LocalToScreenPoint(const Transform& t, Vec2 local) { return mappingOf(&t).apply(local); }
+
+Vec2 ScreenToLocalPoint(const Transform& t, Vec2 screenPoint) { return mappingOf(&t).inverse(screenPoint); }
+
+void SyncAll(World& world) {
+  // Kept between frames: the layout runs every frame and should not allocate.
+  static thread_local std::vector<Canvas*> canvases;
+  static thread_local std::vector<UIRect*> rects;
+  world.FindObjectsOfType(canvases);
+  for (Canvas* canvas : canvases) {
+    if (!canvas->isActiveAndEnabled()) continue;
+    canvas->applyToTransform();
+    // Parents come before their children, so each element sees its parent already placed.
+    canvas->gameObject()->GetComponentsInChildren(rects, true);
+    for (UIRect* rect : rects) rect->sync();
+  }
+}
+
+}  // namespace UILayout
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+// DataVisualizer: a development component that shows the stored ad settings record and can put
+// the record set up on it in place of the stored one. One per program; a duplicate destroys its
+// object.
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "services/ads/ads_remote_settings.h"
+
+namespace game {
+
+class DataVisualizer : public platform::Component {
+  AISLE_COMPONENT(DataVisualizer)
+
+ public:
+  static inline platform::Ref<DataVisualizer> Instance;
+
+  bool OverrideData_OnAwake = false;
+  AdsRemoteSettings m_AdsRemoteSettings;
+
+  void Reflect(platform::FieldVisitor& v) override;
+  void Awake() override;
+
+  // The record on this component replaces the stored one.
+  void Override();
+  // Reloads the stored record and copies it here for inspection.
+  void Visualize();
+};
+
+}  // namespace game

@@ -1,0 +1,77 @@
+#include "services/monitors/thread_dispatcher.h"
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/outside/outside_services.h"
+#include "platform/core/world.h"
+
+namespace game {
+
+AISLE_REGISTER_COMPONENT(ThreadDispatcher)
+
+namespace {
+
+void reportActionError(const std::string& message) {
+  platform::Log::Error("Dispatcher : " + message);
+  platform::Services::Progression().ErrorEvent(platform::ErrorSeverity::Critical,
+                                               "Dispatcher ActionWrapper: " + message);
+}
+
+}  // namespace
+
+ThreadDispatcher* ThreadDispatcher::Instance() {
+  if (!m_Instance) {
+    platform::GameObject* object = platform::CreateObject("Thread Dispatcher");
+    object->AddComponent<ThreadDispatcher>();  // wakes at once and becomes the instance
+  }
+  return m_Instance.get();
+}
+
+void ThreadDispatcher::Enqueue(std::function<void()> action) {
+  try {
+    std::lock_guard lock(_queueLock);
+    _executionQueue.push_back(std::move(action));
+  } catch (const std::exception& e) {
+    platform::Services::Progression().ErrorEvent(platform::ErrorSeverity::Critical,
+                                                 std::string("Dispatcher Enqueue: ") + e.what());
+    throw;
+  }
+}
+
+void ThreadDispatcher::Awake() {
+  if (m_Instance && m_Instance.get() != this) {
+    world().Destroy(gameObject());
+    return;
+  }
+  m_Instance = this;
+  world().DontDestroyOnLoad(gameObject());
+}
+
+void ThreadDispatcher::Update() {
+  if (m_Instance.get() != this) return;  // a duplicate on its way out
+  std::lock_guard lock(_queueLock);
+  // An action may queue more work (served in this loop) or switch the dispatcher off (the rest
+  // waits for the next frame it runs).
+  while (!_executionQueue.empty() && isActiveAndEnabled()) {
+    std::function<void()> action = std::move(_executionQueue.front());
+    _executionQueue.pop_front();
+    StartSequence(ActionWrapper(std::move(action)));
+  }
+}
+
+platform::Sequence ThreadDispatcher::ActionWrapper(std::function<void()> action) {
+  try {
+    action();
+  } catch (const std::exception& e) {
+    reportActionError(e.what());
+  } catch (...) {
+    reportActionError("unknown error");
+  }
+  co_return;
+}
+
+}  // namespace game

@@ -1,0 +1,51 @@
+#pragma once
+// ThreadDispatcher: hands work from the ad and analytics SDKs' threads to the main thread.
+//
+// Enqueue may be called from any thread; the dispatcher runs every queued action on the main
+// thread during its Update, in the order they were queued, so an action runs one frame after it
+// was queued at the latest. An action that throws is logged ("Dispatcher : <message>") and reported
+// to the progression analytics service, and the actions behind it still run.
+//
+// The queue's lock is held while the frame's actions run and is re-entrant: an action that queues
+// more work takes it again without blocking, and that work runs in the same frame. Another thread
+// that queues during the run waits until the frame's actions are done. So an action must not wait
+// for a service's worker thread (ServiceScheduler::Advance, Settle or Cancel, a service
+// destructor): the worker may itself be waiting to queue.
+//
+// The dispatcher object is made on first use of Instance() (main thread), survives scene loads,
+// and a second dispatcher (one placed in a scene, say) destroys its object when it wakes.
+
+#include <deque>
+#include <functional>
+#include <mutex>
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/sequence.h"
+
+namespace game {
+
+class ThreadDispatcher : public platform::Component {
+  AISLE_COMPONENT(ThreadDispatcher)
+
+ public:
+  // The dispatcher, made on an object "Thread Dispatcher" when there is none. Main thread only.
+  static ThreadDispatcher* Instance();
+
+  // Queues an action for the main thread; any thread. If queuing itself fails, the failure is
+  // reported to the progression analytics service and thrown on to the caller.
+  static void Enqueue(std::function<void()> action);
+
+  void Awake() override;
+  void Update() override;
+
+ private:
+  // The action as a one-step sequence: it runs, and an error it throws ends the sequence logged.
+  static platform::Sequence ActionWrapper(std::function<void()> action);
+
+  static inline platform::Ref<ThreadDispatcher> m_Instance;
+  static inline std::deque<std::function<void()>> _executionQueue;
+  static inline std::recursive_mutex _queueLock;
+};
+
+}  // namespace game

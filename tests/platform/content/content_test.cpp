@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/maths/color.h"
+#include "platform/content/content.h"
+#include "platform/maths/curves.h"
+#include "platform/core/fields.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+
+namespace platform {
+namespace {
+
+enum class Side { Left, Right };
+
+}  // namespace
+}  // namespace platform
+
+AISLE_ENUM_NAMES(platform::Side, "Left", "Right")
+
+namespace platform {
+namespace {
+
+struct Lane {
+  float width = 1;
+  Side side = Side::Left;
+  void Reflect(FieldVisitor& v) {
+    v("width", width);
+    v("side", side);
+  }
+};
+
+class Spinner : public Component {
+  AISLE_COMPONENT(Spinner)
+
+ public:
+  float speed = 0;
+  int turns = 0;
+  bool clockwise = false;
+  std::string label;
+  Vec3 axis{0, 1, 0};
+  Color tint;
+  AnimationCurve ease;
+  Gradient fade;
+  Side side = Side::Left;
+  Ref<GameObject> target;
+  Ref<Spinner> partner;
+  std::vector<Lane> lanes;
+  std::vector<Ref<GameObject>> marks;
+  Template spawn;
+  float speedSeenInAwake = -1;
+
+  void Reflect(FieldVisitor& v) override {
+    v("speed", speed);
+    v("turns", turns);
+    v("clockwise", clockwise);
+    v("label", label);
+    v("axis", axis);
+    v("tint", tint);
+    v("ease", ease);
+    v("fade", fade);
+    v("side", side);
+    v("target", target);
+    v("partner", partner);
+    v("lanes", lanes);
+    v("marks", marks);
+    v("spawn", spawn);
+  }
+  void Awake() override { speedSeenInAwake = speed; }
+};
+AISLE_REGISTER_COMPONENT(Spinner)
+
+struct ContentTest : ::testing::Test {
+  std::filesystem::path assets = std::filesystem::temp_directory_path() / ("aisle-content-" + std::to_string(::getpid()));
+  World world;
+
+  ContentTest() {
+    std::filesystem::create_directories(assets / "prefabs");
+    write("prefabs/wheel.json", R"({
+      "name": "Wheel",
+      "components": [{"type": "Spinner", "speed": 2, "label": "wheel", "target": {"ref": "Hub"}}],
+      "children": [{"name": "Hub", "transform": {"position": [0, 0.5, 0]}}]
+    })");
+    Content::SetAssetsRoot(assets);
+    Log::Clear();
+  }
+  ~ContentTest() override {
+    Content::SetAssetsRoot({});
+    std::filesystem::remove_all(assets);
+  }
+  void write(const std::string& path, const std::string& text) { std::ofstream(assets / path) << text; }
+  size_t liveObjects() const {
+    size_t n = 0;
+    for (const auto& o : world.objects()) n += o->alive() ? 1 : 0;
+    return n;
+  }
+};
+
+constexpr const char* kScene = R"({
+  "objects": [
+    {"name": "Car", "tag": "Player", "layer": 3,
+     "transform": {"position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2]},
+     "components": [{"type": "Spinner", "speed": 7.5, "turns": 3, "clockwise": true, "label": "car",
+                     "axis": [1, 0, 0], "tint": "#FF000080", "side": "Right",
+                     "ease": {"keys": [[0, 0], [1, 10]]},
+                     "fade": {"colors": [[0, [1, 1, 1]], [1, [0, 0, 0]]], "alphas": [[0, 1], [1, 0]]},
+                     "target": {"ref": "Car/Seat"}, "partner": {"ref": "Car/FrontWheel:Spinner"},
+                     "lanes": [{"width": 0.5}, {"side": "Right"}],
+                     "marks": [{"ref": "Car/Seat"}, null],
+                     "spawn": "prefabs/wheel"}],
+     "children": [
+       {"name": "Seat", "active": false},
+       {"template": "prefabs/wheel", "name": "FrontWheel", "transform": {"position": [0, 0, 1]},
+        "override": {"Spinner": {"speed": 9}}}
+     ]}
+  ]
+})";
+
+TEST_F(ContentTest, SceneLoadsObjectsFieldsTemplatesAndReferences) {
+  ASSERT_FALSE(Content::LoadSceneText(world, kScene, "scenes/test.json"));
+  GameObject* car = world.Find("Car");
+  ASSERT_NE(car, nullptr);
+  EXPECT_EQ(car->tag(), "Player");
+  EXPECT_EQ(car->layer(), 3);
+  EXPECT_FLOAT_EQ(car->transform()->position().z, 3);
+  EXPECT_NEAR(car->transform()->eulerAngles().y, 90, 1e-3);
+
+  auto* spinner = car->GetComponent<Spinner>();
+  ASSERT_NE(spinner, nullptr);
+  EXPECT_FLOAT_EQ(spinner->speed, 7.5f);
+  EXPECT_FLOAT_EQ(spinner->speedSeenInAwake, 7.5f);  // every field is set before Awake
+  EXPECT_EQ(spinner->turns, 3);
+  EXPECT_TRUE(spinner->clockwise);
+  EXPECT_EQ(spinner->label, "car");
+  EXPECT_EQ(spinner->side, Side::Right);
+  EXPECT_NEAR(spinner->tint.a, 128.0f / 255.0f, 1e-3);
+  EXPECT_FLOAT_EQ(spinner->ease.Evaluate(1), 10);
+  EXPECT_NEAR(spinner->fade.Evaluate(1).a, 0, 1e-5);
+  ASSERT_EQ(spinner->lanes.size(), 2u);
+  EXPECT_FLOAT_EQ(spinner->lanes[0].width, 0.5f);
+  EXPECT_EQ(spinner->lanes[1].side, Side::Right);
+  EXPECT_FLOAT_EQ(spinner->lanes[1].width, 1);  // absent fields keep their defaults
+  ASSERT_EQ(spinner->marks.size(), 2u);
+  EXPECT_FALSE(spinner->marks[1]);
+  EXPECT_EQ(spinner->spawn.path(), "prefabs/wheel");
+
+  GameObject* seat = car->transform()->Find("Seat")->gameObject();
+  EXPECT_EQ(spinner->target.get(), seat);  // an inactive object is found by path
+  EXPECT_EQ(spinner->marks[0].get(), seat);
+  GameObject* wheel = car->transform()->Find("FrontWheel")->gameObject();
+  EXPECT_EQ(spinner->partner.get(), wheel->GetComponent<Spinner>());
+  EXPECT_FLOAT_EQ(spinner->partner->speed, 9);  // the override wins over the template
+  EXPECT_EQ(spinner->partner->label, "wheel");
+  EXPECT_FLOAT_EQ(wheel->transform()->localPosition().z, 1);
+  EXPECT_EQ(spinner->partner->target.get(), wheel->transform()->Find("Hub")->gameObject());  // template-relative
+}
+
+// Switches on another object of the scene when it wakes, as a game manager spawns its level.
+class Switcher : public Component {
+  AISLE_COMPONENT(Switcher)
+
+ public:
+  Ref<GameObject> target;
+  void Reflect(FieldVisitor& v) override { v("target", target); }
+  void Awake() override { target->SetActive(true); }
+};
+AISLE_REGISTER_COMPONENT(Switcher)
+
+// Starts a sequence as soon as it is enabled.
+class EagerTimer : public Component {
+  AISLE_COMPONENT(EagerTimer)
+
+ public:
+  bool started = false;
+  void OnEnable() override { started = static_cast<bool>(StartSequence(tick())); }
+  Sequence tick() { co_await NextFrame(); }
+};
+AISLE_REGISTER_COMPONENT(EagerTimer)
+
+TEST_F(ContentTest, AnAwakeMaySwitchOnAnObjectOfALaterRoot) {
+  auto error = Content::LoadSceneText(world, R"({"objects": [
+      {"name": "Manager", "components": [{"type": "Switcher", "target": {"ref": "Levels/Level1"}}]},
+      {"name": "Levels", "children": [{"name": "Level1", "active": false, "components": [{"type": "EagerTimer"}]}]}]})",
+                                      "scene");
+  ASSERT_FALSE(error) << error->text();
+  GameObject* level = world.Find("Levels/Level1");
+  ASSERT_NE(level, nullptr);
+  EXPECT_TRUE(level->GetComponent<EagerTimer>()->started);
+  EXPECT_TRUE(Log::Entries().empty());
+}
+
+TEST_F(ContentTest, CopiesRemapReferencesInsideTheCopy) {
+  ASSERT_FALSE(Content::LoadSceneText(world, kScene, "scenes/test.json"));
+  GameObject* car = world.Find("Car");
+  GameObject* outside = world.CreateObject("Outside");
+  auto* spinner = car->GetComponent<Spinner>();
+  spinner->marks[1] = outside;
+  spinner->speed = 1.25f;
+  car->transform()->Find("FrontWheel")->GetComponent<Spinner>()->setEnabled(false);
+
+  GameObject* copy = Instantiate(car);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->name(), "Car(Clone)");
+  auto* copied = copy->GetComponent<Spinner>();
+  EXPECT_FLOAT_EQ(copied->speed, 1.25f);
+  EXPECT_FLOAT_EQ(copied->speedSeenInAwake, 1.25f);
+  EXPECT_EQ(copied->target.get(), copy->transform()->Find("Seat")->gameObject());
+  EXPECT_EQ(copied->partner.get(), copy->transform()->Find("FrontWheel")->GetComponent<Spinner>());
+  EXPECT_FALSE(copied->partner->enabled());
+  EXPECT_EQ(copied->marks[1].get(), outside);  // outside the copied tree: the same target
+  EXPECT_FALSE(copy->transform()->Find("Seat")->gameObject()->activeSelf());
+  EXPECT_NEAR(glm::distance(copy->transform()->position(), car->transform()->position()), 0, 1e-5);
+
+  Spinner* wheelCopy = Instantiate(copied->partner.get(), outside->transform());
+  ASSERT_NE(wheelCopy, nullptr);
+  EXPECT_EQ(wheelCopy->transform()->parent(), outside->transform());
+  EXPECT_EQ(wheelCopy->target.get(), wheelCopy->transform()->Find("Hub")->gameObject());
+}
+
+TEST_F(ContentTest, TemplatesLoadByPathAndCopy) {
+  Template wheel = Content::LoadTemplate("prefabs/wheel");
+  ASSERT_TRUE(wheel);
+  GameObject* a = Instantiate(wheel);
+  GameObject* b = Instantiate(wheel, Vec3(5, 0, 0), math::Identity());
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->name(), "Wheel(Clone)");
+  EXPECT_FLOAT_EQ(b->transform()->position().x, 5);
+  EXPECT_NE(a->GetComponent<Spinner>()->target.get(), b->GetComponent<Spinner>()->target.get());
+
+  ContentError error;
+  EXPECT_FALSE(Content::LoadTemplate("prefabs/none", &error));
+  EXPECT_NE(error.text().find("prefabs/none"), std::string::npos);
+  EXPECT_FALSE(Content::LoadTemplate("../secrets", &error));
+}
+
+TEST_F(ContentTest, BadContentIsRefusedWholeWithOneClearMessage) {
+  struct Case {
+    const char* what;
+    std::string scene;
+    std::vector<std::string> inMessage;  // file, object path, field, reason
+  };
+  auto sceneWith = [](const std::string& spinnerFields, const std::string& extraChild = "") {
+    return R"({"objects": [{"name": "Root", "children": [{"name": "Seat"}, {"name": "Arm", "components": [{"type": "Spinner")" +
+           spinnerFields + "}]}" + extraChild + "]}]}";
+  };
+  const Case cases[] = {
+      {"malformed JSON", R"({"objects": [ {"name": "Root" )", {"scenes/bad.json", "malformed JSON"}},
+      {"unknown component", R"({"objects": [{"name": "Root", "components": [{"type": "Rocket"}]}]})",
+       {"scenes/bad.json", "Root", "unknown component type 'Rocket'"}},
+      {"unknown field", sceneWith(R"(, "sped": 3)"), {"Root/Arm", "Spinner.sped", "unknown field"}},
+      {"wrong value type", sceneWith(R"(, "speed": "fast")"), {"Root/Arm", "Spinner.speed", "expected a number"}},
+      {"fraction for a whole number", sceneWith(R"(, "turns": 1.5)"), {"Spinner.turns", "whole number"}},
+      {"unknown enum member", sceneWith(R"(, "side": "Up")"), {"Spinner.side", "Left, Right"}},
+      {"wrong type in a list record", sceneWith(R"(, "lanes": [{}, {"width": true}])"), {"Spinner.lanes[1].width"}},
+      {"dangling reference", sceneWith(R"(, "target": {"ref": "Root/Nowhere"})"),
+       {"Root/Arm", "Spinner.target", "dangling reference", "Root/Nowhere"}},
+      {"reference to a missing component", sceneWith(R"(, "partner": {"ref": "Root/Seat:Spinner"})"),
+       {"Spinner.partner", "has no Spinner"}},
+      {"missing template field", sceneWith(R"(, "spawn": "prefabs/none")"), {"Spinner.spawn", "prefabs/none"}},
+      {"missing template instance", sceneWith("", R"(, {"template": "prefabs/ghost", "name": "G"})"),
+       {"Root/G", "template", "prefabs/ghost"}},
+      {"override of a missing component", sceneWith("", R"(, {"template": "prefabs/wheel", "override": {"Hub:Spinner": {}}})"),
+       {"override.Hub:Spinner"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    size_t before = liveObjects();
+    Log::Clear();
+    auto error = Content::LoadSceneText(world, c.scene, "scenes/bad.json");
+    ASSERT_TRUE(error);
+    for (const std::string& part : c.inMessage) EXPECT_NE(error->text().find(part), std::string::npos) << error->text();
+    EXPECT_EQ(liveObjects(), before);
+    EXPECT_EQ(world.FindObjectOfType<Spinner>(true), nullptr);
+    auto log = Log::Entries();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].level, LogLevel::Error);
+  }
+  auto missing = Content::LoadScene(world, "scenes/absent");
+  ASSERT_TRUE(missing);
+  EXPECT_NE(missing->text().find("scenes/absent"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/world.h"
+
+namespace platform {
+namespace {
+
+// Writes "name:Event" for every lifecycle call into a shared journal, and can run an action on a
+// chosen call to change the world mid-frame.
+class Recorder : public Component {
+  AISLE_COMPONENT(Recorder)
+
+ public:
+  static inline std::vector<std::string>* journal = nullptr;
+  std::function<void(Recorder&, const std::string&)> onCall;
+
+  void Awake() override { note("Awake"); }
+  void OnEnable() override { note("OnEnable"); }
+  void Start() override { note("Start"); }
+  void FixedUpdate() override { note("FixedUpdate"); }
+  void Update() override { note("Update"); }
+  void LateUpdate() override { note("LateUpdate"); }
+  void OnDisable() override { note("OnDisable"); }
+  void OnDestroy() override { note("OnDestroy"); }
+
+ private:
+  void note(const std::string& event) {
+    if (journal) journal->push_back(name() + ":" + event);
+    if (onCall) onCall(*this, event);
+  }
+};
+
+struct LifecycleTest : ::testing::Test {
+  World world;
+  std::vector<std::string> journal;
+
+  LifecycleTest() { Recorder::journal = &journal; }
+  ~LifecycleTest() override { Recorder::journal = nullptr; }
+
+  Recorder* make(const std::string& name, Transform* parent = nullptr) {
+    return world.CreateObject(name, parent)->AddComponent<Recorder>();
+  }
+  std::vector<std::string> take() { return std::exchange(journal, {}); }
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(LifecycleTest, CallsArriveInFrameOrder) {
+  world.clock().fixedDeltaTime = 0.02f;
+  make("A");
+  EXPECT_EQ(take(), (Calls{"A:Awake", "A:OnEnable"}));
+
+  world.Step(0.02);
+  EXPECT_EQ(take(), (Calls{"A:Start", "A:FixedUpdate", "A:Update", "A:LateUpdate"}));
+
+  world.Step(0.05);  // 0.05 s of game time holds two fixed steps and leaves 0.01 s over
+  EXPECT_EQ(take(), (Calls{"A:FixedUpdate", "A:FixedUpdate", "A:Update", "A:LateUpdate"}));
+  world.Step(0.005);  // 0.015 s accumulated: no fixed step
+  EXPECT_EQ(take(), (Calls{"A:Update", "A:LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ObjectsCreatedActivatedAndDestroyedMidFrame) {
+  Recorder* a = make("A");
+  Recorder* b = make("B");
+  b->gameObject()->SetActive(false);
+  world.Step(0.01);
+  take();
+
+  // During A's Update: create C, activate B, destroy A at the end of the frame.
+  a->onCall = [&](Recorder& self, const std::string& event) {
+    if (event != "Update") return;
+    self.onCall = nullptr;
+    GameObject* c = world.CreateObject("C");
+    c->AddComponent<Recorder>();
+    b->gameObject()->SetActive(true);
+    world.Destroy(self.gameObject());
+  };
+  world.Step(0.01);
+  EXPECT_EQ(take(), (Calls{"A:FixedUpdate", "A:Update", "C:Awake", "C:OnEnable",  // C joins the per-frame calls next frame
+                           "B:OnEnable",                            // B was awake since its creation
+                           "A:LateUpdate", "A:OnDisable", "A:OnDestroy"}));
+
+  world.Step(0.01);
+  EXPECT_EQ(take(), (Calls{"C:Start", "B:Start", "B:Update", "C:Update", "B:LateUpdate", "C:LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, AwakeWaitsForActivationAndStartRunsOnce) {
+  GameObject* parent = world.CreateObject("Parent");
+  parent->SetActive(false);
+  GameObject* child = world.CreateObject("Child", parent->transform());
+  auto* recorder = child->AddComponent<Recorder>();
+  world.Step(0.01);
+  EXPECT_TRUE(take().empty());  // inside an inactive parent: not even Awake
+
+  parent->SetActive(true);
+  EXPECT_EQ(take(), (Calls{"Child:Awake", "Child:OnEnable"}));
+  recorder->setEnabled(false);
+  recorder->setEnabled(true);
+  EXPECT_EQ(take(), (Calls{"Child:OnDisable", "Child:OnEnable"}));
+  world.Step(0.01);
+  parent->SetActive(false);
+  parent->SetActive(true);
+  world.Step(0.01);
+  EXPECT_EQ(take(), (Calls{"Child:Start", "Child:FixedUpdate", "Child:Update", "Child:LateUpdate", "Child:OnDisable", "Child:OnEnable",
+                           "Child:Update", "Child:LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DestroyImmediateDisablesThenDestroysTheWholeTree) {
+  Recorder* root = make("Root");
+  make("Leaf", root->transform());
+  world.Step(0.01);
+  take();
+  Ref<GameObject> leafRef = root->transform()->GetChild(0)->gameObject();
+  Ref<Recorder> rootRef = root;
+
+  world.DestroyImmediate(root->gameObject());
+  EXPECT_EQ(take(), (Calls{"Root:OnDisable", "Leaf:OnDisable", "Root:OnDestroy", "Leaf:OnDestroy"}));
+  EXPECT_FALSE(rootRef);
+  EXPECT_FALSE(leafRef);
+  EXPECT_EQ(world.FindObjectOfType<Recorder>(), nullptr);
+  world.Step(0.01);
+  EXPECT_TRUE(take().empty());
+}
+
+TEST_F(LifecycleTest, RefReadsEmptyOnceItsTargetIsDestroyed) {
+  Recorder* recorder = make("A");
+  Ref<Recorder> component = recorder;
+  Ref<GameObject> object = recorder->gameObject();
+  Ref<Transform> transform = recorder->transform();
+  world.Destroy(recorder->gameObject());
+  EXPECT_TRUE(component && object && transform);  // Destroy waits for the end of the frame
+  world.Step(0.01);
+  EXPECT_FALSE(component);
+  EXPECT_FALSE(object);
+  EXPECT_FALSE(transform);
+  EXPECT_EQ(component.get(), nullptr);
+  EXPECT_TRUE(component == nullptr);
+}
+
+TEST_F(LifecycleTest, DelayedDestroyAndComponentDestroy) {
+  Ref<GameObject> a = make("A")->gameObject();
+  world.Destroy(a, 0.5f);
+  FrameLoop loop(world, 0.1);
+  loop.frames(4);
+  EXPECT_TRUE(a);
+  loop.frames(1);
+  EXPECT_FALSE(a);
+  EXPECT_EQ(world.Find("A"), nullptr);
+
+  Recorder* b = make("B");
+  Ref<GameObject> bObject = b->gameObject();
+  world.DestroyImmediate(b);
+  EXPECT_TRUE(bObject);
+  EXPECT_EQ(bObject->GetComponent<Recorder>(), nullptr);
+  world.DestroyImmediate(bObject->transform());  // refused: a Transform goes with its object
+  EXPECT_NE(bObject->transform(), nullptr);
+}
+
+TEST_F(LifecycleTest, FindByTypeSeesActiveObjectsOnly) {
+  Recorder* a = make("A");
+  a->gameObject()->SetActive(false);
+  EXPECT_EQ(world.FindObjectOfType<Recorder>(), nullptr);
+  EXPECT_EQ(world.FindObjectOfType<Recorder>(true), a);
+  Recorder* b = make("B");
+  EXPECT_EQ(world.FindObjectOfType<Recorder>(), b);
+  EXPECT_EQ(world.FindObjectsOfType<Recorder>(true).size(), 2u);
+  EXPECT_EQ(world.Find("B"), b->gameObject());
+}
+
+TEST_F(LifecycleTest, ScenesDestroyEverythingButTheKeptObjects) {
+  Recorder* kept = make("Kept");
+  Recorder* child = make("Child", kept->transform());
+  make("Gone");
+  world.DontDestroyOnLoad(child->gameObject());  // keeps the whole tree it belongs to
+  world.DestroyScene(world.activeScene());
+  world.Step(0.01);
+  EXPECT_TRUE(kept->alive());
+  EXPECT_EQ(world.Find("Gone"), nullptr);
+  EXPECT_EQ(kept->gameObject()->scene(), World::kKeepAliveScene);
+}
+
+TEST_F(LifecycleTest, TimeScaleAndClock) {
+  FrameLoop loop(world, 0.1);
+  world.clock().timeScale = 0.5f;
+  loop.frames(10);
+  EXPECT_NEAR(world.clock().time, 0.5, 1e-9);
+  EXPECT_NEAR(world.clock().unscaledTime, 1.0, 1e-6);
+  EXPECT_EQ(world.clock().frameCount, 10u);
+  EXPECT_NEAR(world.clock().fixedTime, 0.5, 1e-6);  // 25 fixed steps of 0.02
+  world.clock().timeScale = 0;
+  loop.frames(3);
+  EXPECT_NEAR(world.clock().time, 0.5, 1e-9);
+  world.Step(2.0);  // a long frame adds at most a third of a second of game time
+  world.clock().timeScale = 1;
+  world.Step(2.0);
+  EXPECT_NEAR(world.clock().time, 0.5 + 1.0 / 3.0, 1e-6);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+
+namespace platform {
+namespace {
+
+// Runs sequences and writes what they did, stamped with the frame, into a journal.
+class Runner : public Component {
+  AISLE_COMPONENT(Runner)
+
+ public:
+  std::vector<std::string> journal;
+  bool flag = false;
+
+  void LateUpdate() override { note("late"); }
+
+  void note(const std::string& what) { journal.push_back(std::to_string(world().clock().frameCount) + ":" + what); }
+
+  Sequence waits() {
+    note("begin");
+    co_await NextFrame{};
+    note("next frame");
+    co_await WaitForSeconds{0.25};
+    note("0.25 s");
+    co_await WaitForSecondsRealtime{0.2};
+    note("0.2 s real");
+    co_await EndOfFrame{};
+    note("end of frame");
+    co_await WaitUntil{[this] { return flag; }};
+    note("flag");
+  }
+
+  Sequence inner(std::string label) {
+    note(label + " in");
+    co_await NextFrame{};
+    note(label + " out");
+  }
+
+  Sequence outer() {
+    co_await inner("a");
+    co_await inner("b");
+    note("outer done");
+  }
+
+  Sequence ticking(std::string label) {
+    while (true) {
+      note(label);
+      co_await NextFrame{};
+    }
+  }
+
+  Sequence deactivatesItself() {
+    note("before");
+    co_await NextFrame{};
+    gameObject()->SetActive(false);
+    note("after deactivating");
+    co_await NextFrame{};
+    note("never");
+  }
+};
+
+struct SequenceTest : ::testing::Test {
+  World world;
+  FrameLoop loop{world, 0.1};
+  Runner* runner = world.CreateObject("R")->AddComponent<Runner>();
+
+  std::vector<std::string> take() {
+    std::vector<std::string> lines;
+    for (std::string& line : runner->journal) {
+      if (line.find(":late") == std::string::npos) lines.push_back(line);
+    }
+    runner->journal.clear();
+    return lines;
+  }
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(SequenceTest, EveryKindOfWait) {
+  world.clock().timeScale = 0.5f;  // game time runs at half the real time
+  runner->StartSequence(runner->waits());
+  EXPECT_EQ(take(), (Lines{"0:begin"}));  // runs at once up to its first wait
+  loop.frames(1);
+  EXPECT_EQ(take(), (Lines{"1:next frame"}));
+  loop.frames(5);  // 0.25 s of game time is 5 frames of 0.05
+  EXPECT_EQ(take(), (Lines{"6:0.25 s"}));
+  loop.frames(2);  // 0.2 s real is 2 frames
+  // The end-of-frame wait resumes after LateUpdate of the frame it began in.
+  EXPECT_EQ(runner->journal, (Lines{"7:late", "8:0.2 s real", "8:late", "8:end of frame"}));
+  take();
+  loop.frames(3);
+  EXPECT_TRUE(take().empty());
+  runner->flag = true;
+  loop.frames(1);
+  EXPECT_EQ(take(), (Lines{"12:flag"}));
+  EXPECT_EQ(world.sequences().count(), 0u);
+}
+
+TEST_F(SequenceTest, NestedSequencesRunInsideTheOuterOne) {
+  runner->StartSequence(runner->outer());
+  loop.frames(3);
+  EXPECT_EQ(take(), (Lines{"0:a in", "1:a out", "1:b in", "2:b out", "2:outer done"}));
+}
+
+TEST_F(SequenceTest, StoppedByHandleNameAndAll) {
+  SequenceHandle x = runner->StartSequence(runner->ticking("x"));
+  runner->StartSequence("y", runner->ticking("y"));
+  runner->StartSequence(runner->ticking("z"));
+  take();
+  runner->StopSequence(x);
+  loop.frames(1);
+  EXPECT_EQ(take(), (Lines{"1:y", "1:z"}));
+  runner->StopSequence("y");
+  loop.frames(1);
+  EXPECT_EQ(take(), (Lines{"2:z"}));
+  EXPECT_FALSE(runner->IsRunning(x));
+  runner->StopAllSequences();
+  loop.frames(1);
+  EXPECT_TRUE(take().empty());
+}
+
+TEST(SequenceOwner, StopsWhenTheOwnerIsDisabledDeactivatedOrDestroyed) {
+  using Act = void (*)(World&, Runner&);
+  struct Case {
+    const char* how;
+    Act stop;
+    Act restore;  // null when the owner is gone
+  };
+  const Case cases[] = {
+      {"component disabled", [](World&, Runner& r) { r.setEnabled(false); },
+       [](World&, Runner& r) { r.setEnabled(true); }},
+      {"object deactivated", [](World&, Runner& r) { r.gameObject()->SetActive(false); },
+       [](World&, Runner& r) { r.gameObject()->SetActive(true); }},
+      {"parent deactivated",
+       [](World& w, Runner& r) {
+         r.transform()->SetParent(w.CreateObject("P")->transform());
+         r.transform()->parent()->gameObject()->SetActive(false);
+       },
+       [](World&, Runner& r) { r.transform()->parent()->gameObject()->SetActive(true); }},
+      {"component destroyed", [](World& w, Runner& r) { w.DestroyImmediate(&r); }, nullptr},
+      {"object destroyed", [](World& w, Runner& r) { w.Destroy(r.gameObject()); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    World w;
+    FrameLoop loop(w, 0.1);
+    Runner* r = w.CreateObject("R")->AddComponent<Runner>();
+    r->StartSequence(r->ticking("t"));
+    loop.frames(1);
+    c.stop(w, *r);
+    loop.frames(2);
+    EXPECT_EQ(w.sequences().count(), 0u);
+    if (!c.restore) continue;
+    c.restore(w, *r);  // coming back does not resume what was stopped
+    loop.frames(2);
+    std::vector<std::string> ticks;
+    for (const std::string& line : r->journal) {
+      if (line.ends_with(":t")) ticks.push_back(line);
+    }
+    EXPECT_EQ(ticks, (std::vector<std::string>{"0:t", "1:t"}));
+  }
+}
+
+TEST_F(SequenceTest, ASequenceThatDeactivatesItsOwnObjectStopsSafely) {
+  runner->StartSequence(runner->deactivatesItself());
+  loop.frames(3);
+  EXPECT_EQ(take(), (Lines{"0:before", "1:after deactivating"}));
+  EXPECT_EQ(world.sequences().count(), 0u);
+}
+
+TEST_F(SequenceTest, StartingOnAnInactiveComponentIsRefused) {
+  Log::Clear();
+  runner->setEnabled(false);
+  SequenceHandle handle = runner->StartSequence(runner->ticking("t"));
+  EXPECT_FALSE(handle);
+  EXPECT_TRUE(take().empty());
+  auto entries = Log::Entries();
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries.back().level, LogLevel::Warning);
+}
+
+TEST_F(SequenceTest, DelayedCallsByNameWithCancellation) {
+  int once = 0, repeated = 0, cancelled = 0;
+  runner->Invoke("once", 0.3f, [&] { ++once; });
+  runner->InvokeRepeating("repeat", 0.1f, 0.2f, [&] { ++repeated; });
+  runner->Invoke("cancel", 0.2f, [&] { ++cancelled; });
+  runner->StartSequence("once", runner->ticking("same name, not a delayed call"));
+  EXPECT_TRUE(runner->IsInvoking("cancel"));
+  runner->CancelInvoke("cancel");
+  EXPECT_FALSE(runner->IsInvoking("cancel"));
+  loop.frames(2);
+  EXPECT_EQ(once, 0);
+  loop.frames(1);
+  EXPECT_EQ(once, 1);
+  loop.frames(7);  // 1.0 s: the repeating call ran at 0.1, 0.3, 0.5, 0.7, 0.9
+  EXPECT_EQ(repeated, 5);
+  EXPECT_EQ(cancelled, 0);
+  runner->CancelInvoke();
+  loop.frames(5);
+  EXPECT_EQ(repeated, 5);
+  EXPECT_EQ(world.sequences().count(), 1u);  // the sequence named "once" is not a delayed call
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,231 @@
+#include "platform/outside/analytics_services.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/log.h"
+
+namespace platform {
+namespace {
+
+using Json = nlohmann::json;
+
+std::filesystem::path freshDirectory() {
+  static std::atomic<int> counter{0};
+  auto path = std::filesystem::temp_directory_path() /
+              ("aisle-analytics-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::remove_all(path);
+  return path;
+}
+
+std::vector<std::string> readLines(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+int warningsMentioning(const std::string& text) {
+  int count = 0;
+  for (const LogEntry& entry : Log::Entries()) {
+    if (entry.level == LogLevel::Warning && entry.text.find(text) != std::string::npos) ++count;
+  }
+  return count;
+}
+
+class AnalyticsServicesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetEchoOff();
+    Log::Clear();
+  }
+  void TearDown() override { std::filesystem::remove_all(base); }
+
+  std::filesystem::path base = freshDirectory();
+  std::filesystem::path directory = base / "save";
+  ServiceScheduler scheduler;
+  AnalyticsRecorder recorder{scheduler, directory};
+  ProgressionAnalytics progression{scheduler, recorder};
+  EventMetricsAnalytics metrics{recorder};
+  WebAnalytics web{scheduler, recorder};
+};
+
+TEST_F(AnalyticsServicesTest, EveryEventIsKeptInMemoryAndWrittenAsOneJsonObjectPerLine) {
+  ASSERT_EQ(recorder.FilePath(), directory / "analytics.jsonl");  // the save directory is made
+  web.SetCollectionEnabled(true);
+
+  scheduler.Advance(1.5);
+  progression.ProgressionEvent(ProgressionStatus::Start, "LVL_3");
+  progression.ErrorEvent(ErrorSeverity::Critical, "Dispatcher ActionWrapper: \"quoted\"");
+  metrics.ReportEvent("GameData", R"({"LVL_3":"Start"})");
+  metrics.ReportEvent("Extras", R"({"Upgrade":{"Speed "x2"":"Coins"}})");  // not JSON: kept as text
+  scheduler.Advance(1.0);
+  web.LogEvent("ad_impression", {{"ad_platform", std::string("Admob")},
+                                 {"value", 0.0025},
+                                 {"count", std::int32_t{3}},
+                                 {"micros", std::int64_t{5000000000}}});
+
+  std::vector<AnalyticsRecord> records = recorder.Records();
+  std::vector<std::string> lines = readLines(recorder.FilePath());
+  ASSERT_EQ(records.size(), 5u);
+  ASSERT_EQ(lines.size(), records.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    Json line = Json::parse(lines[i]);  // throws on a line that is not JSON
+    ASSERT_TRUE(line.is_object());
+    EXPECT_DOUBLE_EQ(line["time"].get<double>(), records[i].time);
+    EXPECT_EQ(line["service"], records[i].service);
+    EXPECT_EQ(line["result"], "sent");
+    EXPECT_EQ(line["payload"], Json::parse(records[i].payload));
+  }
+
+  EXPECT_DOUBLE_EQ(records[0].time, 1.5);
+  EXPECT_EQ(records[0].service, "progression");
+  EXPECT_EQ(Json::parse(records[0].payload), Json::parse(R"({"type":"progression","status":"Start","name":"LVL_3"})"));
+  EXPECT_EQ(Json::parse(records[1].payload)["severity"], "Critical");
+  EXPECT_EQ(Json::parse(records[1].payload)["message"], "Dispatcher ActionWrapper: \"quoted\"");
+
+  EXPECT_EQ(records[2].service, "metrics");
+  EXPECT_EQ(Json::parse(records[2].payload), (Json{{"name", "GameData"}, {"parameters", R"({"LVL_3":"Start"})"}}));
+  EXPECT_EQ(Json::parse(records[3].payload)["parameters"], R"({"Upgrade":{"Speed "x2"":"Coins"}})");
+
+  EXPECT_DOUBLE_EQ(records[4].time, 2.5);
+  EXPECT_EQ(records[4].service, "web");
+  Json expectedWeb = Json::parse(R"({"name":"ad_impression","parameters":[
+      {"name":"ad_platform","type":"string","value":"Admob"},
+      {"name":"value","type":"double","value":0.0025},
+      {"name":"count","type":"int","value":3},
+      {"name":"micros","type":"long","value":5000000000}]})");
+  EXPECT_EQ(Json::parse(records[4].payload), expectedWeb);
+}
+
+TEST_F(AnalyticsServicesTest, FailedSendsAreRecordedWithTheirReasonAndWarnedAbout) {
+  web.SetCollectionEnabled(true);
+  for (ServiceCondition condition : {ServiceCondition::Online, ServiceCondition::Offline, ServiceCondition::Failing}) {
+    Log::Clear();
+    recorder.Clear();
+    progression.SetCondition(condition);
+    metrics.SetCondition(condition);
+    web.SetCondition(condition);
+    progression.ProgressionEvent(ProgressionStatus::Fail, "LVL_9");
+    metrics.ReportEvent("GameData", R"({"LVL_9":"Fail"})");
+    web.LogEvent("ad_impression", {{"value", 0.5}});
+
+    std::string expected = condition == ServiceCondition::Online ? "sent" : ServiceConditionName(condition);
+    std::vector<AnalyticsRecord> records = recorder.Records();
+    ASSERT_EQ(records.size(), 3u);
+    for (const AnalyticsRecord& record : records) EXPECT_EQ(record.result, expected) << record.service;
+    int warnings = warningsMentioning("not sent");
+    EXPECT_EQ(warnings, condition == ServiceCondition::Online ? 0 : 3) << ServiceConditionName(condition);
+  }
+  EXPECT_EQ(readLines(recorder.FilePath()).size(), 9u);
+}
+
+TEST_F(AnalyticsServicesTest, WebEventsWhileCollectionIsOffGoNowhereQuietly) {
+  EXPECT_FALSE(web.CollectionEnabled());
+  web.LogEvent("ad_impression", {{"value", 0.1}});
+  web.SetCollectionEnabled(true);
+  web.LogEvent("ad_impression", {{"value", 0.2}});
+  std::vector<AnalyticsRecord> records = recorder.Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].result, "collection disabled");
+  EXPECT_EQ(records[1].result, "sent");
+  EXPECT_EQ(warningsMentioning(""), 0);
+}
+
+TEST_F(AnalyticsServicesTest, DependencyCheckAnswersOnTheWorkerAfterItsLatency) {
+  web.SetCheckLatency(0.3);
+  for (DependencyStatus status : {DependencyStatus::Available, DependencyStatus::Unavailable}) {
+    web.SetDependencyStatus(status);
+    std::mutex mutex;
+    std::optional<DependencyStatus> answer;
+    std::thread::id answeredOn;
+    web.CheckDependencies([&](DependencyStatus s) {
+      std::lock_guard lock(mutex);
+      answer = s;
+      answeredOn = std::this_thread::get_id();
+    });
+    scheduler.Advance(0.2);
+    {
+      std::lock_guard lock(mutex);
+      EXPECT_FALSE(answer.has_value());
+    }
+    scheduler.Advance(0.1);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(answer, status);
+    EXPECT_NE(answeredOn, std::this_thread::get_id());
+  }
+}
+
+TEST_F(AnalyticsServicesTest, RemoteValuesAreReadyOnceTheProgressionServiceHasStarted) {
+  progression.SetRemoteValue("LevelOrder", "0213");
+  EXPECT_FALSE(progression.IsRemoteConfigReady());
+  EXPECT_EQ(progression.RemoteValue("LevelOrder"), std::nullopt);
+  EXPECT_EQ(progression.RemoteValue("LevelOrder", "stored"), "stored");
+
+  progression.SetStartLatency(0.5);
+  progression.Initialize();
+  scheduler.Advance(0.4);
+  EXPECT_FALSE(progression.IsRemoteConfigReady());
+  EXPECT_FALSE(progression.IsInitialized());
+  scheduler.Advance(0.1);
+  EXPECT_TRUE(progression.IsInitialized());
+  EXPECT_TRUE(progression.IsRemoteConfigReady());
+  EXPECT_EQ(progression.RemoteValue("LevelOrder"), "0213");
+  EXPECT_EQ(progression.RemoteValue("LevelOrder", "stored"), "0213");
+  EXPECT_EQ(progression.RemoteValue("Missing"), std::nullopt);
+  EXPECT_EQ(progression.RemoteValue("Missing", ""), "");
+
+  progression.SetRemoteConfigReady(false);  // set from outside: back to the defaults
+  EXPECT_EQ(progression.RemoteValue("LevelOrder", "stored"), "stored");
+}
+
+TEST_F(AnalyticsServicesTest, ProgressionStartOfflineWarnsAndMayBeRetried) {
+  progression.SetRemoteValue("LevelOrder", "10");
+  progression.SetCondition(ServiceCondition::Offline);
+  progression.Initialize();
+  scheduler.Advance(1.0);
+  EXPECT_FALSE(progression.IsInitialized());
+  EXPECT_FALSE(progression.IsRemoteConfigReady());
+  EXPECT_EQ(warningsMentioning("Progression analytics"), 1);
+
+  progression.SetCondition(ServiceCondition::Online);
+  progression.Initialize();
+  scheduler.Advance(1.0);
+  EXPECT_TRUE(progression.IsInitialized());
+  EXPECT_EQ(progression.RemoteValue("LevelOrder", ""), "10");
+}
+
+TEST(AnalyticsRecorder, WithoutADirectoryKeepsEventsInMemoryOnly) {
+  ServiceScheduler scheduler;
+  AnalyticsRecorder recorder(scheduler, {});
+  EventMetricsAnalytics metrics(recorder);
+  metrics.ReportEvent("Extras", R"({"RAM":"> 4"})");
+  EXPECT_TRUE(recorder.FilePath().empty());
+  EXPECT_EQ(recorder.Records().size(), 1u);
+}
+
+TEST(AnalyticsRecorder, LaterRunsAppendToTheSameFile) {
+  std::filesystem::path directory = freshDirectory();
+  ServiceScheduler scheduler;
+  for (int run = 0; run < 2; ++run) {
+    AnalyticsRecorder recorder(scheduler, directory);
+    EventMetricsAnalytics(recorder).ReportEvent("Extras", "{\"Run\":\"" + std::to_string(run) + "\"}");
+  }
+  std::vector<std::string> lines = readLines(directory / AnalyticsRecorder::kFileName);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(Json::parse(lines[1])["payload"]["parameters"], R"({"Run":"1"})");
+  std::filesystem::remove_all(directory);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,122 @@
+#include "platform/outside/service_scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/log.h"
+
+namespace platform {
+namespace {
+
+// What the tasks saw, written on the worker and read by the test.
+struct Trace {
+  std::mutex mutex;
+  std::vector<std::string> names;
+  std::vector<double> times;
+  std::vector<std::thread::id> threads;
+
+  void add(const std::string& name, double time) {
+    std::lock_guard lock(mutex);
+    names.push_back(name);
+    times.push_back(time);
+    threads.push_back(std::this_thread::get_id());
+  }
+  std::vector<std::string> namesSoFar() {
+    std::lock_guard lock(mutex);
+    return names;
+  }
+};
+
+TEST(ServiceScheduler, RunsDueTasksOnItsWorkerInDueThenPostOrder) {
+  ServiceScheduler scheduler;
+  Trace trace;
+  auto task = [&](std::string name) { return [&, name] { trace.add(name, scheduler.Now()); }; };
+  scheduler.Post(nullptr, 2.0, task("late"));
+  scheduler.Post(nullptr, 1.0, task("first of two"));
+  scheduler.Post(nullptr, 1.0, task("second of two"));
+  scheduler.Post(nullptr, 0.0, task("at once"));
+
+  scheduler.Advance(0.5);
+  EXPECT_EQ(trace.namesSoFar(), (std::vector<std::string>{"at once"}));
+  EXPECT_EQ(scheduler.PendingTasks(), 3u);
+
+  scheduler.Advance(5.0);
+  EXPECT_EQ(trace.namesSoFar(), (std::vector<std::string>{"at once", "first of two", "second of two", "late"}));
+  // Each task saw the clock at its own due time, not at the end of the advance.
+  EXPECT_EQ(trace.times, (std::vector<double>{0.0, 1.0, 1.0, 2.0}));
+  EXPECT_DOUBLE_EQ(scheduler.Now(), 5.5);
+  for (std::thread::id id : trace.threads) {
+    EXPECT_NE(id, std::this_thread::get_id());
+    EXPECT_EQ(id, scheduler.WorkerId());
+  }
+}
+
+TEST(ServiceScheduler, TaskPostedByATaskCountsFromItsDueTime) {
+  ServiceScheduler scheduler;
+  Trace trace;
+  scheduler.Post(nullptr, 1.0, [&] {
+    trace.add("outer", scheduler.Now());
+    scheduler.Post(nullptr, 1.0, [&] { trace.add("inner", scheduler.Now()); });
+  });
+  scheduler.Advance(1.5);
+  EXPECT_EQ(trace.namesSoFar(), (std::vector<std::string>{"outer"}));
+  scheduler.Advance(0.5);  // inner is due at 2.0, exactly now
+  EXPECT_EQ(trace.namesSoFar(), (std::vector<std::string>{"outer", "inner"}));
+  EXPECT_DOUBLE_EQ(trace.times[1], 2.0);
+}
+
+TEST(ServiceScheduler, FrameSizedStepsReachATaskDueAtTheirSum) {
+  ServiceScheduler scheduler;
+  Trace trace;
+  scheduler.Post(nullptr, 0.8, [&] { trace.add("due", scheduler.Now()); });
+  for (int i = 0; i < 8; ++i) scheduler.Advance(0.1);  // eight steps of 0.1 add up to just under 0.8
+  EXPECT_EQ(trace.namesSoFar().size(), 1u);
+}
+
+TEST(ServiceScheduler, ZeroDelayTaskRunsWithoutAnAdvance) {
+  ServiceScheduler scheduler;
+  std::promise<std::thread::id> ran;
+  std::future<std::thread::id> result = ran.get_future();
+  scheduler.Post(nullptr, 0.0, [&] { ran.set_value(std::this_thread::get_id()); });
+  ASSERT_EQ(result.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_EQ(result.get(), scheduler.WorkerId());
+}
+
+TEST(ServiceScheduler, CancelDropsOnlyThatOwnersTasks) {
+  ServiceScheduler scheduler;
+  Trace trace;
+  int ownerA = 0;
+  int ownerB = 0;
+  scheduler.Post(&ownerA, 1.0, [&] { trace.add("a", scheduler.Now()); });
+  scheduler.Post(&ownerB, 1.0, [&] { trace.add("b", scheduler.Now()); });
+  scheduler.Post(&ownerA, 2.0, [&] { trace.add("a later", scheduler.Now()); });
+  scheduler.Cancel(&ownerA);
+  scheduler.Advance(3.0);
+  EXPECT_EQ(trace.namesSoFar(), (std::vector<std::string>{"b"}));
+}
+
+TEST(ServiceScheduler, TaskThatThrowsIsLoggedAndTheNextOneStillRuns) {
+  Log::SetEchoOff();
+  Log::Clear();
+  ServiceScheduler scheduler;
+  Trace trace;
+  scheduler.Post(nullptr, 1.0, [] { throw std::runtime_error("broken answer"); });
+  scheduler.Post(nullptr, 1.0, [&] { trace.add("next", scheduler.Now()); });
+  scheduler.Advance(1.0);
+  EXPECT_EQ(trace.namesSoFar(), (std::vector<std::string>{"next"}));
+  bool logged = false;
+  for (const LogEntry& entry : Log::Entries()) {
+    logged |= entry.level == LogLevel::Error && entry.text.find("broken answer") != std::string::npos;
+  }
+  EXPECT_TRUE(logged);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,837 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/physics/box_collider.h"
+#include "platform/content/content.h"
+#include "platform/core/fields.h"
+#include "platform/physics/physics.h"
+#include "platform/maths/random.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/core/world.h"
+
+namespace platform {
+namespace {
+
+using Journal = std::vector<std::string>;
+
+// Writes "Object:enter:Other" and "Object:exit:Other" into a shared journal, and can act on an enter.
+class TriggerJournal : public Component {
+  AISLE_COMPONENT(TriggerJournal)
+
+ public:
+  static inline Journal* journal = nullptr;
+  std::function<void(TriggerJournal&, Collider&)> onEnter, onExit;
+
+  void OnTriggerEnter(Collider& other) override {
+    note("enter", other);
+    if (onEnter) onEnter(*this, other);
+  }
+  void OnTriggerExit(Collider& other) override {
+    note("exit", other);
+    if (onExit) onExit(*this, other);
+  }
+
+ private:
+  void note(const char* what, Collider& other) {
+    if (journal) journal->push_back(name() + ":" + what + ":" + other.name());
+  }
+};
+AISLE_REGISTER_COMPONENT(TriggerJournal)
+
+// Moves its object each frame by its transform, the way the runner moves the bride.
+class TrackRunner : public Component {
+  AISLE_COMPONENT(TrackRunner)
+
+ public:
+  float speed = 0;
+  void Update() override { transform()->Translate(Vec3(0, 0, speed * Time::deltaTime()), Space::World); }
+};
+AISLE_REGISTER_COMPONENT(TrackRunner)
+
+// Holds a layer mask set in content.
+class GroundProbe : public Component {
+  AISLE_COMPONENT(GroundProbe)
+
+ public:
+  LayerMask layer;
+  void Reflect(FieldVisitor& v) override { v("layer", layer); }
+};
+AISLE_REGISTER_COMPONENT(GroundProbe)
+
+GameObject* make(World& w, const std::string& name, Vec3 position, Transform* parent = nullptr) {
+  GameObject* object = w.CreateObject(name, parent);
+  object->transform()->setPosition(position);
+  return object;
+}
+
+BoxCollider* addBox(GameObject* object, Vec3 size, bool trigger = false, Vec3 center = Vec3(0, 0, 0)) {
+  auto* b = object->AddComponent<BoxCollider>();
+  b->size = size;
+  b->center = center;
+  b->isTrigger = trigger;
+  return b;
+}
+
+Rigidbody* addBody(GameObject* object, bool kinematic, bool gravity = true) {
+  auto* b = object->AddComponent<Rigidbody>();
+  b->isKinematic = kinematic;
+  b->useGravity = gravity;
+  return b;
+}
+
+// A track gate as the gates build it: a thin trigger box 4.25 wide at z.
+GameObject* makeGate(World& w, const std::string& name, float z, Transform* parent = nullptr) {
+  GameObject* g = make(w, name, Vec3(0, 0, z), parent);
+  addBox(g, Vec3(4.25f, 1, 0.15f), true, Vec3(0, 0.5f, 0));
+  g->AddComponent<TriggerJournal>();
+  return g;
+}
+
+// The bride: a kinematic body with a box, tagged "Player", running down +z.
+GameObject* makeBride(World& w, Vec3 position = Vec3(0, 0, 0), float speed = 7) {
+  GameObject* p = make(w, "Player", position);
+  p->setTag("Player");
+  addBody(p, true);
+  addBox(p, Vec3(0.6f, 1.8f, 0.6f), false, Vec3(0, 0.9f, 0));
+  p->AddComponent<TriggerJournal>();
+  p->AddComponent<TrackRunner>()->speed = speed;
+  return p;
+}
+
+void steps(World& w, int count) {  // one fixed step per frame
+  for (int i = 0; i < count; ++i) w.Step(0.02);
+}
+
+// Moves its object half a unit down the track in each FixedUpdate, noting "fixed" and "update".
+class StepPusher : public Component {
+  AISLE_COMPONENT(StepPusher)
+
+ public:
+  void FixedUpdate() override {
+    transform()->Translate(Vec3(0, 0, 0.5f), Space::World);
+    TriggerJournal::journal->push_back("fixed");
+  }
+  void Update() override { TriggerJournal::journal->push_back("update"); }
+};
+AISLE_REGISTER_COMPONENT(StepPusher)
+
+struct PhysicsTest : ::testing::Test {
+  World world;
+  FrameLoop loop{world, 1.0 / 60};
+  Journal journal;
+
+  PhysicsTest() { TriggerJournal::journal = &journal; }
+  ~PhysicsTest() override { TriggerJournal::journal = nullptr; }
+
+  Journal take() { return std::exchange(journal, {}); }
+};
+
+// ---- Trigger reports -------------------------------------------------------------------------
+
+TEST_F(PhysicsTest, RunningThroughATriggerGivesOneEnterAndOneExitOnEachSide) {
+  struct Case {
+    const char* name;
+    std::function<void(World&)> build;  // a "Player" side that crosses the gate at z = 5 within 2 s
+    Journal expected;
+  };
+  const Journal plain = {"Player:enter:Gate", "Gate:enter:Player", "Player:exit:Gate", "Gate:exit:Player"};
+  const std::vector<Case> cases = {
+      {"kinematic bride moved by her transform",
+       [](World& w) {
+         makeBride(w);
+         makeGate(w, "Gate", 5);
+       },
+       plain},
+      {"dynamic body moved by its velocity",
+       [](World& w) {
+         GameObject* p = make(w, "Player", Vec3(0, 0, 0));
+         addBody(p, false, false)->velocity = Vec3(0, 0, 7);
+         addBox(p, Vec3(0.6f, 1.8f, 0.6f), false, Vec3(0, 0.9f, 0));
+         p->AddComponent<TriggerJournal>();
+         makeGate(w, "Gate", 5);
+       },
+       plain},
+      {"a trigger carried by a body, as a collected cake piece",
+       [](World& w) {
+         makeBride(w)->GetComponent<BoxCollider>()->isTrigger = true;
+         makeGate(w, "Gate", 5);
+       },
+       plain},
+      {"a trigger carried by a body through a solid box",
+       [](World& w) {
+         makeBride(w)->GetComponent<BoxCollider>()->isTrigger = true;
+         makeGate(w, "Gate", 5)->GetComponent<BoxCollider>()->isTrigger = false;
+       },
+       plain},
+      {"the body on the gate's side, sweeping over a box without one",
+       [](World& w) {
+         GameObject* p = make(w, "Player", Vec3(0, 0, 0));
+         addBox(p, Vec3(0.6f, 1.8f, 0.6f), false, Vec3(0, 0.9f, 0));
+         p->AddComponent<TriggerJournal>();
+         GameObject* g = makeGate(w, "Gate", 5);
+         addBody(g, true);
+         g->AddComponent<TrackRunner>()->speed = -7;
+       },
+       plain},
+      {"body on the parent, box on a child: the parent hears it too",
+       [](World& w) {
+         GameObject* p = make(w, "Player", Vec3(0, 0, 0));
+         addBody(p, true);
+         p->AddComponent<TriggerJournal>();
+         p->AddComponent<TrackRunner>()->speed = 7;
+         GameObject* child = make(w, "Box", Vec3(0, 0, 0), p->transform());
+         addBox(child, Vec3(0.6f, 1.8f, 0.6f), false, Vec3(0, 0.9f, 0));
+         child->AddComponent<TriggerJournal>();
+         makeGate(w, "Gate", 5);
+       },
+       {"Box:enter:Gate", "Player:enter:Gate", "Gate:enter:Box", "Box:exit:Gate", "Player:exit:Gate", "Gate:exit:Box"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    c.build(w);
+    // How far apart the two were on z when each report came: the player's box reaches 0.3 ahead
+    // and behind, the gate's 0.075, so they overlap while less than 0.375 apart. Between two steps
+    // of a 60 fps run the gap changes by at most 0.24.
+    std::vector<float> enterGaps, exitGaps;
+    auto* gateLog = w.Find("Gate")->GetComponent<TriggerJournal>();
+    auto gap = [](TriggerJournal& self, Collider& other) {
+      return std::fabs(self.transform()->position().z - other.transform()->position().z);
+    };
+    gateLog->onEnter = [&](TriggerJournal& self, Collider& other) { enterGaps.push_back(gap(self, other)); };
+    gateLog->onExit = [&](TriggerJournal& self, Collider& other) { exitGaps.push_back(gap(self, other)); };
+    FrameLoop(w, 1.0 / 60).seconds(0.5);
+    EXPECT_EQ(take(), Journal{}) << "nothing before the gate";
+    FrameLoop(w, 1.0 / 60).seconds(1.5);
+    EXPECT_EQ(take(), c.expected);
+    ASSERT_EQ(enterGaps.size(), 1u);
+    ASSERT_EQ(exitGaps.size(), 1u);
+    EXPECT_LT(enterGaps[0], 0.375f);
+    EXPECT_GT(enterGaps[0], 0.375f - 0.24f);
+    EXPECT_GE(exitGaps[0], 0.375f);
+    EXPECT_LT(exitGaps[0], 0.375f + 0.24f);
+    EXPECT_EQ(w.system<PhysicsWorld>().pairCount(), 0u);
+  }
+}
+
+TEST_F(PhysicsTest, NothingIsReportedWithoutABodyOrWithoutATrigger) {
+  struct Case {
+    const char* name;
+    std::function<void(World&)> build;  // objects that overlap "Gate" from the start
+  };
+  const std::vector<Case> cases = {
+      {"a solid box without a body in a trigger",
+       [](World& w) { addBox(make(w, "Box", Vec3(0, 0, 5)), Vec3(1, 1, 1)); }},
+      {"two triggers without a body", [](World& w) { addBox(make(w, "Box", Vec3(0, 0, 5)), Vec3(1, 1, 1), true); }},
+      {"a body's solid box in a solid box",
+       [](World& w) {
+         GameObject* b = make(w, "Box", Vec3(0, 0, 5));
+         addBody(b, true);
+         addBox(b, Vec3(1, 1, 1));
+         w.Find("Gate")->GetComponent<BoxCollider>()->isTrigger = false;
+       }},
+      {"two boxes of one body, one a trigger",
+       [](World& w) {
+         GameObject* g = w.Find("Gate");
+         addBody(g, true);
+         addBox(make(w, "Box", Vec3(0, 0, 5), g->transform()), Vec3(1, 1, 1));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    GameObject* g = makeGate(w, "Gate", 5);
+    c.build(w);
+    for (GameObject* object : {g, w.Find("Box")}) {
+      if (!object->GetComponent<TriggerJournal>()) object->AddComponent<TriggerJournal>();
+    }
+    steps(w, 5);
+    EXPECT_EQ(take(), Journal{});
+    EXPECT_EQ(w.system<PhysicsWorld>().pairCount(), 0u);
+  }
+}
+
+TEST_F(PhysicsTest, TheTurnedBoxCountsNotItsBounds) {
+  // A long thin trigger turned 45 degrees about y lies along the diagonal from (-1.4, -, 1.4) to
+  // (1.4, -, -1.4). Every probe below lies within its world bounds; only those on the diagonal
+  // touch it.
+  struct Case {
+    Vec3 at;
+    bool touches;
+  };
+  for (Case c : {Case{Vec3(1, 0.5f, -1), true}, Case{Vec3(1.2f, 0.5f, 1.2f), false},
+                 Case{Vec3(-1.3f, 0.5f, 1.3f), true}, Case{Vec3(-1.2f, 0.5f, -1.2f), false}}) {
+    SCOPED_TRACE(testing::Message() << "probe at " << c.at.x << ", " << c.at.z);
+    World w;
+    GameObject* trigger = make(w, "Trigger", Vec3(0, 0.5f, 0));
+    trigger->transform()->setEulerAngles(Vec3(0, 45, 0));
+    BoxCollider* turned = addBox(trigger, Vec3(4, 1, 0.2f), true);
+    GameObject* probe = make(w, "Probe", c.at);
+    addBody(probe, true);
+    BoxCollider* small = addBox(probe, Vec3(0.2f, 0.2f, 0.2f));
+    steps(w, 1);
+    EXPECT_EQ(w.system<PhysicsWorld>().IsTouching(*turned, *small), c.touches);
+  }
+}
+
+TEST_F(PhysicsTest, ReportsComeInTheFixedStepRightAfterItsFixedUpdatesExitsFirst) {
+  // A pusher moves the player half a unit in each FixedUpdate. The gate at z = 2 is reached by the
+  // fourth push; the fifth takes her out of it and into the next gate at z = 2.5. Each step
+  // reports what its own FixedUpdates did, before the frame's Update, and the exit before the enter.
+  GameObject* player = makeBride(world, Vec3(0, 0, 0), 0);
+  player->AddComponent<StepPusher>();
+  makeGate(world, "Gate", 2)->GetComponent<TriggerJournal>()->onEnter = [](TriggerJournal&, Collider& other) {
+    EXPECT_TRUE(World::Current().clock().inFixedStep);
+    EXPECT_FLOAT_EQ(Time::deltaTime(), 0.02f);
+    EXPECT_FLOAT_EQ(other.transform()->position().z, 2.0f);
+  };
+  makeGate(world, "Next", 2.5f);
+  steps(world, 5);
+  EXPECT_EQ(take(), (Journal{"fixed", "update", "fixed", "update", "fixed", "update", "fixed", "Player:enter:Gate",
+                             "Gate:enter:Player", "update", "fixed", "Player:exit:Gate", "Gate:exit:Player",
+                             "Player:enter:Next", "Next:enter:Player", "update"}));
+}
+
+// ---- Switching off while inside --------------------------------------------------------------
+
+// The bride stands inside a big trigger that sits under a "Track" parent; both have heard the enter.
+struct StandingInside {
+  World world;
+  GameObject* player = makeBride(world, Vec3(0, 0, 5), 0);
+  GameObject* track = make(world, "Track", Vec3(0, 0, 0));
+  GameObject* trigger = makeTrigger(world, track);
+
+  static GameObject* makeTrigger(World& w, GameObject* parent) {
+    GameObject* t = make(w, "Gate", Vec3(0, 0, 5), parent->transform());
+    addBox(t, Vec3(2, 2, 2), true);
+    t->AddComponent<TriggerJournal>();
+    return t;
+  }
+};
+
+TEST_F(PhysicsTest, SwitchingOffInsideGivesOneExitAndSwitchingBackOnAFreshEnter) {
+  struct Case {
+    const char* name;
+    std::function<void(StandingInside&)> off;
+    std::function<void(StandingInside&)> on;
+    Journal exits;           // heard by the components still active
+    bool atOnce;             // else at the end of the frame or the next step
+    bool newPlayer = false;  // made after the trigger, so the trigger's side hears reports first
+  };
+  const Journal both = {"Player:exit:Gate", "Gate:exit:Player"};
+  const std::vector<Case> cases = {
+      {"the player's box disabled", [](StandingInside& s) { s.player->GetComponent<BoxCollider>()->setEnabled(false); },
+       [](StandingInside& s) { s.player->GetComponent<BoxCollider>()->setEnabled(true); }, both, true},
+      {"the trigger's box disabled",
+       [](StandingInside& s) { s.trigger->GetComponent<BoxCollider>()->setEnabled(false); },
+       [](StandingInside& s) { s.trigger->GetComponent<BoxCollider>()->setEnabled(true); }, both, true},
+      {"the player deactivated",
+       [](StandingInside& s) { s.player->SetActive(false); },
+       [](StandingInside& s) { s.player->SetActive(true); },
+       {"Gate:exit:Player"},
+       true},
+      {"the trigger's parent deactivated",
+       [](StandingInside& s) { s.track->SetActive(false); },
+       [](StandingInside& s) { s.track->SetActive(true); },
+       {"Player:exit:Gate"},
+       true},
+      {"the trigger's box destroyed at once and a new one added, as a gate rebuilds itself",
+       [](StandingInside& s) { DestroyImmediate(s.trigger->GetComponent<BoxCollider>()); },
+       [](StandingInside& s) { addBox(s.trigger, Vec3(2, 2, 2), true); }, both, true},
+      {"the player destroyed at once, a new one made",
+       [](StandingInside& s) { DestroyImmediate(s.player); },
+       [](StandingInside& s) { s.player = makeBride(s.world, Vec3(0, 0, 5), 0); },
+       {"Gate:exit:Player"},
+       true,
+       true},
+      {"the trigger destroyed at the end of the frame, a new one made",
+       [](StandingInside& s) { Destroy(s.trigger); },
+       [](StandingInside& s) { s.trigger = StandingInside::makeTrigger(s.world, s.track); },
+       {"Player:exit:Gate"},
+       false},
+      {"the player's body removed: her box no longer moves with a body",
+       [](StandingInside& s) { DestroyImmediate(s.player->GetComponent<Rigidbody>()); },
+       [](StandingInside& s) { addBody(s.player, true); }, both, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandingInside s;
+    steps(s.world, 2);
+    ASSERT_EQ(take(), (Journal{"Player:enter:Gate", "Gate:enter:Player"}));
+
+    c.off(s);
+    if (c.atOnce) {
+      EXPECT_EQ(take(), c.exits) << "the exit comes from inside the call";
+    }
+    steps(s.world, 3);
+    if (!c.atOnce) {
+      EXPECT_EQ(take(), c.exits);
+    }
+    EXPECT_EQ(take(), Journal{}) << "exactly one exit";
+    EXPECT_EQ(s.world.system<PhysicsWorld>().pairCount(), 0u);
+
+    c.on(s);
+    steps(s.world, 3);
+    Journal enters = {"Player:enter:Gate", "Gate:enter:Player"};
+    Journal exits = both;
+    if (c.newPlayer) {
+      std::swap(enters[0], enters[1]);
+      std::swap(exits[0], exits[1]);
+    }
+    EXPECT_EQ(take(), enters) << "a fresh enter";
+
+    s.player->GetComponent<TrackRunner>()->speed = 7;  // she walks out
+    steps(s.world, 50);
+    EXPECT_EQ(take(), exits);
+  }
+}
+
+TEST_F(PhysicsTest, ANarrowingCountingThePlayersCollidersInsideComesBackToZero) {
+  // Two carried pieces enter a lane narrowing; one is hidden inside it (lost to a hurdle), the other
+  // runs out. The narrowing counts the "Player" colliders inside: up on every enter, down on every
+  // exit.
+  GameObject* narrowing = make(world, "Narrowing", Vec3(0, 0, 5));
+  addBox(narrowing, Vec3(4, 2, 3), true);
+  int inside = 0;
+  auto* log = narrowing->AddComponent<TriggerJournal>();
+  log->onEnter = [&](TriggerJournal&, Collider& other) { inside += other.CompareTag("Player"); };
+  log->onExit = [&](TriggerJournal&, Collider& other) { inside -= other.CompareTag("Player"); };
+  GameObject* rear = makeBride(world, Vec3(0, 0, 0));
+  rear->setName("Rear");
+  GameObject* front = makeBride(world, Vec3(0, 0, 1));
+  front->setName("Front");
+
+  loop.seconds(0.6);
+  EXPECT_EQ(take(), (Journal{"Narrowing:enter:Front", "Front:enter:Narrowing", "Narrowing:enter:Rear",
+                             "Rear:enter:Narrowing"}));
+  EXPECT_EQ(inside, 2);
+
+  front->SetActive(false);
+  EXPECT_EQ(inside, 1);
+  loop.seconds(1);
+  EXPECT_EQ(take(), (Journal{"Narrowing:exit:Front", "Narrowing:exit:Rear", "Rear:exit:Narrowing"}));
+  EXPECT_EQ(inside, 0);
+}
+
+TEST_F(PhysicsTest, CallbacksMaySwitchOffOrDestroyAnythingWithoutDuplicateOrOrphanReports) {
+  // The bride runs through a gate; one side's enter switches something off. The player's side was
+  // enabled first, so it hears each report first. Whoever heard the enter hears one exit, while it
+  // is still active; nobody hears an enter after the pair's exit.
+  struct Case {
+    const char* name;
+    const char* actor;  // whose enter acts
+    std::function<void(TriggerJournal& self, Collider& other)> act;
+    Journal expected;
+  };
+  const std::vector<Case> cases = {
+      {"the gate switches its own box off, as the finish line does",
+       "Gate",
+       [](TriggerJournal& self, Collider&) { self.GetComponent<BoxCollider>()->setEnabled(false); },
+       {"Player:enter:Gate", "Gate:enter:Player", "Player:exit:Gate", "Gate:exit:Player"}},
+      {"the gate destroys itself at once",
+       "Gate",
+       [](TriggerJournal& self, Collider&) { DestroyImmediate(self.gameObject()); },
+       {"Player:enter:Gate", "Gate:enter:Player", "Player:exit:Gate"}},
+      {"the gate destroys itself at the end of the frame",
+       "Gate",
+       [](TriggerJournal& self, Collider&) { Destroy(self.gameObject()); },
+       {"Player:enter:Gate", "Gate:enter:Player", "Player:exit:Gate"}},
+      {"the gate hides itself, as a taken pickup does",
+       "Gate",
+       [](TriggerJournal& self, Collider&) { self.gameObject()->SetActive(false); },
+       {"Player:enter:Gate", "Gate:enter:Player", "Player:exit:Gate"}},
+      {"the gate destroys the player's box",
+       "Gate",
+       [](TriggerJournal&, Collider& other) { DestroyImmediate(&other); },
+       {"Player:enter:Gate", "Gate:enter:Player", "Player:exit:Gate", "Gate:exit:Player"}},
+      {"the player destroys the gate before it heard the enter",
+       "Player",
+       [](TriggerJournal&, Collider& other) { DestroyImmediate(other.gameObject()); },
+       {"Player:enter:Gate", "Player:exit:Gate"}},
+      {"the player switches the gate's box off before it heard the enter",
+       "Player",
+       [](TriggerJournal&, Collider& other) { other.setEnabled(false); },
+       {"Player:enter:Gate", "Player:exit:Gate"}},
+      {"the player destroys herself",
+       "Player",
+       [](TriggerJournal& self, Collider&) { DestroyImmediate(self.gameObject()); },
+       {"Player:enter:Gate"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    makeBride(w);
+    makeGate(w, "Gate", 5);
+    w.Find(c.actor)->GetComponent<TriggerJournal>()->onEnter = c.act;
+    FrameLoop(w, 1.0 / 60).seconds(2);
+    EXPECT_EQ(take(), c.expected);
+    EXPECT_EQ(w.system<PhysicsWorld>().pairCount(), 0u);
+  }
+}
+
+TEST_F(PhysicsTest, AReportWaitingInTheSameStepIsDroppedWhenAnEarlierCallbackEndsItsPair) {
+  // The bride steps into two overlapping pickups in one step; taking the first acts before the
+  // second is reported.
+  struct Case {
+    const char* name;
+    std::function<void(TriggerJournal& first, Collider& player)> act;
+    Journal expected;
+  };
+  const std::vector<Case> cases = {
+      {"the first pickup destroys the second",
+       [](TriggerJournal&, Collider&) { DestroyImmediate(World::Current().Find("Second")); },
+       {"Player:enter:First", "First:enter:Player", "Player:exit:First", "First:exit:Player"}},
+      {"the first pickup hides the player",
+       [](TriggerJournal&, Collider& player) { player.gameObject()->SetActive(false); },
+       {"Player:enter:First", "First:enter:Player", "First:exit:Player"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    makeBride(w, Vec3(0, 0, 4));
+    makeGate(w, "First", 5)->GetComponent<TriggerJournal>()->onEnter = c.act;
+    makeGate(w, "Second", 5.05f);
+    FrameLoop(w, 1.0 / 60).seconds(2);
+    EXPECT_EQ(take(), c.expected);
+  }
+}
+
+TEST_F(PhysicsTest, ABoxAddedAtRunTimeTakesPartFromTheNextStep) {
+  // The gate builds its trigger box when the run has begun; a note dropped from the cash pile gets
+  // a new body and box and falls onto the track.
+  makeBride(world);
+  GameObject* g = make(world, "Gate", Vec3(0, 0, 5));
+  g->AddComponent<TriggerJournal>();
+  GameObject* ground = make(world, "Ground", Vec3(0, -0.5f, 10));
+  addBox(ground, Vec3(10, 1, 30));
+  loop.seconds(0.2);
+  addBox(g, Vec3(4.25f, 1, 0.15f), true, Vec3(0, 0.5f, 0));
+
+  GameObject* note = make(world, "Note", Vec3(1, 2, 10));
+  addBody(note, false);
+  addBox(note, Vec3(0.4f, 0.1f, 0.2f));
+
+  loop.seconds(1.8);
+  EXPECT_EQ(take(), (Journal{"Player:enter:Gate", "Gate:enter:Player", "Player:exit:Gate", "Gate:exit:Player"}));
+  EXPECT_NEAR(note->transform()->position().y, 0.05f, 1e-3f) << "resting on the track";
+}
+
+// ---- Motion ----------------------------------------------------------------------------------
+
+TEST_F(PhysicsTest, GravityPullsDynamicBodiesOnly) {
+  // Ten steps of 0.02 s from rest: v grows by g dt each step before moving the body, so it falls
+  // g dt² (1 + 2 + ... + 10) = 55 g dt².
+  struct Case {
+    const char* name;
+    bool kinematic;
+    bool useGravity;
+    Vec3 gravity;
+    float expectedY;
+  };
+  const float dt2 = 0.02f * 0.02f;
+  for (const Case& c :
+       {Case{"dynamic", false, true, Vec3(0, -9.81f, 0), 10 - 55 * 9.81f * dt2},
+        Case{"dynamic, gravity set to a tenth", false, true, Vec3(0, -0.981f, 0), 10 - 55 * 0.981f * dt2},
+        Case{"dynamic without gravity", false, false, Vec3(0, -9.81f, 0), 10},
+        Case{"kinematic", true, true, Vec3(0, -9.81f, 0), 10}}) {
+    SCOPED_TRACE(c.name);
+    World w;
+    Physics::setGravity(c.gravity);
+    GameObject* b = make(w, "Body", Vec3(0, 10, 0));
+    Rigidbody* rb = addBody(b, c.kinematic, c.useGravity);
+    addBox(b, Vec3(1, 1, 1));
+    steps(w, 10);
+    EXPECT_NEAR(b->transform()->position().y, c.expectedY, 1e-4f);
+    EXPECT_FLOAT_EQ(rb->velocity.y, c.kinematic || !c.useGravity ? 0 : 10 * c.gravity.y * 0.02f);
+  }
+}
+
+TEST_F(PhysicsTest, AKinematicBodyIgnoresItsVelocityAndGoesWhereItIsPut) {
+  GameObject* b = make(world, "Body", Vec3(0, 1, 0));
+  Rigidbody* rb = addBody(world.Find("Body"), true);
+  addBox(b, Vec3(1, 1, 1));
+  rb->velocity = Vec3(0, 0, 7);
+  steps(world, 10);
+  EXPECT_EQ(b->transform()->position(), Vec3(0, 1, 0));
+  rb->MovePosition(Vec3(2, 3, 4));
+  steps(world, 1);
+  EXPECT_EQ(rb->position(), Vec3(2, 3, 4));
+}
+
+TEST_F(PhysicsTest, SolidBoxesStopDynamicBodies) {
+  // The ground is two boxes side by side with their tops at y = 0, a wall stands at x = 2. A unit
+  // box resting on the ground has its centre at y = 0.5.
+  struct Case {
+    const char* name;
+    Vec3 start;
+    Vec3 velocity;
+    float seconds;
+    Vec3 end;
+    Vec3 endVelocity;
+  };
+  const std::vector<Case> cases = {
+      {"falls and comes to rest on the ground", Vec3(-3, 3, 0), Vec3(0, 0, 0), 2, Vec3(-3, 0.5f, 0), Vec3(0, 0, 0)},
+      {"slides across the seam of the two ground boxes", Vec3(-4, 0.5f, 0), Vec3(0, 0, 3), 1, Vec3(-4, 0.5f, 3),
+       Vec3(0, 0, 3)},
+      {"runs into the wall and stops at it", Vec3(-1, 0.5f, 4), Vec3(3, 0, 0), 2, Vec3(1, 0.5f, 4), Vec3(0, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    addBox(make(w, "Near", Vec3(0, -0.5f, -0.5f)), Vec3(10, 1, 1));
+    addBox(make(w, "Far", Vec3(0, -0.5f, 5.5f)), Vec3(10, 1, 11));
+    addBox(make(w, "Wall", Vec3(2, 1, 4)), Vec3(1, 2, 2));
+    GameObject* b = make(w, "Body", c.start);
+    Rigidbody* rb = addBody(b, false);
+    addBox(b, Vec3(1, 1, 1));
+    rb->velocity = c.velocity;
+    steps(w, static_cast<int>(c.seconds / 0.02f + 0.5f));
+    Vec3 p = b->transform()->position();
+    EXPECT_NEAR(p.x, c.end.x, 1e-3f);
+    EXPECT_NEAR(p.y, c.end.y, 1e-3f);
+    EXPECT_NEAR(p.z, c.end.z, 1e-3f);
+    EXPECT_NEAR(rb->velocity.x, c.endVelocity.x, 1e-4f);
+    EXPECT_NEAR(rb->velocity.y, c.endVelocity.y, 1e-4f);
+    EXPECT_NEAR(rb->velocity.z, c.endVelocity.z, 1e-4f);
+  }
+}
+
+TEST_F(PhysicsTest, ImpulsesChangeTheVelocityAtOnceForcesOverOneStep) {
+  struct Case {
+    const char* name;
+    float mass;
+    bool kinematic;
+    ForceMode mode;
+    float atOnce;     // upward velocity right after AddForce(0, 10, 0)
+    float afterStep;  // and after each of the next two steps
+  };
+  for (const Case& c : {Case{"impulse", 1, false, ForceMode::Impulse, 10, 10},
+                        Case{"impulse on twice the mass", 2, false, ForceMode::Impulse, 5, 5},
+                        Case{"force on twice the mass", 2, false, ForceMode::Force, 0, 10.0f / 2 * 0.02f},
+                        Case{"impulse on a kinematic body", 1, true, ForceMode::Impulse, 0, 0},
+                        Case{"force on a kinematic body", 1, true, ForceMode::Force, 0, 0}}) {
+    SCOPED_TRACE(c.name);
+    World w;
+    GameObject* b = make(w, "Body", Vec3(0, 0, 0));
+    Rigidbody* rb = addBody(b, c.kinematic, false);
+    rb->mass = c.mass;
+    addBox(b, Vec3(1, 1, 1));
+    rb->AddForce(Vec3(0, 10, 0), c.mode);
+    EXPECT_FLOAT_EQ(rb->velocity.y, c.atOnce);
+    steps(w, 1);
+    EXPECT_FLOAT_EQ(rb->velocity.y, c.afterStep);
+    steps(w, 1);
+    EXPECT_FLOAT_EQ(rb->velocity.y, c.afterStep) << "a force acts for one step only";
+  }
+}
+
+TEST_F(PhysicsTest, ANoteThrownUpWithAnImpulseOfFiveRisesAndLandsAgain) {
+  addBox(make(world, "Ground", Vec3(0, -0.5f, 0)), Vec3(10, 1, 10));
+  GameObject* note = make(world, "Note", Vec3(0, 0.05f, 0));
+  Rigidbody* rb = addBody(note, false);
+  addBox(note, Vec3(0.4f, 0.1f, 0.2f));
+  steps(world, 5);
+  rb->AddForce(Vec3(0, 5, 0), ForceMode::Impulse);
+  float highest = 0;
+  int landedAfter = -1;
+  for (int i = 1; i <= 100 && landedAfter < 0; ++i) {
+    steps(world, 1);
+    float y = note->transform()->position().y;
+    highest = std::max(highest, y);
+    if (i > 5 && y <= 0.0501f) landedAfter = i;
+  }
+  EXPECT_NEAR(highest, 0.05f + 5 * 5 / (2 * 9.81f), 0.06f);  // v² / 2g, as the steps sample it
+  EXPECT_NEAR(landedAfter * 0.02f, 2 * 5 / 9.81f, 0.03f);    // 2v / g
+  EXPECT_EQ(rb->velocity, Vec3(0, 0, 0));
+}
+
+TEST_F(PhysicsTest, ConstraintsFreezeMovementAndTurningAlongTheirAxes) {
+  // Ten steps with gravity, velocity (1, 0, 1) and a spin of (1, 1, 0) radians a second.
+  using C = RigidbodyConstraints;
+  const float fall = -55 * 9.81f * 0.02f * 0.02f;
+  const Quat fullTurn = math::AngleAxis(std::sqrt(2.0f) * 0.2f * math::kRad2Deg, glm::normalize(Vec3(1, 1, 0)));
+  const Quat aboutX = math::AngleAxis(0.2f * math::kRad2Deg, Vec3(1, 0, 0));
+  struct Case {
+    const char* name;
+    C constraints;
+    Vec3 position;
+    Quat rotation;
+  };
+  for (const Case& c : {Case{"none", C::None, Vec3(0.2f, fall, 0.2f), fullTurn},
+                        Case{"height frozen, as a carried cake piece", C::FreezePositionY | C::FreezeRotation,
+                             Vec3(0.2f, 0, 0.2f), math::Identity()},
+                        Case{"x and z frozen", C::FreezePositionX | C::FreezePositionZ, Vec3(0, fall, 0), fullTurn},
+                        Case{"turning about y frozen", C::FreezeRotationY, Vec3(0.2f, fall, 0.2f), aboutX},
+                        Case{"everything frozen", C::FreezeAll, Vec3(0, 0, 0), math::Identity()}}) {
+    SCOPED_TRACE(c.name);
+    World w;
+    GameObject* b = make(w, "Body", Vec3(0, 0, 0));
+    Rigidbody* rb = addBody(b, false);
+    addBox(b, Vec3(1, 1, 1));
+    rb->constraints = c.constraints;
+    rb->velocity = Vec3(1, 0, 1);
+    rb->angularVelocity = Vec3(1, 1, 0);
+    steps(w, 10);
+    Vec3 p = b->transform()->position();
+    EXPECT_NEAR(p.x, c.position.x, 1e-4f);
+    EXPECT_NEAR(p.y, c.position.y, 1e-4f);
+    EXPECT_NEAR(p.z, c.position.z, 1e-4f);
+    EXPECT_NEAR(math::Angle(b->transform()->rotation(), c.rotation), 0, 0.05f);
+  }
+}
+
+// ---- Ray probes ------------------------------------------------------------------------------
+
+TEST_F(PhysicsTest, ADownwardProbeFindsTheNearestBoxOnTheMasksLayers) {
+  // The ground (layer 8) has its top at y = 0; a stair step (layer 9) stands on it with its top at
+  // 1.25; a trigger (layer 8) floats above with its top at 3.5; a switched-off box (layer 8) at
+  // x = -3 and a box on layer 10 at x = 3, both with tops at 2.
+  auto onLayer = [&](const char* name, int layer, Vec3 at, Vec3 size, bool trigger = false) {
+    GameObject* o = make(world, name, at);
+    o->setLayer(layer);
+    return addBox(o, size, trigger);
+  };
+  onLayer("Ground", 8, Vec3(0, -0.5f, 0), Vec3(10, 1, 10));
+  onLayer("9", 9, Vec3(0, 1, 0), Vec3(2, 0.5f, 2));
+  onLayer("Trigger", 8, Vec3(0, 3, 0), Vec3(2, 1, 2), true);
+  onLayer("Off", 8, Vec3(-3, 1.5f, 0), Vec3(1, 1, 1))->setEnabled(false);
+  onLayer("Other", 10, Vec3(3, 1.5f, 0), Vec3(1, 1, 1));
+  const int ground = 1 << 8, stairs = 1 << 9, other = 1 << 10;
+
+  struct Case {
+    const char* name;
+    Vec3 origin;
+    float maxDistance;
+    int mask;
+    bool triggers;
+    const char* hit;  // null for no hit
+    float y;
+  };
+  const float far = math::kInfinity;
+  for (const Case& c : {
+           Case{"ground layer only: the step is not seen, nor the trigger", Vec3(0, 10, 0), far, ground, false,
+                "Ground", 0},
+           Case{"ground layer with triggers", Vec3(0, 10, 0), far, ground, true, "Trigger", 3.5f},
+           Case{"stair layer", Vec3(0, 10, 0), far, stairs, false, "9", 1.25f},
+           Case{"both layers: the nearer", Vec3(0, 10, 0), far, ground | stairs, false, "9", 1.25f},
+           Case{"too short", Vec3(0, 10, 0), 9.99f, ground, false, nullptr, 0},
+           Case{"exactly long enough", Vec3(0, 10, 0), 10, ground, false, "Ground", 0},
+           Case{"from inside the step: the step is not hit", Vec3(0, 1, 0), far, ground | stairs, false, "Ground", 0},
+           Case{"a switched-off box is not hit", Vec3(-3, 10, 0), far, ground, false, "Ground", 0},
+           Case{"another layer's box under the ray, not in the mask", Vec3(3, 10, 0), far, ground, false, "Ground", 0},
+           Case{"another layer's box in the mask", Vec3(3, 10, 0), far, other, false, "Other", 2},
+           Case{"no layer", Vec3(0, 10, 0), far, 0, true, nullptr, 0},
+           Case{"beside everything", Vec3(20, 10, 0), far, Physics::kAllLayers, true, nullptr, 0},
+       }) {
+    SCOPED_TRACE(c.name);
+    RaycastHit hit;
+    bool found = Physics::Raycast(c.origin, Vec3(0, -1, 0), hit, c.maxDistance, c.mask, c.triggers);
+    ASSERT_EQ(found, c.hit != nullptr);
+    if (!found) continue;
+    ASSERT_TRUE(hit.collider);
+    EXPECT_EQ(hit.collider->name(), c.hit);
+    EXPECT_NEAR(hit.point.y, c.y, 1e-5f);
+    EXPECT_NEAR(hit.point.x, c.origin.x, 1e-5f);
+    EXPECT_NEAR(hit.distance, c.origin.y - c.y, 1e-5f);
+    EXPECT_EQ(hit.normal, Vec3(0, 1, 0));
+  }
+  EXPECT_FALSE(Physics::Raycast(Vec3(0, 10, 0), Vec3(0, 0, 0))) << "a zero direction hits nothing";
+  EXPECT_TRUE(Physics::Raycast(Vec3(0, 10, 0), Vec3(0, -5, 0))) << "the direction need not be of unit length";
+}
+
+// ---- Determinism -----------------------------------------------------------------------------
+
+// A seeded scene: notes scattered over a track of ground tiles, thrown up with random impulses,
+// while the bride runs through gates. Gives every note's final position and the reports.
+std::pair<std::vector<Vec3>, Journal> playScatteredNotes(uint64_t seed, Journal& journal) {
+  World w;
+  Random::Seed(seed);
+  for (int i = 0; i < 10; ++i) addBox(make(w, "Tile", Vec3(0, -0.5f, 2.0f * static_cast<float>(i))), Vec3(20, 1, 2));
+  for (int i = 0; i < 4; ++i) makeGate(w, "Gate" + std::to_string(i), 3.0f + 4.0f * static_cast<float>(i));
+  makeBride(w);
+  std::vector<Rigidbody*> notes;
+  for (int i = 0; i < 30; ++i) {
+    GameObject* note = make(w, "Note" + std::to_string(i),
+                            Vec3(Random::Range(-1.5f, 1.5f), Random::Range(0.5f, 3.0f), Random::Range(0.0f, 18.0f)));
+    note->transform()->setEulerAngles(Vec3(0, Random::Range(0.0f, 90.0f), 0));
+    notes.push_back(addBody(note, false));
+    addBox(note, Vec3(0.4f, 0.1f, 0.2f), true);
+    addBox(note, Vec3(0.4f, 0.1f, 0.2f));
+  }
+  FrameLoop loop(w, 1.0 / 60);
+  for (int round = 0; round < 3; ++round) {
+    for (Rigidbody* note : notes)
+      note->AddForce(Vec3(Random::Range(-1.0f, 1.0f), Random::Range(2.0f, 5.0f), 0), ForceMode::Impulse);
+    loop.seconds(1);
+  }
+  std::vector<Vec3> positions;
+  for (Rigidbody* note : notes) positions.push_back(note->position());
+  return {positions, std::exchange(journal, {})};
+}
+
+TEST_F(PhysicsTest, TheSameSeedAndInputGiveTheSameRun) {
+  auto [first, firstReports] = playScatteredNotes(7, journal);
+  auto [second, secondReports] = playScatteredNotes(7, journal);
+  EXPECT_EQ(first, second);  // exactly, not nearly
+  EXPECT_EQ(firstReports, secondReports);
+  // The run is not trivially repeatable: the notes landed and the player met gates and notes.
+  EXPECT_GT(firstReports.size(), 8u);
+  for (const Vec3& p : first) EXPECT_NEAR(p.y, 0.05f, 0.01f);
+  auto [other, otherReports] = playScatteredNotes(8, journal);
+  EXPECT_NE(first, other);
+}
+
+// ---- Content ---------------------------------------------------------------------------------
+
+TEST_F(PhysicsTest, BodiesBoxesAndMasksLoadFromContentAndCopyWithTheirFields) {
+  auto error = Content::LoadSceneText(world, R"({"objects": [
+    {"name": "Piece", "tag": "Player", "layer": 9,
+     "components": [{"type": "Rigidbody", "isKinematic": true, "useGravity": false, "mass": 2, "constraints": 58},
+                    {"type": "BoxCollider", "center": [0, 0.9, 0], "size": [0.6, 1.8, 0.6], "isTrigger": true},
+                    {"type": "BoxCollider", "enabled": false},
+                    {"type": "GroundProbe", "layer": {"value": 768}}]}
+  ]})",
+                                      "physics_test");
+  ASSERT_FALSE(error) << error->text();
+  GameObject* original = world.Find("Piece");
+  GameObject* copy = Content::Instantiate(world, *original);
+  for (GameObject* piece : {original, copy}) {
+    SCOPED_TRACE(piece == original ? "loaded" : "copied");
+    auto* rb = piece->GetComponent<Rigidbody>();
+    ASSERT_TRUE(rb);
+    EXPECT_TRUE(rb->isKinematic);
+    EXPECT_FALSE(rb->useGravity);
+    EXPECT_EQ(rb->mass, 2);
+    EXPECT_EQ(rb->constraints, RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionY);
+    auto boxes = piece->GetComponents<BoxCollider>();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0]->center, Vec3(0, 0.9f, 0));
+    EXPECT_EQ(boxes[0]->size, Vec3(0.6f, 1.8f, 0.6f));
+    EXPECT_TRUE(boxes[0]->isTrigger);
+    EXPECT_TRUE(boxes[0]->enabled());
+    EXPECT_EQ(boxes[1]->size, Vec3(1, 1, 1));
+    EXPECT_FALSE(boxes[1]->isTrigger);
+    EXPECT_FALSE(boxes[1]->enabled());
+    LayerMask mask = piece->GetComponent<GroundProbe>()->layer;
+    EXPECT_TRUE(mask.Contains(8) && mask.Contains(9));
+    EXPECT_FALSE(mask.Contains(0) || mask.Contains(10) || mask.Contains(40));
+  }
+
+  // A field of the wrong kind refuses the file and says where.
+  error = Content::LoadSceneText(world, R"({"objects": [
+    {"name": "Bad", "components": [{"type": "BoxCollider", "isTrigger": 3}]}]})",
+                                 "bad_box");
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->text().find("bad_box"), std::string::npos) << error->text();
+  EXPECT_NE(error->text().find("isTrigger"), std::string::npos) << error->text();
+  EXPECT_FALSE(world.Find("Bad"));
+}
+
+}  // namespace
+}  // namespace platform

@@ -61,8 +61,7 @@ void main() {
   vec3 base = uColor.rgb;
   if (uPattern == 1) {
     float stripe = step(0.82, fract(vWorld.z * 0.25));
-    float edge = step(0.46, abs(fract(vWorld.x * 0.2) - 0.5));
-    base = mix(base, uAccent.rgb * uColor.rgb, max(stripe, edge * 0.0));
+    base = mix(base, uAccent.rgb * uColor.rgb, stripe);
   } else if (uPattern == 2) {
     float check = mod(floor(vWorld.x * 0.5) + floor(vWorld.z * 0.5), 2.0);
     base = mix(base, uAccent.rgb * uColor.rgb, check);

@@ -268,7 +268,6 @@ void World::collectGarbage() {
 }
 
 void World::Step(double realSeconds) {
-  stepping_ = true;
   Clock& c = clock_;
   double unscaled = std::max(0.0, realSeconds);
   double scaled = std::min(unscaled, static_cast<double>(c.maximumDeltaTime)) * c.timeScale;
@@ -301,7 +300,6 @@ void World::Step(double realSeconds) {
   collectGarbage();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onEndOfFrame();
   collectGarbage();
-  stepping_ = false;
 }
 
 GameObject* CreateObject(std::string name, Transform* parent) { return World::Current().CreateObject(std::move(name), parent); }

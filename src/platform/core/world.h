@@ -149,7 +149,6 @@ class World {
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::unordered_map<std::type_index, size_t> systemIndex_;
   int activeScene_ = 0;
-  bool stepping_ = false;
   World* previous_ = nullptr;
 };
 

@@ -2,17 +2,16 @@
 
 #include "game_flow/fixed_touch_field.h"
 #include "game_flow/game_manager.h"
-#include "pickups/cash_controller.h"
 #include "pickups/cash_pick.h"
 #include "pickups/key.h"
 #include "pickups/math_wall.h"
-#include "platform/physics/box_collider.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "platform/core/game_object.h"
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "runner/level_kind.h"
 #include "runner/player_movement.h"
 
 #include <algorithm>
@@ -125,9 +124,9 @@ class SideBot final : public SteeringBot {
   float x_;
 };
 
-// Reads the next gate or group of pickups ahead and steers to the side that leaves the most cash
-// (or, for the worst bot, the least). Coins, keys and taxes break ties between sides that leave
-// the cash as it is.
+// Reads the next gate or group of pickups ahead and steers to the side worth the most (or, for the
+// worst bot, the least). Each gate side and pickup says what taking it would change, and the level's
+// kind says what that change is worth.
 class JudgingBot final : public SteeringBot {
  public:
   explicit JudgingBot(bool best) : best_(best) {}
@@ -135,14 +134,14 @@ class JudgingBot final : public SteeringBot {
  protected:
   struct Item {
     float x, z;
-    double worth;  // on the bot's scale: change of carried cash, plus a little for coins and keys
+    double worth;  // as the level's kind weighs it
   };
 
   float target(World& world, game::PlayerMovement& player) override {
     const Vec3 here = player.transform()->position();
-    const int cash = player._CashController ? player._CashController->totalCash : 0;
+    const game::LevelKind* kind = player.kind();
     std::vector<Item> items;
-    gather(world, cash, here.z, items);
+    if (kind && kind->worth) gather(world, kind->worth, here.z, items);
     if (items.empty()) return side_ * 1.1f;
     const float nearest = std::min_element(items.begin(), items.end(), [](const Item& a, const Item& b) {
                             return a.z < b.z;
@@ -167,29 +166,29 @@ class JudgingBot final : public SteeringBot {
  private:
   static bool ahead(float z, float here) { return z > here + 0.2f && z < here + 40; }
 
-  void gather(World& world, int cash, float here, std::vector<Item>& items) const {
+  using Worth = double (*)(const game::PickupChange&);
+
+  void gather(World& world, Worth worth, float here, std::vector<Item>& items) const {
     for (game::MathWall* wall : world.FindObjectsOfType<game::MathWall>()) {
       const float z = wall->transform()->position().z;
-      if (!wall->BC || !ahead(z, here)) continue;
-      items.push_back({-1.0f, z, double(game::ApplyMath(wall->LeftSide.type, cash, wall->LeftSide.XValue)) - cash});
-      items.push_back({1.0f, z, double(game::ApplyMath(wall->RightSide.type, cash, wall->RightSide.XValue)) - cash});
+      if (!ahead(z, here)) continue;
+      if (auto change = wall->ifTaken(wall->LeftSide)) items.push_back({-1.0f, z, worth(*change)});
+      if (auto change = wall->ifTaken(wall->RightSide)) items.push_back({1.0f, z, worth(*change)});
     }
     for (game::Pickable_Math* pick : world.FindObjectsOfType<game::Pickable_Math>()) {
       const Vec3 p = pick->transform()->position();
-      if (!pick->StandAlone || !ahead(p.z, here)) continue;
-      const int value = pick->controller ? pick->controller->totalCash : pick->XValue;
-      const double worth = pick->AddCashInMain ? value * 0.01 : double(game::ApplyMath(pick->type, cash, value)) - cash;
-      items.push_back({p.x, p.z, worth});
+      if (!ahead(p.z, here)) continue;
+      if (auto change = pick->ifTaken()) items.push_back({p.x, p.z, worth(*change)});
     }
     for (game::CashPick* pick : world.FindObjectsOfType<game::CashPick>()) {
       const Vec3 p = pick->transform()->position();
       if (!ahead(p.z, here)) continue;
-      items.push_back({p.x, p.z, pick->type == game::MathTypes::AddCash ? 0.01 * pick->value : -0.01 * pick->value});
+      items.push_back({p.x, p.z, worth(pick->ifTaken())});
     }
     for (game::Key* key : world.FindObjectsOfType<game::Key>()) {
       const Vec3 p = key->transform()->position();
-      if (!key->_Collider || !key->_Collider->enabled() || !ahead(p.z, here)) continue;
-      items.push_back({p.x, p.z, 0.5});
+      if (!ahead(p.z, here)) continue;
+      if (auto change = key->ifTaken()) items.push_back({p.x, p.z, worth(*change)});
     }
   }
 

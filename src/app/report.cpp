@@ -12,6 +12,7 @@
 #include "platform/content/scene_manager.h"
 #include "platform/core/transform.h"
 #include "platform/ui/ui_graphics.h"
+#include "runner/level_kind.h"
 #include "runner/player_movement.h"
 #include "runner/player_references.h"
 #include "services/ads/ads_manager.h"
@@ -96,6 +97,8 @@ json playerJson(const game::GameManager* manager) {
               {"CanMoveForword", player.CanMoveForword}};
   out["cash"] = player._CashController ? json(player._CashController->totalCash) : json(nullptr);
   out["beautyScore"] = player.PlayerRef ? json(player.PlayerRef->BeautyScore) : json(nullptr);
+  const game::LevelKind* kind = player.kind();
+  out["collection"] = kind && kind->collection ? json::parse(kind->collection(player)) : json(nullptr);
   return out;
 }
 

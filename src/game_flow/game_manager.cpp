@@ -22,6 +22,7 @@
 #include "platform/ui/ui_graphics.h"
 #include "platform/core/world.h"
 #include "services/ads/ads_manager.h"
+#include "runner/level_kind.h"
 #include "runner/player_movement.h"
 #include "services/analytics/analytics_manager.h"
 #include "services/monitors/raminfo.h"
@@ -148,7 +149,9 @@ void GameManager::_Reset() {
   if (level) level->Spawn();
   show(WeddingEnv, level && level->WeddingEnv && Raminfo::Ram() >= 3.0f);
   if (Player && Player->_CashController) Player->_CashController->Reset(level ? level->InitCash : 0);
-  // TODO: hide the best friend's heart bar and choice panel, and the fit/fat bar, once they exist.
+  for (const LevelKind* kind : levelKinds()) {
+    if (kind && kind->hideScreens) kind->hideScreens(*this);
+  }
   FixedTouchField::Flag = false;
 
   show(MainMenuScreen, true);

@@ -46,6 +46,13 @@ void CashPick::OnTriggerEnter(Collider& other) {
   gameObject()->SetActive(false);
 }
 
+PickupChange CashPick::ifTaken() const {
+  PickupChange change = pickupChangeNow();
+  if (type == MathTypes::AddCash) change.coins = value;
+  if (type == MathTypes::SubtructCash) change.coins = -value;
+  return change;
+}
+
 void CashRain::Reflect(FieldVisitor& v) { v("cash", cash); }
 
 void CashRain::Start() { StartSequence(rain()); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pickups/cash_controller.h"
+#include "pickups/pickup_change.h"
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
@@ -24,6 +25,8 @@ class CashPick : public platform::Component {
 
   void Reflect(platform::FieldVisitor& v) override;
   void OnTriggerEnter(platform::Collider& other) override;
+  // What touching it would change for her now.
+  PickupChange ifTaken() const;
 };
 
 class CashRain : public platform::Component {

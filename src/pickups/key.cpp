@@ -35,6 +35,13 @@ void Key::OnTriggerEnter(Collider& other) {
   if (SoundManager* sound = SoundManager::Instance()) sound->PlayOnShot(SoundType::KeyPick, 1);
 }
 
+std::optional<PickupChange> Key::ifTaken() const {
+  if (!_Collider || !_Collider->enabled()) return std::nullopt;
+  PickupChange change = pickupChangeNow();
+  change.keys = 1;
+  return change;
+}
+
 AISLE_REGISTER_COMPONENT(Key)
 
 }  // namespace game

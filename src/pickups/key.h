@@ -2,6 +2,9 @@
 // A key on the track. Taking it sends a key icon flying across the in-run screen into the key bar;
 // the key counts once its icon arrives.
 
+#include <optional>
+
+#include "pickups/pickup_change.h"
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
@@ -21,6 +24,8 @@ class Key : public platform::Component {
   void Reflect(platform::FieldVisitor& v) override;
   void Awake() override;
   void OnTriggerEnter(platform::Collider& other) override;
+  // What touching it would change for her now; nothing once it has been taken.
+  std::optional<PickupChange> ifTaken() const;
 };
 
 }  // namespace game

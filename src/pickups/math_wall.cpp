@@ -27,6 +27,13 @@ CashController* playerCash() {
   return player ? player->_CashController.get() : nullptr;
 }
 
+// What one operation on her carried cash would leave her with; without a pile nothing changes.
+PickupChange cashChange(MathTypes type, int value) {
+  PickupChange change = pickupChangeNow();
+  if (playerCash()) change.cashAfter = ApplyMath(type, change.cashBefore, value);
+  return change;
+}
+
 void dollarBurst(Vec3 at) {
   if (ParticleManager* particles = ParticleManager::Instance())
     particles->spawnParticles(ParticleType::dollerBlast, at + Vec3(0, 1, 0), Vec3(0, 0, 0), nullptr);
@@ -92,8 +99,18 @@ void Pickable_Math::FixedUpdate() {
   if (StandAlone && playerInside_ > 0 && !canDestroy && controller && controller->totalCash > 0) pick();
 }
 
+int Pickable_Math::amount() const { return controller ? controller->totalCash : XValue; }
+
+std::optional<PickupChange> Pickable_Math::ifTaken() const {
+  if (!StandAlone) return std::nullopt;
+  if (!AddCashInMain) return cashChange(type, amount());
+  PickupChange change = pickupChangeNow();
+  change.coins = amount();
+  return change;
+}
+
 void Pickable_Math::pick() {
-  if (controller) XValue = controller->totalCash;
+  XValue = amount();
   if (AddCashInMain) {
     GameData::SetCoins(GameData::Coins() + XValue);
   } else if (CashController* cash = playerCash()) {
@@ -120,6 +137,11 @@ void MathWall::Reflect(FieldVisitor& v) {
   v("RightSide", RightSide);
   v("BC", BC);
   v("tempSide", tempSide);
+}
+
+std::optional<PickupChange> MathWall::ifTaken(const WallSides& side) const {
+  if (spent()) return std::nullopt;
+  return cashChange(side.type, side.XValue);
 }
 
 void MathWall::Collect(WallSides& side) {

@@ -5,8 +5,11 @@
 // Pickable_Math: one side of a math wall, and also a stand-alone pickup on the track: a loose
 // operation, or a pile of cash (its own CashController) whose amount is what she picks up.
 
+#include <optional>
+
 #include "pickups/cash_controller.h"
 #include "pickups/pickable_manager.h"
+#include "pickups/pickup_change.h"
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
@@ -41,9 +44,13 @@ class Pickable_Math : public platform::Component {
   void Setup();
   // Removes the label and the panel once the side has been taken.
   void onPicked();
+  // What touching this loose pickup would change for her now; nothing for a gate's side, which its
+  // gate answers for.
+  std::optional<PickupChange> ifTaken() const;
 
  private:
   void pick();
+  int amount() const;
   int playerInside_ = 0;
 };
 
@@ -61,6 +68,8 @@ class MathWall : public TwoSidedGate<WallSides, Pickable_Math> {
  public:
   void Reflect(platform::FieldVisitor& v) override;
   void Collect(WallSides& side) override;
+  // What running through this side would change for her now; nothing once the gate has given.
+  std::optional<PickupChange> ifTaken(const WallSides& side) const;
 
  protected:
   PickableTypes templateKey() const override { return PickableTypes::Math; }

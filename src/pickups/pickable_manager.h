@@ -106,9 +106,12 @@ class TwoSidedGate : public platform::Component {
   // Gives the player what the side offers.
   virtual void Collect(Sides& side) = 0;
 
+  // Once a side has been taken: the other side stays, but nothing more is given.
+  bool spent() const { return !BC || !BC->enabled(); }
+
   void OnTriggerEnter(platform::Collider& other) override {
     if (!other.CompareTag("Player")) return;
-    if (!BC || !BC->enabled()) return;  // spent: the other side stays, but nothing more is given
+    if (spent()) return;
     if (other.transform()->position().x >= 0) {
       Collect(RightSide);
     } else {

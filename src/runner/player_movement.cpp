@@ -10,13 +10,13 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/maths/random.h"
-#include "platform/scene/render_settings.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "pickups/cash_controller.h"
 #include "platform/ui/text_label.h"
 #include "runner/extra_path.h"
+#include "runner/level_kind.h"
 #include "runner/magnet_controller.h"
 #include "runner/player_references.h"
 #include "services/ads/ads_manager.h"
@@ -24,8 +24,6 @@
 namespace game {
 
 using namespace platform;
-using LevelType = LevelProperties::LevelType;
-using endingStyle = LevelProperties::endingStyle;
 
 namespace {
 
@@ -118,59 +116,23 @@ void PlayerMovement::SetPlayer() {
   GameManager* manager = GameManager::Instance();
   LevelProperties* level = manager ? manager->CurrentLevel() : nullptr;
   if (level) LT = level->_LevelType;
+  forgetNotBuilt();
 
   for (PlayerReferences* rig : {Bride.get(), Cake.get(), Ring.get(), Car.get(), Bestie.get()}) setActive(rig, false);
   setActive(Decore.get(), false);
   if (manager) setActive(manager->FitFatRef.get(), false);
 
-  switch (LT) {
-    case LevelType::DressUp:
-      PlayerRef = Bride;
-      if (PlayerRef) {
-        PlayerRef->SetBeautyBar();
-        PlayerRef->haveSquad = true;
-      }
-      // TODO: the rig's squad.ResetSquad().
-      break;
-    case LevelType::FitFat:
-      PlayerRef = Bride;
-      if (PlayerRef && PlayerRef->anim && PlayerRef->RunningController)
-        PlayerRef->anim->setRuntimeAnimatorController(PlayerRef->RunningController);
-      // TODO: FitFatRef.Reset() (the fit/fat controller).
-      break;
-    case LevelType::Cake:
-      PlayerRef = Cake;
-      TurnAngle = 0;
-      // TODO: CakeRef = the rig's CakeReference; CakeRef.MainCake.ChangeMold(CakeIndex); CakeRef.Setup().
-      break;
-    case LevelType::Ring:
-      PlayerRef = Ring;
-      TurnAngle = 0;
-      // TODO: RingRef = the rig's RingReference; RingRef.Setup().
-      break;
-    case LevelType::Car:
-      PlayerRef = Car;
-      TurnAngle = 15;
-      // TODO: CarRef = the rig's CarReference; CarRef.Setup().
-      if (PlayerRef) PlayerRef->SetBeautyBar();
-      break;
-    case LevelType::GroomMakeover:
-      PlayerRef = Bride;
-      if (PlayerRef) setActive(PlayerRef->GroomMakeoverThings.get(), true);
-      RenderSettings::Current().fogStartDistance = 35;
-      break;
-    case LevelType::Bestie:
-      PlayerRef = Bestie;
-      // TODO: BestieRef = the rig's BestieReference; Besti_Cloths.SetBoyCloths(ClothIndex),
-      // SetGirlCloths(ClothIndex); BestieRef.Setup().
-      break;
-    case LevelType::Env_Decore:
-      PlayerRef = Bride;
-      // TODO: DecoreRef = the Decore object's DecoreReference; DecoreRef.Setup().
-      break;
+  const LevelKind* levelKind = kind();
+  if (!levelKind) {
+    Log::Error(std::string("no level kind for ") + LevelTypeName(LT));
+    return;
   }
+  PlayerRef = this->*(levelKind->rig);
+  if (levelKind->setUp) levelKind->setUp(*this, level);
   setActive(PlayerRef.get(), true);
 }
+
+const LevelKind* PlayerMovement::kind() const { return levelKindOf(LT); }
 
 void PlayerMovement::showCashCounter(bool shown) {
   if (!_CashController || !_CashController->cashTxt) return;
@@ -181,34 +143,17 @@ void PlayerMovement::OnStartMove() {
   TempStop = false;
   if (PlayerRef) setActive(PlayerRef->MovingCamera.get(), true);
   showCashCounter(true);
-  if (LT == LevelType::Bestie) {
-    // TODO: BestieRef.OnStartMoving() in place of the running trigger.
+  const LevelKind* levelKind = kind();
+  if (levelKind && levelKind->startRun) {
+    levelKind->startRun(*this);
   } else {
     trigger("Running");
   }
-  // TODO: on fit/fat levels FitFatRef.Setup().
 }
 
 void PlayerMovement::ResetAgain() {
-  switch (LT) {
-    case LevelType::DressUp:
-      // TODO: Ending4.EndingByChoice("Kiss") (the kiss ending).
-      break;
-    case LevelType::FitFat:
-      // TODO: FitFatRef.OnCatch().
-      break;
-    case LevelType::Car:
-      // TODO: Ending3.ForceEnd() (the verdict ending).
-      break;
-    case LevelType::Bestie:
-      // TODO: Ending5.GoodFinish() (the best-friend ending).
-      break;
-    case LevelType::Cake:
-    case LevelType::Ring:
-    case LevelType::GroomMakeover:
-    case LevelType::Env_Decore:
-      break;
-  }
+  const LevelKind* levelKind = kind();
+  if (levelKind && levelKind->revive) levelKind->revive(*this);
 }
 
 void PlayerMovement::ChangePathArea(bool reset, float min, float max) {
@@ -231,9 +176,8 @@ void PlayerMovement::Update() {
     local.x = math::Clamp(local.x, minWidth, maxWidth);
     transform()->setLocalPosition(local);
   }
-  if (CanMoveForword) {
-    // TODO: on ring levels RingRef.LerpMethod(), on cake levels CakeRef.LerpMethod().
-  }
+  const LevelKind* levelKind = kind();
+  if (levelKind && levelKind->eachFrame) levelKind->eachFrame(*this);
 }
 
 void PlayerMovement::FixedUpdate() {
@@ -279,8 +223,8 @@ void PlayerMovement::HndleSpeed() {
       StartSequence(SpeedLerp(desireForwordSpeed, ForwordSpeed, 8));
       SlowTimer = 0;
     }
-  } else if (LT == LevelType::FitFat) {
-    desireForwordSpeed = ForwordSpeed * FatSpeedBehavior.Evaluate(FatLevel);
+  } else if (const LevelKind* levelKind = kind(); levelKind && levelKind->steadySpeed) {
+    levelKind->steadySpeed(*this);
   }
 }
 
@@ -295,58 +239,21 @@ Sequence PlayerMovement::SpeedLerp(float before, float after, float speed) {
 
 // ---- The finish -------------------------------------------------------------------------------
 
-bool PlayerMovement::isKissEnding() const {
+bool PlayerMovement::EndsOnTrack() const {
   GameManager* manager = GameManager::Instance();
-  LevelProperties* level = manager ? manager->CurrentLevel() : nullptr;
-  return level && level->Ending == endingStyle::KissOnly;
+  const LevelKind* levelKind = kind();
+  return levelKind && levelKind->handsOverTo &&
+         levelKind->handsOverTo(manager ? manager->CurrentLevel() : nullptr) == LevelEnding::Track;
 }
-
-bool PlayerMovement::EndsOnTrack() const { return LT == LevelType::DressUp && !isKissEnding(); }
 
 bool PlayerMovement::FinishLine() {
   stopBody();
-  if (GameManager* manager = GameManager::Instance()) setActive(manager->Resetbtn.get(), false);
+  GameManager* manager = GameManager::Instance();
+  if (manager) setActive(manager->Resetbtn.get(), false);
   // TODO: when the rig in use has a squad, squad.GoToFinal().
-  switch (LT) {
-    case LevelType::DressUp:
-      TempStop = true;
-      if (isKissEnding()) {
-        if (PlayerRef) setActive(PlayerRef->HeartBar.get(), false);
-        // TODO: Ending4.StartEnding(false) (the kiss ending).
-      }
-      return true;
-    case LevelType::FitFat:
-      TempStop = true;
-      // TODO: Ending4.StartEnding(false) (the kiss ending).
-      return true;
-    case LevelType::Cake:
-      TempStop = true;
-      CanMoveForword = false;
-      // TODO: Ending3.DealWithPlayer() (the verdict ending); CakeRef.CollectItems().
-      return true;
-    case LevelType::Ring:
-      // TODO: return false at once while RingRef.CollectItems() is false; then Ending3.DealWithRing().
-      return true;
-    case LevelType::Car:
-      // TODO: CarRef.Finish().
-      TempStop = true;
-      if (PlayerRef) setActive(PlayerRef->HeartBar.get(), false);
-      // TODO: Ending3.DealWithPlayer() (the verdict ending).
-      return true;
-    case LevelType::GroomMakeover:
-      TempStop = true;
-      // TODO: Ending4.StartEnding(true) (the kiss ending, with the groom).
-      return true;
-    case LevelType::Bestie:
-      TempStop = true;
-      // TODO: BestieRef.OnFinish(); Ending5.StartEnding() (the best-friend ending).
-      return true;
-    case LevelType::Env_Decore:
-      TempStop = true;
-      // TODO: Ending4.StartEnding(false) (the kiss ending).
-      return true;
-  }
-  return true;
+  const LevelKind* levelKind = kind();
+  if (!levelKind || !levelKind->finishLine) return true;
+  return levelKind->finishLine(*this, manager ? manager->CurrentLevel() : nullptr);
 }
 
 Sequence PlayerMovement::FinishLine(Vec3 destination) {
@@ -387,10 +294,9 @@ void PlayerMovement::setRootMotion(bool on) {
 }
 
 void PlayerMovement::Hurdle(Transform* other) {
-  (void)other;
   Vibration::Vibrate(Random::Range(55, 65));
-  // TODO: on ring levels, when RingRef.KillMold(other) is true, StartSequence(hrdle()); on cake
-  // levels the same with CakeRef.KillMold(other).
+  const LevelKind* levelKind = kind();
+  if (levelKind && levelKind->hurdle && levelKind->hurdle(*this, other)) StartSequence(hrdle());
 }
 
 Sequence PlayerMovement::hrdle() {
@@ -490,7 +396,7 @@ Sequence PlayerMovement::MoveOnPoints(std::vector<Ref<Transform>> points) {
       Vec3 ahead = goal - position;
       if (math::Magnitude(ahead) > math::kEpsilon) targetRotation = math::LookRotation(ahead);
       transform()->setRotation(math::Slerp(transform()->rotation(), targetRotation, ForwordSpeed * Time::deltaTime()));
-      // TODO: on car levels CarRef.Camera.follow().
+      if (const LevelKind* levelKind = kind(); levelKind && levelKind->sidePathStep) levelKind->sidePathStep(*this);
       co_await NextFrame();
     } while (t < 1);
   }

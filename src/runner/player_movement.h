@@ -28,6 +28,7 @@ namespace game {
 
 class CashController;
 class ExtraPath;
+struct LevelKind;
 class MagnetController;
 class PlayerReferences;
 
@@ -44,8 +45,6 @@ class PlayerMovement : public platform::Component {
   platform::Ref<platform::GameObject> Decore;
   platform::Ref<PlayerReferences> PlayerRef;
   platform::Ref<CashController> _CashController;  // the rig's pile, taken at set-up
-  // TODO: CakeRef, RingRef, CarRef, BestieRef, DecoreRef and _UpdateDress join here with their
-  // collections; they are taken from the rig in use at set-up.
   platform::Ref<platform::Animator> anim;
   float RampWidth = 2;
   float minWidth = -2, maxWidth = 2;
@@ -82,9 +81,12 @@ class PlayerMovement : public platform::Component {
   void ChangePathArea(bool reset, float min, float max);
   // The finish line: hands her to the level's ending. False while a ring chain is still counted.
   bool FinishLine();
-  // True when the level closes through the track's own finish rather than an ending scene: a
-  // dress-up level without the kiss ending.
+  // True when the level closes through the track's own finish rather than an ending scene.
   bool EndsOnTrack() const;
+  // The entry of the level's type in the table of level kinds (null only for a type without one).
+  const LevelKind* kind() const;
+  // Sends an animator trigger, when she has an animator.
+  void trigger(const char* name);
 
   // Reactions and scripted moves.
   void Hurdle(platform::Transform* other);
@@ -111,11 +113,9 @@ class PlayerMovement : public platform::Component {
   void Movemnt(float step, float drag);
   void ClampAngle();
   void AimingControlls(float step, float drag);
-  void trigger(const char* name);
   void stopBody();
   void raise(float dy);
   void setRootMotion(bool on);
-  bool isKissEnding() const;
 };
 
 }  // namespace game

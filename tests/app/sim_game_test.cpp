@@ -49,6 +49,11 @@ TEST_F(SimGame, TheStraightBotPlaysTheFirstLevelToItsEndAndTheNextRunStartsTheSe
   EXPECT_FALSE(first["screens"]["GamePlayScreen"]);
   EXPECT_TRUE(first["player"]["TempStop"]);
   EXPECT_GT(first["player"]["position"][2].get<double>(), 140.0);  // she ran the whole track
+  // The level kind's own state: the dress-up beauty bar.
+  const json& collection = first["player"]["collection"];
+  EXPECT_EQ(collection.size(), 2u) << collection.dump();
+  EXPECT_EQ(collection["kind"], "DressUp");
+  EXPECT_FLOAT_EQ(collection["beautyScore"].get<float>(), first["player"]["beautyScore"].get<float>());
   EXPECT_TRUE(first["failTexts"].is_null());
   EXPECT_TRUE(first["log"].empty()) << first["log"].dump();
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/content/json_scalars.h"
 #include "platform/maths/color.h"
 #include "platform/maths/curves.h"
 #include "platform/core/fields.h"
@@ -60,8 +61,6 @@ std::string describe(const json& j) {
   return text;
 }
 
-bool isPlainNumber(const json& j) { return j.is_number(); }
-
 bool validAssetPath(const std::string& path) {
   if (path.empty() || path.front() == '/') return false;
   std::filesystem::path p(path);
@@ -71,7 +70,8 @@ bool validAssetPath(const std::string& path) {
   return true;
 }
 
-std::optional<json> readJsonFile(const std::string& relative, const std::string& extension, ContentError& error) {
+// The text of a file under the assets folder.
+std::optional<std::string> readAssetText(const std::string& relative, const std::string& extension, ContentError& error) {
   error.file = relative;
   if (!validAssetPath(relative)) {
     error.message = "not a path inside the assets folder";
@@ -85,12 +85,20 @@ std::optional<json> readJsonFile(const std::string& relative, const std::string&
   }
   std::stringstream text;
   text << in.rdbuf();
+  return text.str();
+}
+
+// The JSON of a content file's text; the error when it is not JSON.
+std::optional<json> parseContent(std::string_view text, const std::string& fileLabel, ContentError& error) {
   try {
-    return json::parse(text.str());
-  } catch (const json::parse_error& e) {
-    error.message = std::string("malformed JSON: ") + e.what();
-    return std::nullopt;
+    return json::parse(text);
+  } catch (const json::out_of_range& e) {
+    // A number no double holds, like 1e999.
+    error = ContentError{fileLabel, "", "", std::string("number out of range: ") + e.what()};
+  } catch (const json::exception& e) {
+    error = ContentError{fileLabel, "", "", std::string("malformed JSON: ") + e.what()};
   }
+  return std::nullopt;
 }
 
 std::map<std::string, std::shared_ptr<const TemplateData>>& templateCache() {
@@ -116,33 +124,16 @@ class JsonReader final : public FieldVisitor {
   void componentFields() { component_ = true; }
 
   void field(std::string_view name, bool& v) override {
-    if (const json* j = take(name)) {
-      if (!j->is_boolean()) bad(name, "expected true or false", *j);
-      v = j->get<bool>();
-    }
+    if (const json* j = take(name)) v = read(JsonScalars::Bool(*j), JsonScalars::kTrueOrFalse, path(name), *j);
   }
   void field(std::string_view name, int& v) override {
-    if (const json* j = take(name)) {
-      if (j->is_number_integer()) {
-        v = j->get<int>();
-      } else if (j->is_number_float() && j->get<double>() == static_cast<double>(static_cast<int>(j->get<double>()))) {
-        v = static_cast<int>(j->get<double>());
-      } else {
-        bad(name, "expected a whole number", *j);
-      }
-    }
+    if (const json* j = take(name)) v = read(JsonScalars::Int(*j), JsonScalars::kWholeNumber, path(name), *j);
   }
   void field(std::string_view name, float& v) override {
-    if (const json* j = take(name)) {
-      if (!isPlainNumber(*j)) bad(name, "expected a number", *j);
-      v = j->get<float>();
-    }
+    if (const json* j = take(name)) v = number(path(name), *j);
   }
   void field(std::string_view name, std::string& v) override {
-    if (const json* j = take(name)) {
-      if (!j->is_string()) bad(name, "expected a text", *j);
-      v = j->get<std::string>();
-    }
+    if (const json* j = take(name)) v = read(JsonScalars::Text(*j), JsonScalars::kText, path(name), *j);
   }
   void field(std::string_view name, Vec2& v) override { readVector(name, &v.x, 2); }
   void field(std::string_view name, Vec3& v) override { readVector(name, &v.x, 3); }
@@ -151,11 +142,11 @@ class JsonReader final : public FieldVisitor {
     if (const json* j = take(name)) {
       if (j->is_array() && j->size() == 4) {
         float q[4];
-        readNumbers(name, *j, q, 4);
+        readNumbers(path(name), *j, q, 4);
         v = Quat(q[3], q[0], q[1], q[2]);
       } else {
         Vec3 euler;
-        readNumbers(name, *j, &euler.x, 3);
+        readNumbers(path(name), *j, &euler.x, 3);
         v = math::Euler(euler);
       }
     }
@@ -173,12 +164,13 @@ class JsonReader final : public FieldVisitor {
     }
     if (!keys->is_array()) bad(name, "expected a list of keys", *j);
     AnimationCurve curve;
-    for (const json& key : *keys) {
+    for (size_t i = 0; i < keys->size(); ++i) {
+      const json& key = (*keys)[i];
       if (!key.is_array() || (key.size() != 2 && key.size() != 4)) {
         bad(name, "expected a key [time, value] or [time, value, inTangent, outTangent]", key);
       }
       float k[4] = {0, 0, 0, 0};
-      readNumbers(name, key, k, key.size());
+      readNumbers(path(name) + "[" + std::to_string(i) + "]", key, k, key.size());
       curve.AddKey(Keyframe{k[0], k[1], k[2], k[3]});
     }
     v = std::move(curve);
@@ -192,14 +184,14 @@ class JsonReader final : public FieldVisitor {
       if (key == "colors") {
         for (const json& k : value) {
           if (!k.is_array() || k.size() != 2 || !k[0].is_number()) bad(name, "expected a colour key [time, colour]", k);
-          g.colorKeys.push_back(GradientColorKey{readColor(name, k[1]), k[0].get<float>()});
+          g.colorKeys.push_back(GradientColorKey{readColor(name, k[1]), number(path(name), k[0])});
         }
       } else if (key == "alphas") {
         for (const json& k : value) {
           if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number()) {
             bad(name, "expected an alpha key [time, alpha]", k);
           }
-          g.alphaKeys.push_back(GradientAlphaKey{k[1].get<float>(), k[0].get<float>()});
+          g.alphaKeys.push_back(GradientAlphaKey{number(path(name), k[1]), number(path(name), k[0])});
         }
       } else if (key == "mode") {
         if (value == "Blend") {
@@ -294,20 +286,33 @@ class JsonReader final : public FieldVisitor {
     return &*it;
   }
 
-  [[noreturn]] void bad(std::string_view name, const std::string& message, const json& value) const {
-    throw Failure{{scope_.file, objectPath_, path(name), message + ", got " + describe(value)}};
+  [[noreturn]] void bad(std::string_view name, std::string_view message, const json& value) const {
+    badAt(path(name), message, value);
+  }
+  [[noreturn]] void badAt(const std::string& fieldPath, std::string_view message, const json& value) const {
+    throw Failure{{scope_.file, objectPath_, fieldPath, std::string(message) + ", got " + describe(value)}};
   }
 
-  void readNumbers(std::string_view name, const json& j, float* out, size_t n) const {
-    if (!j.is_array() || j.size() != n) bad(name, "expected a list of " + std::to_string(n) + " numbers", j);
-    for (size_t i = 0; i < n; ++i) {
-      if (!j[i].is_number()) bad(name, "expected a list of " + std::to_string(n) + " numbers", j);
-      out[i] = j[i].get<float>();
-    }
+  template <class T>
+  T read(std::optional<T> value, std::string_view expected, const std::string& fieldPath, const json& j) const {
+    if (!value) badAt(fieldPath, expected, j);
+    return *value;
+  }
+
+  // A copy's numbers are the original's floats, infinities included (an open limit, a curve's
+  // stepped tangent), and are taken as they are.
+  float number(const std::string& fieldPath, const json& j) const {
+    if (scope_.copied && j.is_number_float()) return static_cast<float>(j.get<double>());
+    return read(JsonScalars::Float(j), JsonScalars::kNumber, fieldPath, j);
+  }
+
+  void readNumbers(const std::string& fieldPath, const json& j, float* out, size_t n) const {
+    if (!j.is_array() || j.size() != n) badAt(fieldPath, "expected a list of " + std::to_string(n) + " numbers", j);
+    for (size_t i = 0; i < n; ++i) out[i] = number(fieldPath + "[" + std::to_string(i) + "]", j[i]);
   }
 
   void readVector(std::string_view name, float* out, size_t n) {
-    if (const json* j = take(name)) readNumbers(name, *j, out, n);
+    if (const json* j = take(name)) readNumbers(path(name), *j, out, n);
   }
 
   Color readColor(std::string_view name, const json& j) const {
@@ -317,7 +322,7 @@ class JsonReader final : public FieldVisitor {
     }
     if (!j.is_array() || (j.size() != 3 && j.size() != 4)) bad(name, "expected a colour [r, g, b] or [r, g, b, a]", j);
     float c[4] = {0, 0, 0, 1};
-    readNumbers(name, j, c, j.size());
+    readNumbers(path(name), j, c, j.size());
     return Color(c[0], c[1], c[2], c[3]);
   }
 
@@ -515,8 +520,8 @@ class Builder {
         }
         Component* added = object->AddComponent(std::move(component));
         if (auto enabled = c.find("enabled"); enabled != c.end()) {
-          if (!enabled->is_boolean()) throw Failure{{scope.file, objectPath, type + ".enabled", "expected true or false"}};
-          added->setEnabled(enabled->get<bool>());
+          added->setEnabled(objectKey(JsonScalars::Bool(*enabled), JsonScalars::kTrueOrFalse, scope, objectPath,
+                                      type + ".enabled", *enabled));
         }
         pending_.push_back(Pending{added, &c, &scope, objectPath});
       }
@@ -559,27 +564,33 @@ class Builder {
     return parentPath.empty() ? name : parentPath + "/" + name;
   }
 
+  // An object's own key (name, tag, layer, active, a component's enabled), read as a field is.
+  template <class T>
+  static T objectKey(std::optional<T> value, std::string_view expected, const Scope& scope, const std::string& objectPath,
+                     const std::string& key, const json& j) {
+    if (!value) throw Failure{{scope.file, objectPath, key, std::string(expected) + ", got " + describe(j)}};
+    return *value;
+  }
+
   std::string stringKey(const json& node, const char* key, std::string fallback, const Scope& scope,
                         const std::string& parentPath) {
     auto it = node.find(key);
     if (it == node.end()) return fallback;
-    if (!it->is_string()) throw Failure{{scope.file, pathOf(parentPath, node), key, "expected a text, got " + describe(*it)}};
-    return it->get<std::string>();
+    return objectKey(JsonScalars::Text(*it), JsonScalars::kText, scope, pathOf(parentPath, node), key, *it);
   }
 
   void applyObjectKeys(const json& node, GameObject& object, const Scope& scope, const std::string& objectPath) {
-    if (auto it = node.find("name"); it != node.end()) object.setName(it->get<std::string>());
+    if (auto it = node.find("name"); it != node.end()) {
+      object.setName(objectKey(JsonScalars::Text(*it), JsonScalars::kText, scope, objectPath, "name", *it));
+    }
     if (auto it = node.find("tag"); it != node.end()) {
-      if (!it->is_string()) throw Failure{{scope.file, objectPath, "tag", "expected a text, got " + describe(*it)}};
-      object.setTag(it->get<std::string>());
+      object.setTag(objectKey(JsonScalars::Text(*it), JsonScalars::kText, scope, objectPath, "tag", *it));
     }
     if (auto it = node.find("layer"); it != node.end()) {
-      if (!it->is_number_integer()) throw Failure{{scope.file, objectPath, "layer", "expected a whole number, got " + describe(*it)}};
-      object.setLayer(it->get<int>());
+      object.setLayer(objectKey(JsonScalars::Int(*it), JsonScalars::kWholeNumber, scope, objectPath, "layer", *it));
     }
     if (auto it = node.find("active"); it != node.end()) {
-      if (!it->is_boolean()) throw Failure{{scope.file, objectPath, "active", "expected true or false, got " + describe(*it)}};
-      object.SetActive(it->get<bool>());
+      object.SetActive(objectKey(JsonScalars::Bool(*it), JsonScalars::kTrueOrFalse, scope, objectPath, "active", *it));
     }
     if (auto it = node.find("transform"); it != node.end()) {
       if (!it->is_object()) throw Failure{{scope.file, objectPath, "transform", "expected an object of fields"}};
@@ -694,19 +705,16 @@ void SetAssetsRoot(std::filesystem::path root) {
 
 std::optional<ContentError> LoadSceneText(World& world, std::string_view text, const std::string& fileLabel,
                                           const std::function<void()>& beforeWake) {
-  json document;
-  try {
-    document = json::parse(text);
-  } catch (const json::parse_error& e) {
-    return report(ContentError{fileLabel, "", "", std::string("malformed JSON: ") + e.what()});
-  }
+  ContentError error;
+  std::optional<json> document = parseContent(text, fileLabel, error);
+  if (!document) return report(error);
   Builder builder(world);
   try {
-    if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array()) {
+    if (!document->is_object() || !document->contains("objects") || !(*document)["objects"].is_array()) {
       throw Failure{{fileLabel, "", "objects", "expected {\"objects\": [...]}"}};
     }
     Scope& scope = builder.newScope(fileLabel);
-    for (const json& node : document["objects"]) {
+    for (const json& node : (*document)["objects"]) {
       GameObject* root = builder.build(node, nullptr, scope, "");
       scope.sceneRoots.push_back(root);
     }
@@ -724,20 +732,21 @@ std::optional<ContentError> LoadScene(World& world, const std::string& path, con
   std::string file = path;
   if (file.ends_with(".json")) file.resize(file.size() - 5);
   ContentError error;
-  std::optional<json> document = readJsonFile(file, ".json", error);
-  if (!document) return report(error);
-  return LoadSceneText(world, document->dump(), file + ".json", beforeWake);
+  std::optional<std::string> text = readAssetText(file, ".json", error);
+  if (!text) return report(error);
+  return LoadSceneText(world, *text, file + ".json", beforeWake);
 }
 
 Template TemplateFromText(std::string_view text, const std::string& path, ContentError* error) {
-  auto data = std::make_shared<TemplateData>();
-  data->path = path;
-  try {
-    data->root = json::parse(text);
-  } catch (const json::parse_error& e) {
-    if (error) *error = ContentError{path + ".json", "", "", std::string("malformed JSON: ") + e.what()};
+  ContentError failure;
+  std::optional<json> root = parseContent(text, path + ".json", failure);
+  if (!root) {
+    if (error) *error = failure;
     return Template();
   }
+  auto data = std::make_shared<TemplateData>();
+  data->path = path;
+  data->root = std::move(*root);
   if (!data->root.is_object()) {
     if (error) *error = ContentError{path + ".json", "", "", "a template is one object"};
     return Template();
@@ -749,12 +758,12 @@ Template LoadTemplate(const std::string& path, ContentError* error) {
   auto& cache = templateCache();
   if (auto it = cache.find(path); it != cache.end()) return Template(it->second);
   ContentError failure;
-  std::optional<json> document = readJsonFile(path, ".json", failure);
-  if (!document) {
+  std::optional<std::string> text = readAssetText(path, ".json", failure);
+  if (!text) {
     if (error) *error = failure;
     return Template();
   }
-  Template loaded = TemplateFromText(document->dump(), path, error);
+  Template loaded = TemplateFromText(*text, path, error);
   if (loaded) cache[path] = loaded.data();
   return loaded;
 }
@@ -762,17 +771,14 @@ Template LoadTemplate(const std::string& path, ContentError* error) {
 void ClearTemplateCache() { templateCache().clear(); }
 
 std::optional<ContentError> ReadRecordText(std::string_view text, const std::string& fileLabel, RecordSlot& record) {
-  json document;
-  try {
-    document = json::parse(text);
-  } catch (const json::parse_error& e) {
-    return ContentError{fileLabel, "", "", std::string("malformed JSON: ") + e.what()};
-  }
-  if (!document.is_object()) return ContentError{fileLabel, "", "", "expected an object of fields, got " + describe(document)};
+  ContentError error;
+  std::optional<json> document = parseContent(text, fileLabel, error);
+  if (!document) return error;
+  if (!document->is_object()) return ContentError{fileLabel, "", "", "expected an object of fields, got " + describe(*document)};
   Scope scope;
   scope.file = fileLabel;
   try {
-    JsonReader reader(document, scope, "", "", false);
+    JsonReader reader(*document, scope, "", "", false);
     record.visit(reader);
     reader.finish();
   } catch (const Failure& failure) {
@@ -783,9 +789,9 @@ std::optional<ContentError> ReadRecordText(std::string_view text, const std::str
 
 std::optional<ContentError> ReadRecordFile(const std::string& path, RecordSlot& record) {
   ContentError error;
-  std::optional<json> document = readJsonFile(path, ".json", error);
-  if (!document) return error;
-  return ReadRecordText(document->dump(), path + ".json", record);
+  std::optional<std::string> text = readAssetText(path, ".json", error);
+  if (!text) return error;
+  return ReadRecordText(*text, path + ".json", record);
 }
 
 bool AssetFileExists(const std::string& path) {

@@ -10,8 +10,9 @@
 // sets fields of its components by "Type" (on the root) or "Child/Path:Type":
 //   {"template": "prefabs/gate", "name": "Gate1", "transform": {...},
 //    "override": {"MathWall": {"XValue": 2}, "Left/Label:Text": {"text": "+50"}}}
-// Fields are written by their registered names: numbers, true/false, texts, [x, y, z] vectors,
-// rotations as Euler angles in degrees, colours as [r, g, b(, a)] or "#RRGGBB(AA)", curves as
+// Fields are written by their registered names: numbers (whole ones for int fields, each within its
+// type's range: see json_scalars.h), true/false, texts, [x, y, z] vectors, rotations as Euler
+// angles in degrees, colours as [r, g, b(, a)] or "#RRGGBB(AA)", curves as
 // {"keys": [[time, value(, inTangent, outTangent)], ...]}, gradients as
 // {"colors": [[time, colour], ...], "alphas": [[time, alpha], ...], "mode": "Blend"|"Fixed"},
 // enumerations by member name, lists as arrays, records as objects, templates by path, and

@@ -3,11 +3,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <span>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/content/json_scalars.h"
 #include "platform/maths/color.h"
 
 namespace platform::RecordJson {
@@ -97,32 +97,16 @@ class Reader final : public FieldVisitor {
       : node_(node), prefix_(std::move(prefix)), element_(element) {}
 
   void field(std::string_view name, bool& v) override {
-    if (const Json* j = take(name)) {
-      if (!j->is_boolean()) bad(name, "expected true or false", *j);
-      v = j->get<bool>();
-    }
+    if (const Json* j = take(name)) v = read(JsonScalars::Bool(*j), JsonScalars::kTrueOrFalse, path(name), *j);
   }
   void field(std::string_view name, int& v) override {
-    if (const Json* j = take(name)) {
-      if (!j->is_number()) bad(name, "expected a whole number", *j);
-      const double number = j->get<double>();
-      if (j->is_number_integer() ? !fitsInt(*j) : (number != std::trunc(number) || !fitsInt(number))) {
-        bad(name, "expected a whole number", *j);
-      }
-      v = j->is_number_integer() ? static_cast<int>(j->get<long long>()) : static_cast<int>(number);
-    }
+    if (const Json* j = take(name)) v = read(JsonScalars::Int(*j), JsonScalars::kWholeNumber, path(name), *j);
   }
   void field(std::string_view name, float& v) override {
-    if (const Json* j = take(name)) {
-      if (!j->is_number()) bad(name, "expected a number", *j);
-      v = j->get<float>();
-    }
+    if (const Json* j = take(name)) v = read(JsonScalars::Float(*j), JsonScalars::kNumber, path(name), *j);
   }
   void field(std::string_view name, std::string& v) override {
-    if (const Json* j = take(name)) {
-      if (!j->is_string()) bad(name, "expected a text", *j);
-      v = j->get<std::string>();
-    }
+    if (const Json* j = take(name)) v = read(JsonScalars::Text(*j), JsonScalars::kText, path(name), *j);
   }
   void field(std::string_view name, Vec2& v) override { readNumbers(name, &v.x, 2); }
   void field(std::string_view name, Vec3& v) override { readNumbers(name, &v.x, 3); }
@@ -165,15 +149,6 @@ class Reader final : public FieldVisitor {
   }
 
  private:
-  static bool fitsInt(const Json& j) {
-    if (j.is_number_unsigned()) return j.get<unsigned long long>() <= std::numeric_limits<int>::max();
-    const long long n = j.get<long long>();
-    return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
-  }
-  static bool fitsInt(double n) {
-    return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
-  }
-
   std::string path(std::string_view name) const {
     if (name.empty()) return prefix_;
     return prefix_.empty() ? std::string(name) : prefix_ + "." + std::string(name);
@@ -190,8 +165,17 @@ class Reader final : public FieldVisitor {
     return found && !found->is_null() ? found : nullptr;
   }
 
-  [[noreturn]] void bad(std::string_view name, const std::string& message, const Json& value) const {
-    throw Refused{path(name) + ": " + message + ", got " + dump(value)};
+  [[noreturn]] void bad(std::string_view name, std::string_view message, const Json& value) const {
+    badAt(path(name), message, value);
+  }
+  [[noreturn]] static void badAt(const std::string& fieldPath, std::string_view message, const Json& value) {
+    throw Refused{fieldPath + ": " + std::string(message) + ", got " + dump(value)};
+  }
+
+  template <class T>
+  static T read(std::optional<T> value, std::string_view expected, const std::string& fieldPath, const Json& j) {
+    if (!value) badAt(fieldPath, expected, j);
+    return *value;
   }
 
   void refuse(std::string_view name) const {
@@ -204,8 +188,8 @@ class Reader final : public FieldVisitor {
     if (!j) return false;
     if (!j->is_array() || j->size() != n) bad(name, "expected a list of " + std::to_string(n) + " numbers", *j);
     for (size_t i = 0; i < n; ++i) {
-      if (!(*j)[i].is_number()) bad(name, "expected a list of " + std::to_string(n) + " numbers", *j);
-      out[i] = (*j)[i].get<float>();
+      const Json& element = (*j)[i];
+      out[i] = read(JsonScalars::Float(element), JsonScalars::kNumber, path(name) + "[" + std::to_string(i) + "]", element);
     }
     return true;
   }
@@ -225,8 +209,15 @@ std::string Write(RecordSlot& record) {
 }
 
 std::optional<std::string> Read(std::string_view text, RecordSlot& record) {
-  Json parsed = Json::parse(text, nullptr, false);
-  if (parsed.is_discarded()) return "not valid JSON: " + std::string(text.substr(0, 80));
+  Json parsed;
+  try {
+    parsed = Json::parse(text);
+  } catch (const Json::out_of_range& e) {
+    // A number no double holds, like 1e999.
+    return std::string("number out of range: ") + e.what();
+  } catch (const Json::exception&) {
+    return "not valid JSON: " + std::string(text.substr(0, 80));
+  }
   if (!parsed.is_object()) return "expected a JSON object of fields, got " + dump(parsed);
   try {
     Reader reader(parsed, "", false);

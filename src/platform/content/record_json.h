@@ -12,7 +12,8 @@
 //
 // Reading fills the fields present in the object and leaves the others as they are; keys that name
 // no field are ignored (a newer record may carry more). Text that is not a JSON object, or a field of
-// the wrong kind, is refused with a message naming the field, and the record is left unchanged.
+// the wrong kind or out of its type's range (see json_scalars.h), is refused with a message naming
+// the field, and the record is left unchanged.
 
 #include <optional>
 #include <string>

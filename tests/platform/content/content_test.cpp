@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,108 @@ TEST_F(ContentTest, BadContentIsRefusedWholeWithOneClearMessage) {
   auto missing = Content::LoadScene(world, "scenes/absent");
   ASSERT_TRUE(missing);
   EXPECT_NE(missing->text().find("scenes/absent"), std::string::npos);
+}
+
+// Every number, flag and text is read by its field's type: a value beyond the type's range is
+// refused, with the file, the object, the field and the value, as a value of the wrong kind is.
+TEST_F(ContentTest, ValuesBeyondTheirFieldsRangeAreRefusedWhole) {
+  write("prefabs/loud_wheel.json", R"({"name": "Wheel", "components": [{"type": "Spinner", "speed": 1e39}]})");
+  std::filesystem::create_directories(assets / "scenes");
+  auto armWith = [](const std::string& spinnerFields) {
+    return R"({"objects": [{"name": "Root", "children": [{"name": "Arm", "components": [{"type": "Spinner", )" +
+           spinnerFields + "}]}]}]}";
+  };
+  const std::string wholeNumber = "expected a whole number from -2147483648 to 2147483647, got ";
+  const std::string number = "expected a number from -3.4028235e+38 to 3.4028235e+38, got ";
+  struct Case {
+    std::string scene;
+    std::string message;
+  };
+  const Case cases[] = {
+      {armWith(R"("turns": 3000000000)"), "Root/Arm: Spinner.turns: " + wholeNumber + "3000000000"},
+      {armWith(R"("turns": -3000000000)"), "Root/Arm: Spinner.turns: " + wholeNumber + "-3000000000"},
+      {armWith(R"("turns": 2.5)"), "Root/Arm: Spinner.turns: " + wholeNumber + "2.5"},
+      {armWith(R"("turns": "7")"), "Root/Arm: Spinner.turns: " + wholeNumber + "\"7\""},
+      {armWith(R"("turns": true)"), "Root/Arm: Spinner.turns: " + wholeNumber + "true"},
+      {armWith(R"("speed": 1e39)"), "Root/Arm: Spinner.speed: " + number + "1e+39"},
+      {armWith(R"("axis": [0, -1e39, 0])"), "Root/Arm: Spinner.axis[1]: " + number + "-1e+39"},
+      {armWith(R"("tint": [1, 1, 1e39])"), "Root/Arm: Spinner.tint[2]: " + number + "1e+39"},
+      {armWith(R"("ease": {"keys": [[0, 0], [1, 1e39]]})"), "Root/Arm: Spinner.ease[1][1]: " + number + "1e+39"},
+      {armWith(R"("lanes": [{}, {"width": 1e39}])"), "Root/Arm: Spinner.lanes[1].width: " + number + "1e+39"},
+      {armWith(R"("clockwise": 1)"), "Root/Arm: Spinner.clockwise: expected true or false, got 1"},
+      {armWith(R"("label": 7)"), "Root/Arm: Spinner.label: expected a text, got 7"},
+      {R"({"objects": [{"name": "Root", "layer": 3000000000}]})", "Root: layer: " + wholeNumber + "3000000000"},
+      {R"({"objects": [{"template": "prefabs/wheel", "name": 5}]})", "?: name: expected a text, got 5"},
+      {R"({"objects": [{"name": "Root", "children": [{"template": "prefabs/loud_wheel"}]}]})",
+       "prefabs/loud_wheel.json: Wheel: Spinner.speed: " + number + "1e+39"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    write("scenes/bad.json", c.scene);
+    size_t before = liveObjects();
+    Log::Clear();
+    auto error = Content::LoadScene(world, "scenes/bad");
+    ASSERT_TRUE(error);
+    // A template's own file is named when the bad value stands there.
+    const std::string expected = c.message.starts_with("prefabs/") ? c.message : "scenes/bad.json: " + c.message;
+    EXPECT_EQ(error->text(), expected);
+    EXPECT_EQ(liveObjects(), before);
+    EXPECT_EQ(world.FindObjectOfType<Spinner>(true), nullptr);
+    auto log = Log::Entries();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].text, "content refused: " + expected);
+  }
+
+  // No double holds these: the parser refuses the file before any field is read.
+  for (const char* literal : {"1e999", "-1e999"}) {
+    SCOPED_TRACE(literal);
+    write("scenes/bad.json", armWith(std::string(R"("speed": )") + literal));
+    size_t before = liveObjects();
+    Log::Clear();
+    auto error = Content::LoadScene(world, "scenes/bad");
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->text().starts_with("scenes/bad.json: number out of range: ")) << error->text();
+    EXPECT_NE(error->text().find(std::string("'") + literal + "'"), std::string::npos) << error->text();
+    EXPECT_EQ(liveObjects(), before);
+    EXPECT_EQ(Log::Entries().size(), 1u);
+  }
+}
+
+TEST_F(ContentTest, ValuesAtTheEdgesOfTheirFieldsRangeLoad) {
+  struct Case {
+    const char* fields;
+    int turns;
+    float speed;
+  };
+  const Case cases[] = {
+      {R"("turns": 2147483647, "speed": 3.4028235e+38)", 2147483647, std::numeric_limits<float>::max()},
+      {R"("turns": -2147483648, "speed": -3.4028235e+38)", -2147483648, std::numeric_limits<float>::lowest()},
+      {R"("turns": 3.0, "speed": 1e-50)", 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    auto error = Content::LoadSceneText(
+        world, std::string(R"({"objects": [{"name": "Arm", "components": [{"type": "Spinner", )") + c.fields + "}]}]}",
+        "scenes/edges.json");
+    ASSERT_FALSE(error) << error->text();
+    GameObject* arm = world.Find("Arm");
+    auto* spinner = arm->GetComponent<Spinner>();
+    EXPECT_EQ(spinner->turns, c.turns);
+    EXPECT_EQ(spinner->speed, c.speed);
+    world.DestroyImmediate(arm);
+  }
+}
+
+// A copy is no content file: the original's values come across whole, infinities too.
+TEST_F(ContentTest, CopiesKeepTheOriginalsInfiniteNumbers) {
+  ASSERT_FALSE(Content::LoadSceneText(world, kScene, "scenes/test.json"));
+  auto* spinner = world.Find("Car")->GetComponent<Spinner>();
+  spinner->speed = math::kInfinity;
+  spinner->axis = Vec3(-math::kInfinity, 0, 0);
+  GameObject* copy = Instantiate(world.Find("Car"));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetComponent<Spinner>()->speed, math::kInfinity);
+  EXPECT_EQ(copy->GetComponent<Spinner>()->axis.x, -math::kInfinity);
 }
 
 }  // namespace

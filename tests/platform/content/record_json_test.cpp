@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -98,9 +99,6 @@ TEST(RecordJson, BadTextsAreRefusedNamingTheFieldAndLeaveTheRecordAlone) {
   const std::vector<Case> cases = {
       {"{broken", "not valid JSON"},
       {"[1, 2]", "expected a JSON object"},
-      {R"({"zLimit":"3"})", "zLimit: expected a whole number"},
-      {R"({"zLimit":2.5})", "zLimit: expected a whole number"},
-      {R"({"zLimit":3000000000})", "zLimit: expected a whole number"},
       {R"({"enabled":1})", "enabled: expected true or false"},
       {R"({"size":"Huge"})", "size: expected one of Small, Large"},
       {R"({"offset":[1,2]})", "offset: expected a list of 3 numbers"},
@@ -117,6 +115,79 @@ TEST(RecordJson, BadTextsAreRefusedNamingTheFieldAndLeaveTheRecordAlone) {
     EXPECT_EQ(settings.zLimit, 1);  // as the last good read left it
     EXPECT_EQ(settings.title, "x");
   }
+}
+
+// A stored or fetched value beyond its field's range is refused as a value of the wrong kind is:
+// one message naming the field and the value, and the record as it was.
+TEST(RecordJson, ValuesBeyondTheirFieldsRangeAreRefused) {
+  const std::string wholeNumber = "expected a whole number from -2147483648 to 2147483647, got ";
+  const std::string number = "expected a number from -3.4028235e+38 to 3.4028235e+38, got ";
+  struct Case {
+    const char* text;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {R"({"zLimit":3000000000})", "zLimit: " + wholeNumber + "3000000000"},
+      {R"({"zLimit":-3000000000})", "zLimit: " + wholeNumber + "-3000000000"},
+      {R"({"zLimit":2.5})", "zLimit: " + wholeNumber + "2.5"},
+      {R"({"zLimit":"7"})", "zLimit: " + wholeNumber + "\"7\""},
+      {R"({"zLimit":true})", "zLimit: " + wholeNumber + "true"},
+      {R"({"speed":1e39})", "speed: " + number + "1e+39"},
+      {R"({"offset":[0,-1e39,0]})", "offset[1]: " + number + "-1e+39"},
+      {R"({"tint":[1,1,1,1e39]})", "tint[3]: " + number + "1e+39"},
+      {R"({"first":{"coins":3000000000}})", "first.coins: " + wholeNumber + "3000000000"},
+      {R"({"days":[1,2.5]})", "days[1]: " + wholeNumber + "2.5"},
+      {R"({"enabled":1})", "enabled: expected true or false, got 1"},
+      {R"({"title":7})", "title: expected a text, got 7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Settings settings;
+    ASSERT_EQ(RecordJson::FromJson(R"({"zLimit":1,"speed":2})", settings), std::nullopt);
+    EXPECT_EQ(RecordJson::FromJson(c.text, settings), c.message);
+    EXPECT_EQ(settings.zLimit, 1);
+    EXPECT_FLOAT_EQ(settings.speed, 2);
+  }
+
+  // No double holds these: the text is refused before any field is read.
+  for (const char* text : {R"({"zLimit":1e999})", R"({"speed":-1e999})"}) {
+    SCOPED_TRACE(text);
+    Settings settings;
+    const auto error = RecordJson::FromJson(text, settings);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->starts_with("number out of range: ")) << *error;
+    EXPECT_NE(error->find("1e999'"), std::string::npos) << *error;
+    EXPECT_EQ(settings.zLimit, 3);
+  }
+}
+
+TEST(RecordJson, ValuesAtTheEdgesOfTheirFieldsRangeAreRead) {
+  struct Case {
+    const char* text;
+    int zLimit;
+    float speed;
+  };
+  const std::vector<Case> cases = {
+      {R"({"zLimit":2147483647,"speed":3.4028235e+38})", 2147483647, std::numeric_limits<float>::max()},
+      {R"({"zLimit":-2147483648,"speed":-3.4028235e+38})", -2147483648, std::numeric_limits<float>::lowest()},
+      {R"({"zLimit":3.0,"speed":1e-50})", 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Settings settings;
+    ASSERT_EQ(RecordJson::FromJson(c.text, settings), std::nullopt);
+    EXPECT_EQ(settings.zLimit, c.zLimit);
+    EXPECT_EQ(settings.speed, c.speed);
+  }
+
+  // The largest float is written as a text just past it, and reads back as itself.
+  Settings largest;
+  largest.speed = std::numeric_limits<float>::max();
+  largest.offset = Vec3(std::numeric_limits<float>::lowest(), 0, 0);
+  Settings read;
+  ASSERT_EQ(RecordJson::FromJson(RecordJson::ToJson(largest), read), std::nullopt);
+  EXPECT_EQ(read.speed, largest.speed);
+  EXPECT_EQ(read.offset.x, largest.offset.x);
 }
 
 }  // namespace

@@ -44,11 +44,6 @@ void show(const Ref<GameObject>& object, bool shown) {
 
 }  // namespace
 
-GameManager* GameManager::Instance() {
-  if (!instance_) instance_ = FindObjectOfType<GameManager>();
-  return instance_.get();
-}
-
 void GameManager::Reflect(FieldVisitor& v) {
   v("CanTest", CanTest);
   v("Prograssion", Prograssion);
@@ -87,7 +82,7 @@ void GameManager::Reflect(FieldVisitor& v) {
 
 void GameManager::Awake() {
   if (SoundManager* sound = SoundManager::Instance()) sound->PlayBG(SoundType::BG, 1);
-  if (!instance_) instance_ = this;
+  becomeInstance();
   if (DevelopmentBuild && CanTest) {
     GameData::SetLevelNo(Prograssion - 1);
     GameData::SetSubLevelNo(LevelID - 1);

@@ -16,7 +16,6 @@
 #include "platform/maths/random.h"
 #include "platform/core/scene_event.h"
 #include "platform/content/scene_manager.h"
-#include "platform/store/store.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/ui/ui_graphics.h"
@@ -121,10 +120,10 @@ LevelProperties* GameManager::CurrentLevel() const {
   return group[sub].get();
 }
 
-int GameManager::Keys() const { return Prefs::Current().GetInt("KeyVal", 0); }
+int GameManager::Keys() const { return GameData::KeyVal(); }
 
 void GameManager::SetKeys(int value) {
-  Prefs::Current().SetInt("KeyVal", value);
+  GameData::SetKeyVal(value);
   UpdateKeys();
 }
 

@@ -83,7 +83,7 @@ TEST_F(AdsManagerTest, AnInterstitialInsideTheCoolDownIsDroppedAndClearsIt) {
   EXPECT_EQ(lastRequest().shown, "Admob");
   EXPECT_EQ(lastRequest().placement, (Strings{"InGame_ReplayBtn"}));
   EXPECT_EQ(shownFormats(direct), (Strings{"Interstitial", "Interstitial"}));
-  EXPECT_EQ(AnalyticsManager::PlacementName, (Strings{"InGame_ReplayBtn"}));
+  EXPECT_EQ(world.system<AnalyticsManager>().PlacementName, (Strings{"InGame_ReplayBtn"}));
 }
 
 TEST_F(AdsManagerTest, ARewardedRequestBlocksInterstitialsForTheRemoteDelay) {

@@ -37,7 +37,6 @@ class ServiceTestWorld : public ::testing::Test {
     platform::Devices::Use(&device);
     platform::Services::Start({});
     device.SetClock([this] { return world.clock().time; });
-    AnalyticsManager::PlacementName.clear();
   }
   ~ServiceTestWorld() override {
     frame();  // whatever a test left queued for the main thread runs while its world exists

@@ -103,7 +103,7 @@ bool AdNetworkBase::hasLoaded(AdFormat format, const std::string& unitId) {
 
 void AdNetworkBase::showFullScreen(AdFormat format, const std::string& unitId) {
   if (!isInitialized) return;
-  sdk().Show(format, unitId, PlacementText(AnalyticsManager::PlacementName));
+  sdk().Show(format, unitId, PlacementText(world().system<AnalyticsManager>().PlacementName));
 }
 
 void AdNetworkBase::answerInitialized(bool success, const std::string& reason) {

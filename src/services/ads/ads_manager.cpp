@@ -184,7 +184,7 @@ void AdsManager::interstitial(std::vector<std::string> placementName, bool direc
     requests()[record].shown = "cool-down";
     return;
   }
-  AnalyticsManager::PlacementName = std::move(placementName);
+  world().system<AnalyticsManager>().PlacementName = std::move(placementName);
   Ref<AdsManager> self(this);
   checkPings(record, [self, record, directOnly](bool mediation) {
     if (self) self->onInterstitialVerdict(record, mediation, directOnly);
@@ -214,7 +214,7 @@ void AdsManager::ShowRewarded(std::function<void()> UserReward, std::vector<std:
   }
   AppOpenTimer = now() + NextAppOpenDelay;
   OnRewardCompleted = std::move(UserReward);
-  AnalyticsManager::PlacementName = std::move(placementName);
+  world().system<AnalyticsManager>().PlacementName = std::move(placementName);
   Ref<AdsManager> self(this);
   checkPings(record, [self, record](bool mediation) {
     if (self) self->onRewardedVerdict(record, mediation);

@@ -3,10 +3,6 @@
 #include <algorithm>
 
 #include "platform/content/content.h"
-#include "services/ads/ads_manager.h"
-#include "services/ads/ads_remote_settings.h"
-#include "services/common/data_base.h"
-#include "services/monitors/raminfo.h"
 #include "platform/core/log.h"
 #include "platform/outside/outside_services.h"
 #include "platform/maths/random.h"
@@ -30,7 +26,6 @@ GameSession::GameSession(const SessionOptions& options) {
   device_.SetFrameCounter([this] { return static_cast<long long>(world_.clock().frameCount); });
   if (options.ramMB) device_.SetMemory(*options.ramMB, std::min(*options.ramMB, device_.AvailableMemoryMB()));
   Devices::Use(&device_);
-  game::Raminfo::RamSize = -1;  // the memory is read from this session's device
   Services::Start(ServicesOptions{saveDir_, options.seed});
   applyConditions(options);
 }
@@ -53,9 +48,6 @@ void GameSession::applyConditions(const SessionOptions& options) {
     if (options.rewardGranted) network->SetRewardGranted(*options.rewardGranted);
   }
   for (const auto& [key, value] : options.remote) Services::SetRemoteValue(key, value);
-  // The program-wide ads state starts afresh with the session's store.
-  game::DataBase<game::AdsRemoteSettings>::Unload();
-  game::AdsManager::ClearRequests();
 }
 
 GameSession::~GameSession() {

@@ -111,9 +111,9 @@ json soundsJson() {
   return sounds;
 }
 
-json adsJson() {
+json adsJson(World& world) {
   json ads = json::array();
-  for (const game::AdRequestRecord& r : game::AdsManager::Requests()) {
+  for (const game::AdRequestRecord& r : world.system<game::AdRequestLog>().records) {
     ads.push_back({{"time", r.time}, {"format", AdFormatName(r.format)}, {"placement", r.placement},
                    {"verdict", r.verdict}, {"shown", r.shown}, {"reward", r.reward},
                    {"rewardedAt", r.rewardedAt < 0 ? json(nullptr) : json(r.rewardedAt)}});
@@ -167,7 +167,7 @@ json RunRecorder::Report(GameSession& session) const {
   out["sounds"] = soundsJson();
   out["vibrations"] = deviceCalls(session.device(), "Vibrate", "milliseconds");
   out["toasts"] = deviceCalls(session.device(), "ShowToast", "text");
-  out["ads"] = adsJson();
+  out["ads"] = adsJson(world);
   out["log"] = logJson();
   return out;
 }

@@ -35,6 +35,10 @@ int GameData::CanShowDailyReward() { return readInt("CanShowDailyReward", 0); }
 void GameData::SetCanShowDailyReward(int value) { writeInt("CanShowDailyReward", value); }
 std::string GameData::LevelOrder() { return store().GetString("LevelOrder", ""); }
 void GameData::SetLevelOrder(const std::string& value) { store().SetString("LevelOrder", value); }
+int GameData::KeyVal() { return readInt("KeyVal", 0); }
+void GameData::SetKeyVal(int value) { writeInt("KeyVal", value); }
+int GameData::PrivacyPolicy() { return readInt("PrivacyPolicy", 0); }
+void GameData::SetPrivacyPolicy(int value) { writeInt("PrivacyPolicy", value); }
 int GameData::Score() { return readInt("Score", 0); }
 void GameData::SetScore(int value) { writeInt("Score", value); }
 int GameData::IsRated() { return readInt("IsRated", 0); }

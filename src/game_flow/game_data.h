@@ -26,6 +26,10 @@ class GameData {
   static void SetCanShowDailyReward(int value);
   static std::string LevelOrder();
   static void SetLevelOrder(const std::string& value);
+  static int KeyVal();  // keys collected toward the chest
+  static void SetKeyVal(int value);
+  static int PrivacyPolicy();  // 1 once the policy was accepted in the ads module's popup
+  static void SetPrivacyPolicy(int value);
   static int Score();
   static void SetScore(int value);
   static int IsRated();

@@ -16,7 +16,6 @@
 #include "platform/maths/random.h"
 #include "platform/core/scene_event.h"
 #include "platform/content/scene_manager.h"
-#include "platform/store/store.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/ui/ui_graphics.h"
@@ -44,11 +43,6 @@ void show(const Ref<GameObject>& object, bool shown) {
 }
 
 }  // namespace
-
-GameManager* GameManager::Instance() {
-  if (!instance_) instance_ = FindObjectOfType<GameManager>();
-  return instance_.get();
-}
 
 void GameManager::Reflect(FieldVisitor& v) {
   v("CanTest", CanTest);
@@ -88,7 +82,7 @@ void GameManager::Reflect(FieldVisitor& v) {
 
 void GameManager::Awake() {
   if (SoundManager* sound = SoundManager::Instance()) sound->PlayBG(SoundType::BG, 1);
-  if (!instance_) instance_ = this;
+  becomeInstance();
   if (DevelopmentBuild && CanTest) {
     GameData::SetLevelNo(Prograssion - 1);
     GameData::SetSubLevelNo(LevelID - 1);
@@ -127,10 +121,10 @@ LevelProperties* GameManager::CurrentLevel() const {
   return group[sub].get();
 }
 
-int GameManager::Keys() const { return Prefs::Current().GetInt("KeyVal", 0); }
+int GameManager::Keys() const { return GameData::KeyVal(); }
 
 void GameManager::SetKeys(int value) {
-  Prefs::Current().SetInt("KeyVal", value);
+  GameData::SetKeyVal(value);
   UpdateKeys();
 }
 

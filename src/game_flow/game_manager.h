@@ -12,6 +12,7 @@
 #include "platform/core/fields.h"
 #include "platform/scene/material.h"
 #include "platform/core/object.h"
+#include "services/common/singleton_x.h"
 
 namespace platform {
 class Camera;
@@ -28,12 +29,12 @@ class FailScreen;
 class KeyBar;
 class PlayerMovement;
 
-class GameManager : public platform::Component {
+// The scene's manager, GameManager::Instance(): the first one to wake, searched for again in the
+// loaded scenes when the stored one no longer exists.
+class GameManager : public SingletonX<GameManager> {
   AISLE_COMPONENT(GameManager)
 
  public:
-  // The scene's manager; searched for again when the stored one no longer exists.
-  static GameManager* Instance();
   // Development builds honour CanTest (tests and `aisle sim --dev` switch it on).
   static inline bool DevelopmentBuild = false;
 
@@ -95,8 +96,6 @@ class GameManager : public platform::Component {
   void UpdateKeys();
   int subLevelCount() const;
   void reloadScene(int offset);
-
-  static inline platform::Ref<GameManager> instance_;
 };
 
 }  // namespace game

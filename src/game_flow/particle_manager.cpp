@@ -18,16 +18,12 @@ void ParticleClass::Reflect(FieldVisitor& v) {
   v("obj", obj);
 }
 
-ParticleManager* ParticleManager::Instance() { return instance_.get(); }
-
 void ParticleManager::Reflect(FieldVisitor& v) {
   v("particleData", particleData);
   v("tempParticle", tempParticle);
 }
 
-void ParticleManager::Awake() {
-  if (!instance_) instance_ = this;
-}
+void ParticleManager::Awake() { becomeInstance(); }
 
 GameObject* ParticleManager::spawnParticles(ParticleType type, Vec3 Pos, Vec3 rot, Transform* parent) {
   if (Raminfo::Ram() < 3.0f) return nullptr;  // no pooled effects on small devices

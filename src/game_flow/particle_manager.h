@@ -8,6 +8,7 @@
 #include "platform/content/content.h"
 #include "platform/core/fields.h"
 #include "platform/maths/math.h"
+#include "services/common/singleton_x.h"
 
 namespace platform {
 class GameObject;
@@ -33,12 +34,12 @@ struct ParticleClass {
   void Reflect(platform::FieldVisitor& v);
 };
 
-class ParticleManager : public platform::Component {
+// The scene's particle manager, ParticleManager::Instance() (null until one woke): the first one
+// to wake while none exists.
+class ParticleManager : public SingletonX<ParticleManager, SingletonLookup::StoredOnly> {
   AISLE_COMPONENT(ParticleManager)
 
  public:
-  static ParticleManager* Instance();
-
   std::vector<ParticleClass> particleData;
   platform::Ref<platform::ParticleSystem> tempParticle;
 
@@ -52,8 +53,6 @@ class ParticleManager : public platform::Component {
  private:
   platform::Sequence deactivateAfter(platform::Ref<platform::GameObject> instance, float seconds);
   platform::Sequence coolDown(size_t row);
-
-  static inline platform::Ref<ParticleManager> instance_;
 };
 
 // Starts a fixed group of particle systems.

@@ -15,22 +15,13 @@ void SoundClass::Reflect(FieldVisitor& v) {
   v("clip", clip);
 }
 
-SoundManager* SoundManager::Instance() { return instance_.get(); }
-
 void SoundManager::Reflect(FieldVisitor& v) {
   v("soundData", soundData);
   v("OneShotSound", OneShotSound);
   v("BgSound", BgSound);
 }
 
-void SoundManager::Awake() {
-  if (instance_ && instance_.get() != this) {
-    Destroy(gameObject());  // the program already has its sound player
-    return;
-  }
-  instance_ = this;
-  DontDestroyOnLoad(gameObject());
-}
+void SoundManager::Awake() { becomeProgramWideInstance(); }
 
 const SoundClass* SoundManager::find(SoundType type) const {
   for (const SoundClass& row : soundData) {

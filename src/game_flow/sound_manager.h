@@ -8,6 +8,7 @@
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
+#include "services/common/singleton_x.h"
 
 namespace game {
 
@@ -24,12 +25,12 @@ struct SoundClass {
   void Reflect(platform::FieldVisitor& v);
 };
 
-class SoundManager : public platform::Component {
+// The program's sound player, SoundManager::Instance() (null until one woke): the first one
+// survives scene loads; one brought by a later scene destroys its object.
+class SoundManager : public SingletonX<SoundManager, SingletonLookup::StoredOnly> {
   AISLE_COMPONENT(SoundManager)
 
  public:
-  static SoundManager* Instance();
-
   std::vector<SoundClass> soundData;
   platform::Ref<platform::AudioSource> OneShotSound;
   platform::Ref<platform::AudioSource> BgSound;
@@ -42,8 +43,6 @@ class SoundManager : public platform::Component {
 
  private:
   const SoundClass* find(SoundType type) const;
-
-  static inline platform::Ref<SoundManager> instance_;
 };
 
 class SoundInstance : public platform::Component {

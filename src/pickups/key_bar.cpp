@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "game_flow/game_data.h"
 #include "platform/core/fields.h"
 #include "platform/core/game_object.h"
-#include "platform/store/store.h"
 
 namespace game {
 
@@ -12,7 +12,7 @@ using namespace platform;
 
 void KeyBar::Reflect(FieldVisitor& v) { v("keys", keys); }
 
-void KeyBar::Awake() { Show(Prefs::Current().GetInt("KeyVal", 0)); }
+void KeyBar::Awake() { Show(GameData::KeyVal()); }
 
 void KeyBar::Show(int count) {
   for (auto& key : keys) {

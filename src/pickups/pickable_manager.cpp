@@ -14,14 +14,6 @@ void PickableManager::Reflect(FieldVisitor& v) {
   v("Groom", Groom);
 }
 
-void PickableManager::setInstance() {
-  if (!instance_) instance_ = FindObjectOfType<PickableManager>();
-}
-
-void PickableManager::getInstance() {
-  if (!instance_) instance_ = this;
-}
-
 GameObject* PickableManager::getPickable(PickableTypes type) const {
   for (const PickableClass& entry : pickableData) {
     if (entry.Type == type) return entry.obj.get();

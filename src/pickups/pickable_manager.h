@@ -20,6 +20,7 @@
 #include "platform/maths/random.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
+#include "services/common/singleton_x.h"
 
 namespace game {
 
@@ -35,27 +36,24 @@ struct PickableClass {
   void Reflect(platform::FieldVisitor& v);
 };
 
-class PickableManager : public platform::Component {
+// The registry in use, PickableManager::Instance(): empty when never set or when its object has
+// been destroyed (by a scene reload, say). A registry takes the place when it wakes and none is in
+// use; setInstance() finds the scene's registry when none is in use.
+class PickableManager : public SingletonX<PickableManager, SingletonLookup::StoredOnly> {
   AISLE_COMPONENT(PickableManager)
 
  public:
-  // The registry in use; empty when never set or when its object has been destroyed.
-  static PickableManager* Instance() { return instance_.get(); }
-  // Finds the scene's registry when none is in use.
-  static void setInstance();
+  static void setInstance() { searchScenes(); }
 
   std::vector<PickableClass> pickableData;
   platform::Ref<platform::Component> Groom;  // the groom outfit sets, once groom gates exist
 
   void Reflect(platform::FieldVisitor& v) override;
   void Awake() override { getInstance(); }
-  void getInstance();
+  void getInstance() { becomeInstance(); }
 
   // The template of the first entry with this key, or null.
   platform::GameObject* getPickable(PickableTypes type) const;
-
- private:
-  static inline platform::Ref<PickableManager> instance_;
 };
 
 // Side records are plain records with `type`, `XValue` and `Obj` (a reference to the spawned side

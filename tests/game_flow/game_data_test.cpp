@@ -16,7 +16,8 @@ TEST_F(GameDataTest, AFreshInstallReadsTheDefaults) {
   EXPECT_EQ(GameData::Vibration(), 1);
   EXPECT_EQ(GameData::SoundVolume(), 1);
   for (int value : {GameData::PP(), GameData::LevelNo(), GameData::SubLevelNo(), GameData::VisibleLevelId(),
-                    GameData::Coins(), GameData::CanShowDailyReward(), GameData::Score(), GameData::IsRated()}) {
+                    GameData::Coins(), GameData::CanShowDailyReward(), GameData::Score(), GameData::IsRated(),
+                    GameData::KeyVal(), GameData::PrivacyPolicy()}) {
     EXPECT_EQ(value, 0);
   }
   EXPECT_EQ(GameData::LevelOrder(), "");
@@ -34,6 +35,37 @@ TEST_F(GameDataTest, SettersWriteThroughAndCoinsNeverGoNegative) {
   EXPECT_FALSE(GameData::HasLevelOrder());
   GameData::SetLevelOrder("210");
   EXPECT_TRUE(GameData::HasLevelOrder());
+}
+
+TEST_F(GameDataTest, EachIntegerIsKeptUnderItsOwnKey) {
+  struct Case {
+    const char* key;
+    void (*set)(int);
+    int (*get)();
+  };
+  const Case cases[] = {
+      {"PP", GameData::SetPP, GameData::PP},
+      {"LevelNo", GameData::SetLevelNo, GameData::LevelNo},
+      {"SubLevelNo", GameData::SetSubLevelNo, GameData::SubLevelNo},
+      {"VisibleLevelId", GameData::SetVisibleLevelId, GameData::VisibleLevelId},
+      {"Coins", GameData::SetCoins, GameData::Coins},
+      {"Vibration", GameData::SetVibration, GameData::Vibration},
+      {"SoundVolume", GameData::SetSoundVolume, GameData::SoundVolume},
+      {"CanShowDailyReward", GameData::SetCanShowDailyReward, GameData::CanShowDailyReward},
+      {"Score", GameData::SetScore, GameData::Score},
+      {"IsRated", GameData::SetIsRated, GameData::IsRated},
+      {"KeyVal", GameData::SetKeyVal, GameData::KeyVal},
+      {"PrivacyPolicy", GameData::SetPrivacyPolicy, GameData::PrivacyPolicy},
+  };
+  int value = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    c.set(++value);
+    EXPECT_EQ(store->GetInt(c.key, -1), value);
+    store->SetInt(c.key, value + 100);
+    EXPECT_EQ(c.get(), value + 100);
+  }
+  EXPECT_EQ(store->Entries().size(), std::size(cases));  // nothing written elsewhere
 }
 
 TEST_F(GameDataTest, CheckRemoteValuesFillsOnlyAnEmptyOrder) {

@@ -30,13 +30,9 @@ struct CuesTest : ::testing::Test {
 
   CuesTest() {
     Devices::Use(&device);
-    Raminfo::RamSize = -1;
     SoundRecord::Clear();
   }
-  ~CuesTest() override {
-    Devices::Use(nullptr);
-    Raminfo::RamSize = -1;
-  }
+  ~CuesTest() override { Devices::Use(nullptr); }
 };
 
 // A manager with one row per kind given, each a one-second burst unless it loops.

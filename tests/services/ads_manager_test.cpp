@@ -40,7 +40,7 @@ TEST_F(AdsManagerTest, NetworksStartOnlyWithInternetAndEnoughMemory) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.totalMB) + " MB, " + std::to_string(c.availableMB) + " MB available");
     platform::Services::Start({});
-    Raminfo::RamSize = -1;
+    world.system<Raminfo>().RamSize = -1;  // measured again on this case's device
     device.SetMemory(c.totalMB, c.availableMB);
     DataBase<AdsRemoteSettings>::Instance().ShowMediationOn2GB = c.mediationOn2GB;
     admob->isInitialized = false;
@@ -83,7 +83,7 @@ TEST_F(AdsManagerTest, AnInterstitialInsideTheCoolDownIsDroppedAndClearsIt) {
   EXPECT_EQ(lastRequest().shown, "Admob");
   EXPECT_EQ(lastRequest().placement, (Strings{"InGame_ReplayBtn"}));
   EXPECT_EQ(shownFormats(direct), (Strings{"Interstitial", "Interstitial"}));
-  EXPECT_EQ(AnalyticsManager::PlacementName, (Strings{"InGame_ReplayBtn"}));
+  EXPECT_EQ(world.system<AnalyticsManager>().PlacementName, (Strings{"InGame_ReplayBtn"}));
 }
 
 TEST_F(AdsManagerTest, ARewardedRequestBlocksInterstitialsForTheRemoteDelay) {
@@ -145,11 +145,10 @@ TEST_F(AdsManagerTest, ASlowProbeTimesOutWithAToastAndOnlyTheNewestRequestIsAnsw
   ASSERT_EQ(device.Toasts().size(), 1u);
   EXPECT_EQ(device.Toasts()[0].text, "Poor Internet Connections!");
 
-  const auto& requests = AdsManager::Requests();
-  ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(requests[0].verdict, "superseded");
-  EXPECT_EQ(requests[1].verdict, "timed out");
-  EXPECT_EQ(requests[1].shown, "no ad");
+  ASSERT_EQ(requests().size(), 2u);
+  EXPECT_EQ(requests()[0].verdict, "superseded");
+  EXPECT_EQ(requests()[1].verdict, "timed out");
+  EXPECT_EQ(requests()[1].shown, "no ad");
   play(5);
   EXPECT_TRUE(shownFormats(direct).empty());
   EXPECT_TRUE(shownFormats(mediation).empty());

@@ -19,7 +19,6 @@ namespace game::testing {
 class AdsTestWorld : public ServiceTestWorld {
  protected:
   AdsTestWorld() {
-    AdsManager::ClearRequests();
     ThreadDispatcher::Instance();
     object = world.CreateObject("AdsManager");
     admob = object->AddComponent<AdNetworkAdmob>();
@@ -40,8 +39,6 @@ class AdsTestWorld : public ServiceTestWorld {
     platform::Services::DirectAdNetwork().SetShowSeconds(1);
     platform::Services::MediationAdNetwork().SetShowSeconds(1);
   }
-  ~AdsTestWorld() override { AdsManager::ClearRequests(); }
-
   // Plays for `seconds` of game time in frames of 1/60 s.
   void play(double seconds) { frames(static_cast<int>(seconds * 60 + 0.5)); }
 
@@ -53,7 +50,9 @@ class AdsTestWorld : public ServiceTestWorld {
     ASSERT_TRUE(applovin->isInitialized);
   }
 
-  const AdRequestRecord& lastRequest() const { return AdsManager::Requests().back(); }
+  // The world's ad requests so far.
+  std::vector<AdRequestRecord>& requests() { return world.system<AdRequestLog>().records; }
+  const AdRequestRecord& lastRequest() { return requests().back(); }
 
   // The impressions of full-screen ads a network has made, by format name.
   static std::vector<std::string> shownFormats(platform::AdNetworkSdk& sdk) {

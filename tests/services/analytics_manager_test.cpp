@@ -94,16 +94,16 @@ TEST_F(AnalyticsManagerTest, AdLogsNameFormatNetworkAndActionWhileLogAdEventsIsO
 }
 
 TEST_F(AnalyticsManagerTest, AnImpressionReportsItsPlacementWhateverLogAdEventsSays) {
-  AnalyticsManager::PlacementName = {"Gameplay", "Magnet"};
+  world.system<AnalyticsManager>().PlacementName = {"Gameplay", "Magnet"};
   AnalyticsManager::Ads_ReportPlacement(AdNetwork::Admob, AdFormat::Rewarded);
   EXPECT_EQ(metricTexts(), (Strings{R"({"Rewarded":{"Placements":{"Gameplay":"Magnet"}}})",
                                     R"({"Rewarded":{"Networks":{"Admob":"Impression"}}})"}));
 
   platform::Services::Analytics().Clear();
   DataBase<AdsRemoteSettings>::Instance().LogAdEvents = false;
-  AnalyticsManager::PlacementName = {"Level Complete"};
+  world.system<AnalyticsManager>().PlacementName = {"Level Complete"};
   AnalyticsManager::Ads_ReportPlacement(AdNetwork::Applovin, AdFormat::Interstitial);
-  AnalyticsManager::PlacementName.clear();  // an impression before any placement was asked for
+  world.system<AnalyticsManager>().PlacementName.clear();  // an impression before any placement was asked for
   AnalyticsManager::Ads_ReportPlacement(AdNetwork::Admob, AdFormat::Banner);
   EXPECT_EQ(metricTexts(), (Strings{R"({"Interstitial":{"Placements":"Level Complete"}})",
                                     R"({"Banner":{"Placements":null}})"}));

@@ -50,15 +50,17 @@ TEST_F(DataBaseTest, AStoredRecordIsLoadedAndChangesAreStoredOnlyWhenSaved) {
 
   replacement.ShowInternetPopup = false;
   Settings::Override_Data(replacement);
-  Settings::Unload();
-  EXPECT_FALSE(Settings::Instance().ShowInternetPopup);
-  EXPECT_EQ(Settings::Instance().NextInterstitialDelay, 25);
+  {
+    platform::World nextRun;  // reads the store afresh
+    EXPECT_FALSE(Settings::Instance().ShowInternetPopup);
+    EXPECT_EQ(Settings::Instance().NextInterstitialDelay, 25);
+  }
 }
 
 TEST_F(DataBaseTest, AnUnreadableRecordGivesWayToTheDefaults) {
   for (const char* damaged : {"{not json", R"({"AdmobPings":"fast"})", "[1,2]"}) {
     SCOPED_TRACE(damaged);
-    Settings::Unload();
+    platform::World run;  // a run of its own, so the record is read from the store
     platform::Log::Clear();
     store->SetString(kKey, damaged);
     EXPECT_TRUE(isDefault(Settings::Instance()));
@@ -75,11 +77,13 @@ TEST_F(DataBaseTest, TheVisualizerOverridesOnAwakeShowsTheStoredRecordAndStaysAl
   visualizer->OverrideData_OnAwake = true;
   visualizer->m_AdsRemoteSettings.AdmobPings = 900;
   world.FinishConstruction(object);
-  EXPECT_EQ(DataVisualizer::Instance.get(), visualizer);
+  EXPECT_EQ(DataVisualizer::Instance(), visualizer);
   EXPECT_EQ(object->scene(), platform::World::kKeepAliveScene);
   EXPECT_EQ(Settings::Instance().AdmobPings, 900);
-  Settings::Unload();
-  EXPECT_EQ(Settings::Instance().AdmobPings, 900);  // it was stored
+  {
+    platform::World nextRun;
+    EXPECT_EQ(Settings::Instance().AdmobPings, 900);  // it was stored
+  }
 
   AdsRemoteSettings remote;
   remote.MediationPings = 60;
@@ -92,7 +96,7 @@ TEST_F(DataBaseTest, TheVisualizerOverridesOnAwakeShowsTheStoredRecordAndStaysAl
   duplicate->AddComponent<DataVisualizer>();
   frame();
   EXPECT_FALSE(duplicate);  // its object is gone
-  EXPECT_EQ(DataVisualizer::Instance.get(), visualizer);
+  EXPECT_EQ(DataVisualizer::Instance(), visualizer);
 }
 
 }  // namespace

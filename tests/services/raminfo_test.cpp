@@ -25,7 +25,7 @@ TEST_F(RaminfoTest, RamIsTheTotalInGigabytesRoundedUpToATenthAndMeasuredOnce) {
   for (const Case& c : {Case{2048, 2.0f}, Case{3000, 3.0f}, Case{3001, 3.0f}, Case{3072, 3.0f},
                         Case{3073, 3.1f}, Case{1, 0.1f}, Case{5940, 5.9f}, Case{12288, 12.0f}}) {
     SCOPED_TRACE(c.totalMB);
-    Raminfo::RamSize = -1.0f;
+    world.system<Raminfo>().RamSize = -1.0f;  // measured again on this case's device
     device.SetMemory(c.totalMB, 1000);
     EXPECT_FLOAT_EQ(Raminfo::Ram(), c.gigabytes);
     EXPECT_FLOAT_EQ(Raminfo::RamInMB(), static_cast<float>(c.totalMB));
@@ -39,8 +39,8 @@ TEST_F(RaminfoTest, RamIsTheTotalInGigabytesRoundedUpToATenthAndMeasuredOnce) {
 TEST_F(RaminfoTest, RemainingRamIsTheAvailableMemoryOrTheTotalWhenTheReportFails) {
   device.SetMemory(4096, 1500);
   EXPECT_FLOAT_EQ(Raminfo::reamaningRam(), 1500.0f);
-  EXPECT_EQ(meminfo::minf.memAvailableKB, 1500 * 1024);
-  EXPECT_EQ(meminfo::minf.memTotalKB, 4096 * 1024);
+  EXPECT_EQ(world.system<meminfo>().minf.memAvailableKB, 1500 * 1024);
+  EXPECT_EQ(world.system<meminfo>().minf.memTotalKB, 4096 * 1024);
   EXPECT_FALSE(logged(platform::LogLevel::Warning, "Could not get Memory Info"));
 
   device.SetMemory(4096, -1);
@@ -67,7 +67,7 @@ TEST_F(RaminfoTest, MeminfoKeepsEveryFieldOfTheSystemReport) {
   platform::Devices::Use(&desktop);
 
   EXPECT_TRUE(meminfo::getMemInfo());
-  const platform::MemInfo& m = meminfo::minf;
+  const platform::MemInfo& m = world.system<meminfo>().minf;
   EXPECT_EQ(m.memTotalKB, 3913592);
   EXPECT_EQ(m.memFreeKB, 214876);
   EXPECT_EQ(m.memAvailableKB, 1574911);

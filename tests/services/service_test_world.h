@@ -1,6 +1,6 @@
 #pragma once
 // A headless world for the services' tests: a scripted phone, a store in memory, a fresh set of
-// outside services, and the program-wide state of the services module put back to its start.
+// outside services, and a world of its own (which holds what the services remember in a run).
 
 #include <gtest/gtest.h>
 
@@ -37,15 +37,11 @@ class ServiceTestWorld : public ::testing::Test {
     platform::Devices::Use(&device);
     platform::Services::Start({});
     device.SetClock([this] { return world.clock().time; });
-    DataBase<AdsRemoteSettings>::Unload();
-    AnalyticsManager::PlacementName.clear();
-    Raminfo::RamSize = -1.0f;
   }
   ~ServiceTestWorld() override {
     frame();  // whatever a test left queued for the main thread runs while its world exists
     platform::Services::Stop();
     platform::Devices::Use(nullptr);
-    DataBase<AdsRemoteSettings>::Unload();
   }
 
   // One frame: the services' clock moves by the frame's real time, then the world steps.

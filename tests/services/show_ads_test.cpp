@@ -16,9 +16,9 @@ using Strings = std::vector<std::string>;
 
 class ShowAdsTest : public testing::AdsTestWorld {
  protected:
-  static std::vector<Strings> placements() {
+  std::vector<Strings> placements() {
     std::vector<Strings> found;
-    for (const AdRequestRecord& r : AdsManager::Requests()) found.push_back(r.placement);
+    for (const AdRequestRecord& r : requests()) found.push_back(r.placement);
     return found;
   }
 };
@@ -33,7 +33,7 @@ TEST_F(ShowAdsTest, AButtonAsksOnEveryClickAndFromItsSecondEnablingOnEveryEnabli
   plain->AddComponent<ShowAds>()->Placement = "Upgrade Screen";
 
   withButton->SetActive(true);
-  EXPECT_TRUE(AdsManager::Requests().empty());
+  EXPECT_TRUE(requests().empty());
   button->Press();
   EXPECT_EQ(placements(), (std::vector<Strings>{{"Level Complete"}}));
   withButton->SetActive(false);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "game_flow/game_data.h"
 #include "platform/outside/device.h"
 #include "platform/core/log.h"
 #include "platform/store/store.h"
@@ -17,10 +18,10 @@ bool AdConstants::InternetAvailable() {
   return platform::Devices::Current().InternetReachability() != platform::Reachability::NotReachable;
 }
 
-bool AdConstants::PolicyAccepted() { return platform::Prefs::Current().GetInt("PrivacyPolicy", 0) == 1; }
+bool AdConstants::PolicyAccepted() { return GameData::PrivacyPolicy() == 1; }
 
 void AdConstants::AcceptPolicy() {
-  platform::Prefs::Current().SetInt("PrivacyPolicy", 1);
+  GameData::SetPrivacyPolicy(1);
   platform::Prefs::Current().Flush();
 }
 
@@ -102,7 +103,7 @@ bool AdNetworkBase::hasLoaded(AdFormat format, const std::string& unitId) {
 
 void AdNetworkBase::showFullScreen(AdFormat format, const std::string& unitId) {
   if (!isInitialized) return;
-  sdk().Show(format, unitId, PlacementText(AnalyticsManager::PlacementName));
+  sdk().Show(format, unitId, PlacementText(world().system<AnalyticsManager>().PlacementName));
 }
 
 void AdNetworkBase::answerInitialized(bool success, const std::string& reason) {

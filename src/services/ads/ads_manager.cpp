@@ -56,17 +56,10 @@ void AdsManager::Reflect(platform::FieldVisitor& v) {
   v("NextAppOpenDelay", NextAppOpenDelay);
 }
 
-void AdsManager::Awake() {
-  if (m_Instance && m_Instance.get() != this) {
-    world().Destroy(gameObject());
-    return;
-  }
-  m_Instance = this;
-  world().DontDestroyOnLoad(gameObject());
-}
+void AdsManager::Awake() { becomeProgramWideInstance(); }
 
 void AdsManager::Start() {
-  if (m_Instance.get() != this) return;
+  if (!isInstance()) return;
   if (InitializeOnStart) Initialize_AdNetworks();
 }
 
@@ -165,8 +158,9 @@ void AdsManager::ResumeAllBanners() {
 }
 
 size_t AdsManager::note(AdFormat format, std::vector<std::string> placement) {
-  requests.push_back(AdRequestRecord{now(), format, std::move(placement), "", "", ""});
-  return requests.size() - 1;
+  std::vector<AdRequestRecord>& log = requests();
+  log.push_back(AdRequestRecord{now(), format, std::move(placement), "", "", ""});
+  return log.size() - 1;
 }
 
 void AdsManager::ShowInterstitial(std::vector<std::string> placementName) {
@@ -181,16 +175,16 @@ void AdsManager::interstitial(std::vector<std::string> placementName, bool direc
   AppOpenTimer = now() + NextAppOpenDelay;
   const size_t record = note(AdFormat::Interstitial, placementName);
   if (!AdConstants::AdsAvailable()) {
-    requests[record].shown = "offline";
+    requests()[record].shown = "offline";
     return;
   }
   if (!(now() > InterstitialTimer)) {
     // Dropped, and the cool-down is cleared so the next request passes.
     InterstitialTimer = 0;
-    requests[record].shown = "cool-down";
+    requests()[record].shown = "cool-down";
     return;
   }
-  AnalyticsManager::PlacementName = std::move(placementName);
+  world().system<AnalyticsManager>().PlacementName = std::move(placementName);
   Ref<AdsManager> self(this);
   checkPings(record, [self, record, directOnly](bool mediation) {
     if (self) self->onInterstitialVerdict(record, mediation, directOnly);
@@ -208,19 +202,19 @@ void AdsManager::onInterstitialVerdict(size_t record, bool mediation, bool direc
     Admob->ShowInterstitial();
     shown = platform::Services::kDirectNetworkName;
   }
-  if (record < requests.size()) requests[record].shown = shown;
+  if (record < requests().size()) requests()[record].shown = shown;
 }
 
 void AdsManager::ShowRewarded(std::function<void()> UserReward, std::vector<std::string> placementName) {
   const size_t record = note(AdFormat::Rewarded, placementName);
   if (!AdConstants::InternetAvailable()) {
     platform::Devices::Current().ShowToast("Sorry, No Internet Connection!");
-    requests[record].shown = "offline";
+    requests()[record].shown = "offline";
     return;
   }
   AppOpenTimer = now() + NextAppOpenDelay;
   OnRewardCompleted = std::move(UserReward);
-  AnalyticsManager::PlacementName = std::move(placementName);
+  world().system<AnalyticsManager>().PlacementName = std::move(placementName);
   Ref<AdsManager> self(this);
   checkPings(record, [self, record](bool mediation) {
     if (self) self->onRewardedVerdict(record, mediation);
@@ -240,32 +234,35 @@ void AdsManager::onRewardedVerdict(size_t record, bool mediation) {
     platform::Devices::Current().ShowToast("Sorry, no video available");
     shown = "no video available";
   }
-  if (record < requests.size()) requests[record].shown = shown;
+  if (record < requests().size()) requests()[record].shown = shown;
 }
 
 void AdsManager::checkPings(size_t record, std::function<void(bool)> verdict) {
   InternetSpeedTest* tester = InternetSpeedTest::Instance();
   if (!tester) {
     platform::Log::Warning("No InternetSpeedTest in the scene: no ad");
-    requests[record].shown = "no ad";
+    requests()[record].shown = "no ad";
     return;
   }
-  requests[record].verdict = "pending";
+  requests()[record].verdict = "pending";
+  // The requests belong to the world, which outlives the tester holding these answers.
+  std::vector<AdRequestRecord>& log = requests();
   tester->CheckPings(
-      [record, verdict = std::move(verdict)](bool mediation) {
-        if (record < requests.size()) requests[record].verdict = mediation ? "mediation" : "direct";
+      [&log, record, verdict = std::move(verdict)](bool mediation) {
+        if (record < log.size()) log[record].verdict = mediation ? "mediation" : "direct";
         verdict(mediation);
       },
-      [record](const std::string& why) {
-        if (record >= requests.size()) return;
-        requests[record].verdict = why;
-        requests[record].shown = "no ad";
+      [&log, record](const std::string& why) {
+        if (record >= log.size()) return;
+        log[record].verdict = why;
+        log[record].shown = "no ad";
       });
 }
 
 
 AdRequestRecord* AdsManager::lastRewardedShown() {
-  for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
+  std::vector<AdRequestRecord>& log = requests();
+  for (auto it = log.rbegin(); it != log.rend(); ++it) {
     if (it->format != AdFormat::Rewarded) continue;
     if (it->shown != platform::Services::kDirectNetworkName && it->shown != platform::Services::kMediationNetworkName) {
       continue;

@@ -6,11 +6,11 @@
 // (DataBase<AdsRemoteSettings>). Times are seconds of game time since the world started.
 //
 // One manager lives for the whole program (it survives scene loads; a second one destroys its
-// object when it wakes), reached as SingletonX<AdsManager>::Instance(). Main thread only: the
-// networks' answers reach it through the ThreadDispatcher.
+// object when it wakes), reached as AdsManager::Instance(). Main thread only: the networks'
+// answers reach it through the ThreadDispatcher.
 //
-// Every interstitial and rewarded request is noted in Requests() with what became of it, for the
-// sim report.
+// Every interstitial and rewarded request is noted, with what became of it, in its world's
+// AdRequestLog, for the sim report.
 
 #include <functional>
 #include <string>
@@ -20,6 +20,7 @@
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
 #include "platform/core/sequence.h"
+#include "platform/core/world.h"
 #include "services/ads/ad_network_admob.h"
 #include "services/ads/ad_network_applovin.h"
 #include "services/common/singleton_x.h"
@@ -43,6 +44,14 @@ struct AdRequestRecord {
   std::string reward;
   // Game time at which the reward ran on the main thread; negative when it has not run.
   double rewardedAt = -1.0;
+};
+
+// The ad requests of one world (one run of the game), in the order they were made:
+//   for (const AdRequestRecord& r : world.system<AdRequestLog>().records) ...
+class AdRequestLog : public platform::WorldSystem {
+ public:
+  explicit AdRequestLog(platform::World&) {}
+  std::vector<AdRequestRecord> records;
 };
 
 class AdsManager : public SingletonX<AdsManager> {
@@ -124,10 +133,6 @@ class AdsManager : public SingletonX<AdsManager> {
   void NoteRewardGranted();
   void NoteRewardClosed(bool granted);
 
-  // Every interstitial and rewarded request of the program so far.
-  static const std::vector<AdRequestRecord>& Requests() { return requests; }
-  static void ClearRequests() { requests.clear(); }
-
  private:
   double now() const;
   platform::Sequence StartUp();
@@ -139,9 +144,8 @@ class AdsManager : public SingletonX<AdsManager> {
   void checkPings(size_t record, std::function<void(bool)> verdict);
   size_t note(platform::AdFormat format, std::vector<std::string> placement);
   AdRequestRecord* lastRewardedShown();
-
-  static inline std::vector<AdRequestRecord> requests;
-  static inline long long pendingRecord = -1;  // the request whose probe is running
+  // This world's requests so far.
+  std::vector<AdRequestRecord>& requests() { return world().system<AdRequestLog>().records; }
 };
 
 }  // namespace game

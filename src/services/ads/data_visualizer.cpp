@@ -14,12 +14,7 @@ void DataVisualizer::Reflect(platform::FieldVisitor& v) {
 }
 
 void DataVisualizer::Awake() {
-  if (Instance && Instance.get() != this) {
-    world().Destroy(gameObject());
-    return;
-  }
-  Instance = this;
-  world().DontDestroyOnLoad(gameObject());
+  if (!becomeProgramWideInstance()) return;
   if (OverrideData_OnAwake) Override();
 }
 

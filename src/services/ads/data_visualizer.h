@@ -6,15 +6,14 @@
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "services/ads/ads_remote_settings.h"
+#include "services/common/singleton_x.h"
 
 namespace game {
 
-class DataVisualizer : public platform::Component {
+class DataVisualizer : public SingletonX<DataVisualizer, SingletonLookup::StoredOnly> {
   AISLE_COMPONENT(DataVisualizer)
 
  public:
-  static inline platform::Ref<DataVisualizer> Instance;
-
   bool OverrideData_OnAwake = false;
   AdsRemoteSettings m_AdsRemoteSettings;
 

@@ -114,7 +114,7 @@ void AnalyticsManager::Ads_ReportPlacement(AdNetwork network, AdFormat format) {
   std::string text = "{\"";
   text += platform::AdFormatName(format);
   text += "\":{\"Placements\":";
-  text += buildJSon(PlacementName);
+  text += buildJSon(platform::World::Current().system<AnalyticsManager>().PlacementName);
   text += "}}";
   reportAdsEvent(text);
   Ads_ReportLogs(network, format, AdAction::Impression);

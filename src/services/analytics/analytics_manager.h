@@ -8,6 +8,9 @@
 // Texts are escaped as JSON strings (quote, backslash, control characters), so any text gives a
 // valid JSON parameter text; texts without those characters come out exactly as they are.
 //
+// The one thing it remembers, the placement of the last ad request, belongs to the world (it is a
+// world system): world.system<AnalyticsManager>().PlacementName.
+//
 // Main thread only: the ad adapters hand their callbacks to the main thread (ThreadDispatcher)
 // before they report.
 
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/world.h"
 #include "platform/outside/ad_network_sdk.h"
 
 namespace game {
@@ -44,12 +48,12 @@ struct AdInfo {
   std::string AdUnitIdentifier;
 };
 
-class AnalyticsManager {
+class AnalyticsManager : public platform::WorldSystem {
  public:
-  AnalyticsManager() = delete;
+  explicit AnalyticsManager(platform::World&) {}
 
   // The placement of the last interstitial or rewarded request, set by the ads manager.
-  static inline std::vector<std::string> PlacementName;
+  std::vector<std::string> PlacementName;
 
   // An event named after `type` with the nested JSON of `data`. An empty list is refused with a
   // warning and nothing is sent.

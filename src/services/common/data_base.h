@@ -2,6 +2,10 @@
 // DataBase<T>: one plain record kept as JSON text in the key-value store under
 // "<T::kTypeName>_PrefsKey", its keys the record's field names in the order Reflect lists them.
 // The record is loaded on first use; on a fresh install the defaults are stored at once.
+//   if (DataBase<AdsRemoteSettings>::Instance().LogAdEvents) ...
+//
+// The record in memory belongs to the current world (a world system), so a new run of the game
+// reads its own store afresh.
 //
 // Main thread only.
 
@@ -12,6 +16,7 @@
 
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
+#include "platform/core/world.h"
 #include "platform/content/record_json.h"
 #include "platform/store/store.h"
 
@@ -23,26 +28,26 @@ concept StoredRecord = platform::Record<T> && std::default_initializable<T> && r
 };
 
 template <StoredRecord T>
-class DataBase {
+class DataBase : public platform::WorldSystem {
  public:
-  DataBase() = delete;
+  explicit DataBase(platform::World&) {}
 
   static std::string Key() { return std::string(T::kTypeName) + "_PrefsKey"; }
 
   // The current record, loaded from the store when none is held.
   static T& Instance() {
-    if (!m_Data) Load();
-    return *m_Data;
+    if (!held()) Load();
+    return *held();
   }
   // Replaces the current record without saving it.
-  static void SetInstance(T value) { m_Data = std::move(value); }
+  static void SetInstance(T value) { held() = std::move(value); }
 
   static void Load() {
     platform::KeyValueStore& store = platform::Prefs::Current();
     const std::string key = Key();
     if (!store.HasKey(key)) {
       platform::Log::Info(key + " ------ Not Found!");
-      m_Data = T{};
+      held() = T{};
       Save();
       return;
     }
@@ -51,11 +56,11 @@ class DataBase {
     if (auto error = platform::RecordJson::FromJson(text, loaded)) {
       // A damaged record gives way to the defaults rather than leaving the game without settings.
       platform::Log::Error(key + " ------ Unreadable, defaults stored: " + *error);
-      m_Data = T{};
+      held() = T{};
       Save();
       return;
     }
-    m_Data = std::move(loaded);
+    held() = std::move(loaded);
     platform::Log::Info(key + " ------ Loaded \n\n " + text);
   }
 
@@ -67,16 +72,14 @@ class DataBase {
   }
 
   static void Override_Data(T value) {
-    m_Data = std::move(value);
+    held() = std::move(value);
     Save();
   }
 
-  // Forgets the record held in memory, so the next use reads the store again (after the program
-  // switches to another store).
-  static void Unload() { m_Data.reset(); }
-
  private:
-  static inline std::optional<T> m_Data;
+  static std::optional<T>& held() { return platform::World::Current().system<DataBase>().m_Data; }
+
+  std::optional<T> m_Data;
 };
 
 }  // namespace game

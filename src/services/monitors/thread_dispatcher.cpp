@@ -23,14 +23,6 @@ void reportActionError(const std::string& message) {
 
 }  // namespace
 
-ThreadDispatcher* ThreadDispatcher::Instance() {
-  if (!m_Instance) {
-    platform::GameObject* object = platform::CreateObject("Thread Dispatcher");
-    object->AddComponent<ThreadDispatcher>();  // wakes at once and becomes the instance
-  }
-  return m_Instance.get();
-}
-
 void ThreadDispatcher::Enqueue(std::function<void()> action) {
   try {
     std::lock_guard lock(_queueLock);
@@ -42,17 +34,10 @@ void ThreadDispatcher::Enqueue(std::function<void()> action) {
   }
 }
 
-void ThreadDispatcher::Awake() {
-  if (m_Instance && m_Instance.get() != this) {
-    world().Destroy(gameObject());
-    return;
-  }
-  m_Instance = this;
-  world().DontDestroyOnLoad(gameObject());
-}
+void ThreadDispatcher::Awake() { becomeProgramWideInstance(); }
 
 void ThreadDispatcher::Update() {
-  if (m_Instance.get() != this) return;  // a duplicate on its way out
+  if (!isInstance()) return;  // a duplicate on its way out
   std::lock_guard lock(_queueLock);
   // An action may queue more work (served in this loop) or switch the dispatcher off (the rest
   // waits for the next frame it runs).

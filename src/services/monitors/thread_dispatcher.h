@@ -22,15 +22,17 @@
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/sequence.h"
+#include "services/common/singleton_x.h"
 
 namespace game {
 
-class ThreadDispatcher : public platform::Component {
+// ThreadDispatcher::Instance() (main thread only) makes the dispatcher on an object named
+// kObjectName when there is none.
+class ThreadDispatcher : public SingletonX<ThreadDispatcher, SingletonLookup::MadeOnFirstUse> {
   AISLE_COMPONENT(ThreadDispatcher)
 
  public:
-  // The dispatcher, made on an object "Thread Dispatcher" when there is none. Main thread only.
-  static ThreadDispatcher* Instance();
+  static constexpr const char* kObjectName = "Thread Dispatcher";
 
   // Queues an action for the main thread; any thread. If queuing itself fails, the failure is
   // reported to the progression analytics service and thrown on to the caller.
@@ -43,7 +45,6 @@ class ThreadDispatcher : public platform::Component {
   // The action as a one-step sequence: it runs, and an error it throws ends the sequence logged.
   static platform::Sequence ActionWrapper(std::function<void()> action);
 
-  static inline platform::Ref<ThreadDispatcher> m_Instance;
   static inline std::deque<std::function<void()>> _executionQueue;
   static inline std::recursive_mutex _queueLock;
 };

@@ -1,5 +1,6 @@
 #include "game_flow/game_data.h"
 
+#include "platform/core/world.h"
 #include "platform/maths/format.h"
 #include "platform/outside/outside_services.h"
 #include "platform/store/store.h"
@@ -12,7 +13,19 @@ platform::KeyValueStore& store() { return platform::Prefs::Current(); }
 int readInt(const char* key, int defaultValue) { return store().GetInt(key, defaultValue); }
 void writeInt(const char* key, int value) { store().SetInt(key, value); }
 
+// The values GameData keeps in memory, one set per world.
+struct RunMemory : platform::WorldSystem {
+  explicit RunMemory(platform::World&) {}
+  int Temp_Coins = 0;
+  bool IsLvlComplete = false;
+};
+
+RunMemory& memory() { return platform::World::Current().system<RunMemory>(); }
+
 }  // namespace
+
+int& GameData::Temp_Coins() { return memory().Temp_Coins; }
+bool& GameData::IsLvlComplete() { return memory().IsLvlComplete; }
 
 int GameData::PP() { return readInt("PP", 0); }
 void GameData::SetPP(int value) { writeInt("PP", value); }

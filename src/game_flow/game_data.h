@@ -38,9 +38,11 @@ class GameData {
   // Whether a remote level order is in force: "" and "null" both mean none.
   static bool HasLevelOrder();
 
-  // In memory for the whole run of the program, kept across scene loads.
-  static inline int Temp_Coins = 0;
-  static inline bool IsLvlComplete = false;
+  // In memory for the whole run of the game, kept across scene loads: the coins taken on the track
+  // since the last payout, and whether the level played last was completed. They live with the
+  // current world, so a new run starts from 0 and false.
+  static int& Temp_Coins();
+  static bool& IsLvlComplete();
 
   // Fills LevelOrder from the remote configuration when it is empty.
   static void CheckRemoteValues();

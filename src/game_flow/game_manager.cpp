@@ -162,7 +162,7 @@ void GameManager::_Reset() {
   show(Ending5, ending == LevelProperties::endingStyle::BestieEnding);
   // TODO: VariableEnding::Reset(), KissEnding::Reset() and BestieEnding::Reset() on the three endings.
 
-  GameData::IsLvlComplete = false;
+  GameData::IsLvlComplete() = false;
   if (WonText && WonText->transform()->parent()) WonText->transform()->parent()->gameObject()->SetActive(false);
   if (level) RampMat.setMainTexture(level->RoadTexture);
   show(SelfiView, false);
@@ -186,16 +186,16 @@ void GameManager::LvlComplete() {
   show(IdleGameScreen, false);
   GameData::SetLevelNo(GameData::LevelNo() + 1);
   GameData::SetVisibleLevelId(GameData::VisibleLevelId() + 1);
-  GameData::IsLvlComplete = true;
+  GameData::IsLvlComplete() = true;
   const int n = GameData::VisibleLevelId();
   sendLevelEvent(n, "Complete");
   Services::Progression().ProgressionEvent(ProgressionStatus::Complete, levelName(n));
 }
 
 void GameManager::ForceComplete() {
-  TempTotalCash = GameData::Temp_Coins;
+  TempTotalCash = GameData::Temp_Coins();
   if (TempTotalCash <= 0) TempTotalCash = Random::Range(300, 500);
-  if (GameData::HasLevelOrder()) GameData::SetCoins(GameData::Coins() - GameData::Temp_Coins);
+  if (GameData::HasLevelOrder()) GameData::SetCoins(GameData::Coins() - GameData::Temp_Coins());
   GameData::SetCanShowDailyReward(1);
   if (GameData::SubLevelNo() < subLevelCount() - 1) {
     GameData::SetSubLevelNo(GameData::SubLevelNo() + 1);

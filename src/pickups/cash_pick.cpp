@@ -33,13 +33,13 @@ void CashPick::OnTriggerEnter(Collider& other) {
   ParticleManager* particles = ParticleManager::Instance();
   if (type == MathTypes::AddCash) {
     GameData::SetCoins(GameData::Coins() + value);
-    GameData::Temp_Coins += value;
+    GameData::Temp_Coins() += value;
     if (particles) particles->spawnParticles(ParticleType::PickDollar, transform()->position(), Vec3(0, 0, 0), nullptr);
     // TODO: a flight of one coin from here to the coin counter (GameManager::CashOnCanvas,
     // CoinsGenerator::Generate) once the coin flight exists.
   } else if (type == MathTypes::SubtructCash) {
     GameData::SetCoins(GameData::Coins() - value);
-    GameData::Temp_Coins -= value;
+    GameData::Temp_Coins() -= value;
     if (particles) particles->spawnParticles(ParticleType::TaxPick, transform()->position(), Vec3(0, 0, 0), nullptr);
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayOnShot(SoundType::TaxPick, 1);
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/report.h"
+#include "game_flow/game_data.h"
 #include "platform/core/log.h"
 #include "services/ads/ads_manager.h"
 #include "services/ads/ads_remote_settings.h"
@@ -36,6 +37,8 @@ TEST(GameSession, ASessionSeesNothingOfTheOneBeforeIt) {
     game::AdsManager::Instance()->ShowInterstitial({"First run"});
     EXPECT_EQ(first.world().system<game::AnalyticsManager>().PlacementName, (std::vector<std::string>{"First run"}));
     EXPECT_EQ(RunRecorder().Report(first)["ads"].size(), 1u);
+    game::GameData::Temp_Coins() = 70;
+    game::GameData::IsLvlComplete() = true;
   }
 
   GameSession second(throwAway(4096));
@@ -44,6 +47,8 @@ TEST(GameSession, ASessionSeesNothingOfTheOneBeforeIt) {
   EXPECT_EQ(game::DataBase<game::AdsRemoteSettings>::Instance().NextInterstitialDelay, 10);
   EXPECT_TRUE(second.world().system<game::AnalyticsManager>().PlacementName.empty());
   EXPECT_TRUE(RunRecorder().Report(second)["ads"].empty());
+  EXPECT_EQ(game::GameData::Temp_Coins(), 0);
+  EXPECT_FALSE(game::GameData::IsLvlComplete());
   EXPECT_EQ(game::AdsManager::Instance(), second.world().FindObjectOfType<game::AdsManager>());
 }
 

@@ -75,7 +75,7 @@ struct GameManagerTest : ::testing::Test {
     Devices::Use(&device);
     Services::Start({});
     Screen::setSize(1080, 1920);
-    GameData::Temp_Coins = 0;
+    GameData::Temp_Coins() = 0;
   }
   ~GameManagerTest() override {
     Services::Stop();
@@ -209,7 +209,7 @@ TEST_F(GameManagerTest, WithARemoteOrderCompletionTakesBackTrackCoinsAndShowsThe
   store->SetString("LevelOrder", "10");
   store->SetInt("Coins", 500);
   GameManager& manager = play();
-  GameData::Temp_Coins = 120;
+  GameData::Temp_Coins() = 120;
   manager.ForceComplete();
   EXPECT_EQ(manager.TempTotalCash, 120);
   EXPECT_EQ(GameData::Coins(), 380);
@@ -226,7 +226,7 @@ TEST_F(GameManagerTest, LvlCompleteAdvancesTheGroupAndShowsTheCompleteScreen) {
   EXPECT_EQ(GameData::LevelNo(), 1);
   EXPECT_EQ(GameData::SubLevelNo(), 1);  // not changed
   EXPECT_EQ(GameData::VisibleLevelId(), 1);
-  EXPECT_TRUE(GameData::IsLvlComplete);
+  EXPECT_TRUE(GameData::IsLvlComplete());
   EXPECT_TRUE(shown(manager.LevelCompleteScreen));
   EXPECT_FALSE(shown(manager.GamePlayScreen));
   EXPECT_TRUE(sent("LVL_1", "Complete"));

@@ -23,15 +23,15 @@ TEST_F(CoinsAndTaxes, ATaxNeverTakesTheBalanceBelowZeroButTheLevelsTallyLosesItA
               {"template": "prefabs/pickups/tax", "name": "Tax", "transform": {"position": [0, 0, 12]},
                "override": {"CashPick": {"value": 50}}})");
   GameData::SetCoins(10);
-  GameData::Temp_Coins = 0;
+  GameData::Temp_Coins() = 0;
   startRun();
   seconds(1);
   EXPECT_EQ(GameData::Coins(), 30);
-  EXPECT_EQ(GameData::Temp_Coins, 20);
+  EXPECT_EQ(GameData::Temp_Coins(), 20);
   EXPECT_FALSE(object("Coin")->activeSelf());
   seconds(1);
   EXPECT_EQ(GameData::Coins(), 0);
-  EXPECT_EQ(GameData::Temp_Coins, -30);
+  EXPECT_EQ(GameData::Temp_Coins(), -30);
   EXPECT_FALSE(object("Tax")->activeSelf());
 
   // Back through both: they are gone and take nothing more.
@@ -39,7 +39,7 @@ TEST_F(CoinsAndTaxes, ATaxNeverTakesTheBalanceBelowZeroButTheLevelsTallyLosesItA
   seconds(2);
   ASSERT_GT(position().z, 13);
   EXPECT_EQ(GameData::Coins(), 0);
-  EXPECT_EQ(GameData::Temp_Coins, -30);
+  EXPECT_EQ(GameData::Temp_Coins(), -30);
   EXPECT_EQ(cash().totalCash, 0);  // coins are not carried cash
 }
 

@@ -144,7 +144,7 @@ TEST_F(TrackFeatures, OnADressUpLevelTheFinishLineStopsHerAndTheFinishingWalkCom
     EXPECT_NEAR(now() - stopped, 2 + 1.0 / 3 + 3, 0.1);
     EXPECT_EQ(GameData::LevelNo(), 1);
     EXPECT_EQ(GameData::VisibleLevelId(), 1);
-    EXPECT_TRUE(GameData::IsLvlComplete);
+    EXPECT_TRUE(GameData::IsLvlComplete());
     EXPECT_TRUE(player->TempStop);
 
     GameData::SetLevelNo(0);

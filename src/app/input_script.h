@@ -24,4 +24,7 @@ struct InputEvent {
 // nullopt and an error naming the entry when the text is not a valid script.
 std::optional<std::vector<InputEvent>> ParseInputScript(const std::string& text, std::string& error);
 
+// The script in `file`; nullopt and why ("cannot be read", or what is wrong in it) when it is no script.
+std::optional<std::vector<InputEvent>> ReadInputScript(const std::string& file, std::string& error);
+
 }  // namespace app

@@ -1,5 +1,5 @@
 #pragma once
-// A scripted input file for the sim: a JSON list of timed pointer events at screen positions and
+// A scripted input file for the sim and the player: a JSON list of timed pointer events at screen positions and
 // button presses by object name, e.g.
 //   [{"t": 0.5, "down": [540, 400]}, {"t": 0.6, "move": [700, 400]}, {"t": 0.9, "up": [700, 400]},
 //    {"t": 2.0, "press": "Canvas/MainMenu/PlayButton"}]

@@ -59,7 +59,7 @@ class SessionLoop {
   platform::World& world() { return session_->world(); }
   const RunRecorder& recorder() const { return recorder_; }
   const std::vector<CatalogueEntry>& catalogue() const { return catalogue_; }
-  double frame() const { return rules_.frame; }
+  double frameSeconds() const { return rules_.frame; }
 
  private:
   void fail(std::ostream& errors, const std::string& why) const;

@@ -34,7 +34,7 @@ class GameManager : public platform::Component {
  public:
   // The scene's manager; searched for again when the stored one no longer exists.
   static GameManager* Instance();
-  // Development builds honour CanTest (tests and `aisle sim --dev` switch it on).
+  // Development builds honour CanTest (`--dev` of `aisle sim` and `aisle play` switches it on for a run).
   static inline bool DevelopmentBuild = false;
 
   bool CanTest = false;

@@ -428,7 +428,7 @@ int playInWindow(const PlayOptions& options, Window& window, std::ostream& error
   MouseFinger finger(!options.screenshot);
   World& world = loop.world();
   EventSystem& events = world.system<EventSystem>();
-  FramePacer pacer(loop.frame(), options.screenshot.has_value());
+  FramePacer pacer(loop.frameSeconds(), options.screenshot.has_value());
   SDL_GL_SetSwapInterval(options.screenshot ? 0 : 1);
   int result = 0;
   while (!state.quit) {
@@ -437,7 +437,7 @@ int playInWindow(const PlayOptions& options, Window& window, std::ostream& error
     if (loop.Done()) state.quit = true;
     feedback.Update(loop.session().device(), pacer.realTime());
     draw(renderer, painter, world, state, feedback, pacer.realTime());
-    if (options.screenshot && world.clock().time + loop.frame() / 2 >= options.at) {
+    if (options.screenshot && world.clock().time + loop.frameSeconds() / 2 >= options.at) {
       if (!writePng(*options.screenshot, state.width, state.height)) {
         errors << "aisle play: cannot write " << *options.screenshot << "\n";
         result = 1;

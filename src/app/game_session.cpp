@@ -4,6 +4,7 @@
 
 #include "platform/content/content.h"
 #include "platform/core/log.h"
+#include "platform/scene/audio_source.h"
 #include "platform/outside/outside_services.h"
 #include "platform/maths/random.h"
 #include "platform/content/scene_manager.h"
@@ -13,6 +14,9 @@ namespace app {
 using namespace platform;
 
 GameSession::GameSession(const SessionOptions& options) {
+  // The log and the sound record are the program's; what they hold from here on is this session's.
+  Log::Clear();
+  SoundRecord::Clear();
   Random::Seed(options.seed);
   if (options.assets) Content::SetAssetsRoot(*options.assets);
   if (options.inMemory) {

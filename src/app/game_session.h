@@ -1,7 +1,8 @@
 #pragma once
 // One run of the game without a window: the store, the scripted device, the simulated outside
 // services and the world, set up together and torn down in the right order. The sim, `aisle levels`
-// and the headless player all run the game through it.
+// and the player all run the game through it. The log and the sound record start afresh with each
+// session, so a session read before (the catalogue's) leaves nothing in them.
 
 #include <cstdint>
 #include <filesystem>

@@ -1,7 +1,9 @@
 #include "app/input_script.h"
 
 #include <algorithm>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace app {
 
@@ -52,6 +54,17 @@ std::optional<std::vector<InputEvent>> ParseInputScript(const std::string& text,
   }
   std::stable_sort(events.begin(), events.end(), [](const InputEvent& a, const InputEvent& b) { return a.time < b.time; });
   return events;
+}
+
+std::optional<std::vector<InputEvent>> ReadInputScript(const std::string& file, std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = "cannot be read";
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return ParseInputScript(text.str(), error);
 }
 
 }  // namespace app

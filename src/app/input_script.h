@@ -1,5 +1,5 @@
 #pragma once
-// A scripted input file for the sim: a JSON list of timed pointer events at screen positions and
+// A scripted input file for the sim and the player: a JSON list of timed pointer events at screen positions and
 // button presses by object name, e.g.
 //   [{"t": 0.5, "down": [540, 400]}, {"t": 0.6, "move": [700, 400]}, {"t": 0.9, "up": [700, 400]},
 //    {"t": 2.0, "press": "Canvas/MainMenu/PlayButton"}]
@@ -23,5 +23,8 @@ struct InputEvent {
 
 // nullopt and an error naming the entry when the text is not a valid script.
 std::optional<std::vector<InputEvent>> ParseInputScript(const std::string& text, std::string& error);
+
+// The script in `file`; nullopt and why ("cannot be read", or what is wrong in it) when it is no script.
+std::optional<std::vector<InputEvent>> ReadInputScript(const std::string& file, std::string& error);
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "app/report.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/game_session.h"
 #include "game_flow/fail_screen.h"
 #include "game_flow/game_data.h"
@@ -25,6 +27,12 @@ using namespace platform;
 namespace {
 
 json vec(Vec3 v) { return json::array({v.x, v.y, v.z}); }
+
+json levelJson(const std::optional<CatalogueEntry>& level) {
+  if (!level) return nullptr;
+  return {{"group", level->group}, {"subLevel", level->subLevel}, {"type", level->type}, {"ending", level->ending},
+          {"path", level->path}};
+}
 
 json storeJson(const KeyValueStore& store) {
   json values = json::object();
@@ -129,11 +137,9 @@ void RunRecorder::Observe(GameSession& session) {
     manager_ = manager;
     outcome_ = "running";
     const game::LevelProperties* current = manager->CurrentLevel();
-    level_ = {{"group", manager->LvlIndex + 1},
-              {"subLevel", game::GameData::SubLevelNo() + 1},
-              {"type", current ? game::LevelTypeName(current->_LevelType) : ""},
-              {"ending", current ? game::EndingName(current->Ending) : ""},
-              {"path", current ? current->Path : ""}};
+    level_ = CatalogueEntry{manager->LvlIndex + 1, game::GameData::SubLevelNo() + 1,
+                            current ? game::LevelTypeName(current->_LevelType) : "",
+                            current ? game::EndingName(current->Ending) : "", current ? current->Path : ""};
   }
   // The level's result as the game reported it to the progression service.
   std::vector<AnalyticsRecord> records = Services::Analytics().Records();
@@ -149,7 +155,7 @@ void RunRecorder::Observe(GameSession& session) {
   }
 }
 
-json RunRecorder::Report(GameSession& session) const {
+std::string RunRecorder::ReportText(GameSession& session) const {
   World& world = session.world();
   const game::GameManager* manager = manager_.get();
   json out;
@@ -158,7 +164,7 @@ json RunRecorder::Report(GameSession& session) const {
   out["time"] = world.clock().time;
   out["frames"] = world.clock().frameCount;
   out["outcome"] = outcome_;
-  out["level"] = level_;
+  out["level"] = levelJson(level_);
   out["store"] = storeJson(session.store());
   out["player"] = playerJson(manager);
   out["screens"] = screensJson(manager);
@@ -169,7 +175,7 @@ json RunRecorder::Report(GameSession& session) const {
   out["toasts"] = deviceCalls(session.device(), "ShowToast", "text");
   out["ads"] = adsJson(world);
   out["log"] = logJson();
-  return out;
+  return out.dump(2);
 }
 
 }  // namespace app

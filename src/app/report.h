@@ -5,9 +5,10 @@
 //   sounds, vibrations, toasts, log, ads (each interstitial and rewarded request: time, format,
 //   placement, the probe's verdict, what was shown, and for rewarded videos the reward)
 
-#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
+#include "app/catalogue.h"
 #include "platform/core/object.h"
 
 namespace game {
@@ -25,12 +26,15 @@ class RunRecorder {
 
   // "complete", "fail" or "running" for the last level played.
   const std::string& outcome() const { return outcome_; }
+  // The catalogue entry of the last level played; none before a gameplay scene has been seen.
+  const std::optional<CatalogueEntry>& level() const { return level_; }
 
-  nlohmann::json Report(GameSession& session) const;
+  // The report as indented JSON text (without a line end).
+  std::string ReportText(GameSession& session) const;
 
  private:
   platform::Ref<game::GameManager> manager_;
-  nlohmann::json level_ = nullptr;
+  std::optional<CatalogueEntry> level_;
   std::string outcome_ = "running";
   size_t eventsSeen_ = 0;
 };

@@ -22,6 +22,10 @@ OptionResult ParseRunOption(OptionReader& reader, RunOptions& options) {
     field = *v;
     return OptionResult::Taken;
   };
+  if (flag == "--dev") {
+    options.dev = true;
+    return OptionResult::Taken;
+  }
   if (flag == "--scene") return text(options.scene);
   if (flag == "--input") return text(options.inputFile);
   if (flag == "--save-dir") return text(options.saveDir);

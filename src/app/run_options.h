@@ -24,6 +24,7 @@ struct RunOptions {
   std::optional<std::string> saveDir;
   std::optional<std::string> assets;
   std::uint64_t seed = 1;
+  bool dev = false;  // a development build: the gameplay scene's CanTest may choose the level
 };
 
 // A whole number or a finite decimal, the whole text and nothing else.

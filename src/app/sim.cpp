@@ -1,35 +1,13 @@
 #include "app/sim.h"
 
-#include <charconv>
 #include <cmath>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <ostream>
-#include <sstream>
 
-#include "app/bots.h"
-#include "app/catalogue.h"
 #include "app/game_session.h"
-#include "app/input_script.h"
-#include "app/report.h"
 #include "app/run_options.h"
-#include "platform/scene/audio_source.h"
-#include "platform/content/content.h"
-#include "platform/outside/device.h"
-#include "platform/core/log.h"
-#include "platform/outside/outside_services.h"
-#include "platform/maths/random.h"
-#include "platform/content/scene_manager.h"
-#include "platform/store/store.h"
-#include "platform/core/world.h"
-#include "platform/ui/event_system.h"
-#include "game_flow/game_data.h"
+#include "app/session_loop.h"
 
 namespace app {
-
-using nlohmann::json;
-using namespace platform;
-using game::GameData;
 
 const char* const kSimUsage =
     "usage: aisle sim [options]\n"
@@ -47,6 +25,8 @@ const char* const kSimUsage =
     "  --ad-fill P        probability 0..1 that an ad request of either network is filled\n"
     "  --reward WHAT      grant or decline: whether rewarded videos grant their reward\n"
     "  --remote KEY=VALUE a remote value (e.g. AdsSettings={...}, LevelOrder=3142); repeatable\n"
+    "  --dev              a development build: the gameplay scene's CanTest, Prograssion and LevelID\n"
+    "                     choose the level\n"
     "  --seed N           seed of the random source (default 1)\n"
     "  --save-dir DIR     where progress is stored (default $AISLE_SAVE_DIR, $XDG_DATA_HOME/aisle,\n"
     "                     ~/.local/share/aisle)\n"
@@ -116,113 +96,27 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
   return options;
 }
 
-namespace {
-
-std::optional<std::vector<InputEvent>> readInput(const std::string& file, std::ostream& errors) {
-  std::ifstream in(file);
-  if (!in) {
-    errors << "aisle sim: cannot read the input file " << file << "\n";
-    return std::nullopt;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string error;
-  auto parsed = ParseInputScript(text.str(), error);
-  if (!parsed) errors << "aisle sim: " << file << ": " << error << "\n";
-  return parsed;
-}
-
-void deliver(const InputEvent& event, EventSystem& events) {
-  switch (event.kind) {
-    case InputEvent::Kind::Down: events.PointerDown(event.position); break;
-    case InputEvent::Kind::Move: events.PointerMove(event.position); break;
-    case InputEvent::Kind::Up: events.PointerUp(event.position); break;
-    case InputEvent::Kind::Press: events.PressButton(event.button); break;
-  }
-}
-
-}  // namespace
-
 int RunSim(const SimOptions& options, std::ostream& report, std::ostream& errors) {
-  Log::Clear();
-  SoundRecord::Clear();
-  Log::SetEcho(LogLevel::Warning);
-  if (options.assets) Content::SetAssetsRoot(*options.assets);
-
-  std::vector<InputEvent> input;
-  if (options.inputFile) {
-    auto parsed = readInput(*options.inputFile, errors);
-    if (!parsed) return 1;
-    input = std::move(*parsed);
-  }
-  std::string botError;
-  std::unique_ptr<Bot> bot = options.bot.empty() ? nullptr : MakeBot(options.bot, botError);
-
-  // The catalogue is read in a session of its own, before the real one opens the store.
-  std::optional<std::pair<int, int>> level = options.level;
-  std::vector<CatalogueEntry> catalogue;
-  if (level) {
-    std::string error;
-    catalogue = ReadCatalogue(error);
-    if (catalogue.empty()) {
-      errors << "aisle sim: --level: " << (error.empty() ? "the catalogue is empty" : error) << "\n";
-      return 1;
-    }
-  }
-
-  SessionOptions sessionOptions;
-  sessionOptions.saveDir = options.saveDir;
-  sessionOptions.seed = options.seed;
-  sessionOptions.ramMB = options.ramMB;
-  sessionOptions.offline = options.offline;
-  sessionOptions.pingMs = options.pingMs;
-  sessionOptions.adFill = options.adFill;
-  sessionOptions.rewardGranted = options.rewardGranted;
-  sessionOptions.availableRamMB = options.availableRamMB;
-  sessionOptions.remote = options.remote;
-  GameSession session(sessionOptions);
-  if (std::string error; level && !SelectLevel(*level, catalogue, error)) {
-    errors << "aisle sim: " << error << "\n";
-    return 1;
-  }
-
-  std::string firstScene = options.scene;
-  if (firstScene.empty() && level) firstScene = "GamePlay";
-  if (firstScene.empty()) {
-    // The first scene of the build list that the game has content for.
-    for (const std::string& name : session.scenes().buildList()) {
-      if (Content::AssetFileExists("scenes/" + name + ".json")) {
-        firstScene = name;
-        break;
-      }
-    }
-  }
-  if (!session.Start(firstScene)) {
-    errors << "aisle sim: the scene '" << firstScene << "' could not be started\n";
-    return 1;
-  }
-
-  RunRecorder recorder;
-  World& world = session.world();
-  EventSystem& events = world.system<EventSystem>();
-  const double frame = 1.0 / options.fps;
+  SessionOptions session;
+  session.saveDir = options.saveDir;
+  session.seed = options.seed;
+  session.ramMB = options.ramMB;
+  session.offline = options.offline;
+  session.pingMs = options.pingMs;
+  session.adFill = options.adFill;
+  session.rewardGranted = options.rewardGranted;
+  session.availableRamMB = options.availableRamMB;
+  session.remote = options.remote;
+  LoopRules rules;
+  rules.command = "sim";
+  rules.frame = 1.0 / options.fps;
+  rules.until = options.until;
+  SessionLoop loop(options, session, rules);
+  if (!loop.Open(errors) || !loop.Start(errors)) return 1;
   const long long frames = std::llround(options.seconds * options.fps);
-  const std::string untilScene = options.until.starts_with("scene:") ? options.until.substr(6) : "";
-  size_t nextInput = 0;
-  recorder.Observe(session);
-  for (long long f = 0; f < frames; ++f) {
-    if (!untilScene.empty() && session.scenes().activeName() == untilScene) break;
-    if (options.until == "complete" && recorder.outcome() == "complete") break;
-    if (options.until == "fail" && recorder.outcome() == "fail") break;
-    while (nextInput < input.size() && input[nextInput].time <= world.clock().time + frame / 2) {
-      deliver(input[nextInput++], events);
-    }
-    if (bot) bot->BeforeFrame(world);
-    session.Step(frame);
-    recorder.Observe(session);
-  }
-  session.store().Flush();
-  report << recorder.Report(session).dump(2) << "\n";
+  for (long long f = 0; f < frames && !loop.Done(); ++f) loop.Frame();
+  loop.session().store().Flush();
+  report << loop.recorder().ReportText(loop.session()) << "\n";
   return 0;
 }
 

@@ -35,7 +35,7 @@ class GameManager : public SingletonX<GameManager> {
   AISLE_COMPONENT(GameManager)
 
  public:
-  // Development builds honour CanTest (tests and `aisle sim --dev` switch it on).
+  // Development builds honour CanTest (`--dev` of `aisle sim` and `aisle play` switches it on for a run).
   static inline bool DevelopmentBuild = false;
 
   bool CanTest = false;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "app/report.h"
 #include "game_flow/game_data.h"
 #include "platform/core/log.h"
@@ -36,7 +38,7 @@ TEST(GameSession, ASessionSeesNothingOfTheOneBeforeIt) {
     ASSERT_NE(game::AdsManager::Instance(), nullptr);
     game::AdsManager::Instance()->ShowInterstitial({"First run"});
     EXPECT_EQ(first.world().system<game::AnalyticsManager>().PlacementName, (std::vector<std::string>{"First run"}));
-    EXPECT_EQ(RunRecorder().Report(first)["ads"].size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(RunRecorder().ReportText(first))["ads"].size(), 1u);
     game::GameData::Temp_Coins() = 70;
     game::GameData::IsLvlComplete() = true;
   }
@@ -46,7 +48,7 @@ TEST(GameSession, ASessionSeesNothingOfTheOneBeforeIt) {
   EXPECT_FLOAT_EQ(game::Raminfo::Ram(), 4.0f);  // measured on this run's device
   EXPECT_EQ(game::DataBase<game::AdsRemoteSettings>::Instance().NextInterstitialDelay, 10);
   EXPECT_TRUE(second.world().system<game::AnalyticsManager>().PlacementName.empty());
-  EXPECT_TRUE(RunRecorder().Report(second)["ads"].empty());
+  EXPECT_TRUE(nlohmann::json::parse(RunRecorder().ReportText(second))["ads"].empty());
   EXPECT_EQ(game::GameData::Temp_Coins(), 0);
   EXPECT_FALSE(game::GameData::IsLvlComplete());
   EXPECT_EQ(game::AdsManager::Instance(), second.world().FindObjectOfType<game::AdsManager>());

@@ -171,6 +171,16 @@ TEST_F(Play, AScreenshotDuringTheRunShowsTheBrideAndTheTrackWhereTheCameraPutsTh
   }
 }
 
+TEST_F(Play, AScreenshotThatCannotBeWrittenFailsTheRun) {
+  if (run("command -v xvfb-run").second != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const std::filesystem::path shot = dir / "no-such-folder" / "x.png";
+  auto [output, status] =
+      run("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" xvfb-run -a -s '-screen 0 1280x1024x24' " +
+          std::string(AISLE_BINARY) + " play --screenshot " + shot.string() + " --save-dir " + (dir / "save").string());
+  EXPECT_EQ(status, 1) << output;
+  EXPECT_NE(output.find("aisle play: cannot write " + shot.string()), std::string::npos) << output;
+}
+
 TEST_F(Play, WithoutADisplayTheBotPlaysHeadlessOneLinePerLevel) {
   auto [output, status] = run("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(AISLE_BINARY) +
                               " play --save-dir " + (dir / "save").string());

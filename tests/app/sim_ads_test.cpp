@@ -24,7 +24,7 @@ struct SimAds : SimRun {
     std::filesystem::remove_all(save);
     std::vector<std::string> args = {"--level", "1.1", "--bot", "straight", "--until", "complete", "--seconds", "60"};
     args.insert(args.end(), conditions.begin(), conditions.end());
-    return run(args);
+    return json::parse(reportOf(args));
   }
   static Strings toasts(const json& report) {
     Strings texts;

@@ -20,7 +20,7 @@ struct SimCash : SimRun {
 };
 
 TEST_F(SimCash, ALevelStartsWithItsOwnCash) {
-  json report = run({"--level", "3.1", "--seconds", "1"});
+  json report = json::parse(reportOf({"--level", "3.1", "--seconds", "1"}));
   EXPECT_EQ(report["level"]["path"], "levels/cash_3_1");
   EXPECT_EQ(report["player"]["cash"], 60);
 }
@@ -34,7 +34,8 @@ TEST_F(SimCash, TheSmartBotRidesEveryCashLevelToItsMoneySlideEnding) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
     std::filesystem::remove_all(save);
-    json report = run({"--level", c.level, "--bot", "smart", "--until", "complete", "--seconds", "60"});
+    json report =
+        json::parse(reportOf({"--level", c.level, "--bot", "smart", "--until", "complete", "--seconds", "60"}));
     ASSERT_EQ(report["outcome"], "complete");
     EXPECT_EQ(report["level"]["group"], 3);
     const int sub = report["level"]["subLevel"];
@@ -56,7 +57,7 @@ TEST_F(SimCash, TheSmartBotRidesEveryCashLevelToItsMoneySlideEnding) {
 }
 
 TEST_F(SimCash, TheWorstBotRunsOutOfCashAndFails) {
-  json report = run({"--level", "3.1", "--bot", "worst", "--until", "fail", "--seconds", "60"});
+  json report = json::parse(reportOf({"--level", "3.1", "--bot", "worst", "--until", "fail", "--seconds", "60"}));
   EXPECT_EQ(report["outcome"], "fail");
   EXPECT_EQ(report["failTexts"], json::array({"Revive", "YOU FAILED"}));
   EXPECT_EQ(report["player"]["cash"], 0);
@@ -72,7 +73,7 @@ TEST_F(SimCash, TheSideBotsKeepToTheirSide) {
   };
   for (const Case& c : {Case{"left", -1.1}, Case{"right", 1.1}, Case{"straight", 0}}) {
     SCOPED_TRACE(c.bot);
-    json report = run({"--level", "1.1", "--bot", c.bot, "--seconds", "4"});
+    json report = json::parse(reportOf({"--level", "1.1", "--bot", c.bot, "--seconds", "4"}));
     EXPECT_NEAR(report["player"]["position"][0].get<double>(), c.x, 0.15);
     EXPECT_GT(report["player"]["position"][2].get<double>(), 15);  // running all the while
   }

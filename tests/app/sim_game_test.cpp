@@ -3,11 +3,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
 #include "app/sim.h"
+#include "game_flow/game_manager.h"
+#include "platform/content/content.h"
 #include "sim_run.h"
 
 namespace app {
@@ -35,7 +38,7 @@ struct SimGame : SimRun {
 };
 
 TEST_F(SimGame, TheStraightBotPlaysTheFirstLevelToItsEndAndTheNextRunStartsTheSecond) {
-  json first = run({"--scene", "GamePlay", "--bot", "straight", "--until", "complete"});
+  json first = json::parse(reportOf({"--scene", "GamePlay", "--bot", "straight", "--until", "complete"}));
   EXPECT_EQ(first["outcome"], "complete");
   EXPECT_EQ(first["level"]["group"], 1);
   EXPECT_EQ(first["level"]["subLevel"], 1);
@@ -57,14 +60,14 @@ TEST_F(SimGame, TheStraightBotPlaysTheFirstLevelToItsEndAndTheNextRunStartsTheSe
   EXPECT_TRUE(first["failTexts"].is_null());
   EXPECT_TRUE(first["log"].empty()) << first["log"].dump();
 
-  json second = run({"--scene", "GamePlay", "--bot", "straight", "--until", "complete"});
+  json second = json::parse(reportOf({"--scene", "GamePlay", "--bot", "straight", "--until", "complete"}));
   ASSERT_FALSE(customEvents(second).empty());
   EXPECT_EQ(customEvents(second).front(), R"({"LVL_2":"Start"})");
   EXPECT_EQ(second["store"]["VisibleLevelId"], 2);
 }
 
 TEST_F(SimGame, LevelStartsAtACatalogueEntryAndWithoutABotTheBrideWaits) {
-  json report = run({"--level", "2.2", "--seconds", "3"});
+  json report = json::parse(reportOf({"--level", "2.2", "--seconds", "3"}));
   EXPECT_EQ(report["scene"], "GamePlay");
   EXPECT_EQ(report["level"]["group"], 2);
   EXPECT_EQ(report["level"]["subLevel"], 2);
@@ -73,6 +76,44 @@ TEST_F(SimGame, LevelStartsAtACatalogueEntryAndWithoutABotTheBrideWaits) {
   EXPECT_TRUE(report["screens"]["MainMenuScreen"]);
   EXPECT_TRUE(report["player"]["TempStop"]);
   EXPECT_TRUE(customEvents(report).empty());
+}
+
+TEST_F(SimGame, ADevelopmentBuildStartsAtTheLevelTheGameManagerNames) {
+  // The game's content, with a game manager that asks development builds for level 2.2.
+  const std::filesystem::path assets = save.string() + "-assets";
+  std::filesystem::copy(platform::Content::AssetsRoot(), assets, std::filesystem::copy_options::recursive);
+  json scene = json::parse(std::ifstream(assets / "scenes" / "GamePlay.json"));
+  int managers = 0;
+  for (json& object : scene["objects"]) {
+    if (!object.contains("components")) continue;
+    for (json& component : object["components"]) {
+      if (component["type"] != "GameManager") continue;
+      component["CanTest"] = true;
+      component["Prograssion"] = 2;
+      component["LevelID"] = 2;
+      ++managers;
+    }
+  }
+  ASSERT_EQ(managers, 1);
+  std::ofstream(assets / "scenes" / "GamePlay.json") << scene.dump();
+
+  struct Case {
+    std::vector<std::string> options;
+    int group, subLevel;
+  };
+  const Case cases[] = {{{"--dev"}, 2, 2}, {{}, 1, 1}, {{"--dev", "--level", "3.1"}, 2, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.options));
+    std::filesystem::remove_all(save);
+    std::vector<std::string> args = {"--scene", "GamePlay", "--seconds", "1", "--assets", assets.string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    json report = json::parse(reportOf(args));
+    EXPECT_EQ(report["level"]["group"], c.group);
+    EXPECT_EQ(report["level"]["subLevel"], c.subLevel);
+    EXPECT_FALSE(game::GameManager::DevelopmentBuild) << "the development build outlived its run";
+  }
+  platform::Content::SetAssetsRoot({});
+  std::filesystem::remove_all(assets);
 }
 
 TEST(SimOptionsErrors, BadValuesAreRefusedWithAReason) {

@@ -1,12 +1,11 @@
 #pragma once
-// A run of `aisle sim` from a test: the report of the sim with the given options, saving into a
-// folder of the test's own that goes away with it.
+// A run of `aisle sim` from a test: the report text of the sim with the given options, saving into
+// a folder of the test's own that goes away with it.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,7 +21,7 @@ class SimRun : public ::testing::Test {
                                 "-" + std::to_string(::getpid()));
   ~SimRun() override { std::filesystem::remove_all(save); }
 
-  nlohmann::json run(std::vector<std::string> args) {
+  std::string reportOf(std::vector<std::string> args) {
     args.insert(args.end(), {"--save-dir", save.string()});
     std::string error;
     auto options = ParseSimOptions(args, error);
@@ -30,7 +29,7 @@ class SimRun : public ::testing::Test {
     if (!options) return {};
     std::ostringstream report, errors;
     EXPECT_EQ(RunSim(*options, report, errors), 0) << errors.str();
-    return nlohmann::json::parse(report.str());
+    return report.str();
   }
 };
 

@@ -10,6 +10,7 @@
 #include "app/sim.h"
 #include "platform/scene/audio_source.h"
 #include "platform/content/content.h"
+#include "sim_run.h"
 
 namespace {
 
@@ -43,6 +44,19 @@ TEST(SimReport, SoundsListWhatThePlayerHeard) {
   platform::Content::SetAssetsRoot({});
   platform::AudioClip::ClearCreated();
   fs::remove_all(root);
+}
+
+// The catalogue that --level reads first wakes the gameplay scene too; none of it is heard in the run.
+struct SimSounds : app::SimRun {};
+
+TEST_F(SimSounds, ALevelRunStartsItsMusicOnceAtTheStart) {
+  const nlohmann::json report =
+      nlohmann::json::parse(reportOf({"--level", "1.1", "--bot", "straight", "--seconds", "1"}));
+  int musicAtStart = 0;
+  for (const nlohmann::json& sound : report["sounds"]) {
+    if (sound["clip"] == "music" && sound["time"] == 0.0) ++musicAtStart;
+  }
+  EXPECT_EQ(musicAtStart, 1) << report["sounds"].dump();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,7 @@
 namespace game {
 namespace {
 
-using testing::Json;
+using Json = nlohmann::json;
 using testing::ServiceTestWorld;
 using Strings = std::vector<std::string>;
 
@@ -36,8 +37,8 @@ TEST_F(AnalyticsManagerTest, CustomEventsAreNamedByTypeAndNestTheirTexts) {
   ASSERT_EQ(sent.size(), cases.size());
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].parameters);
-    EXPECT_EQ(sent[i].payload["name"], cases[i].name);
-    EXPECT_EQ(sent[i].payload["parameters"], cases[i].parameters);
+    EXPECT_EQ(Json::parse(sent[i].payload)["name"], cases[i].name);
+    EXPECT_EQ(Json::parse(sent[i].payload)["parameters"], cases[i].parameters);
   }
 }
 
@@ -85,7 +86,7 @@ TEST_F(AnalyticsManagerTest, AdLogsNameFormatNetworkAndActionWhileLogAdEventsIsO
     expected.push_back(c.text);
   }
   EXPECT_EQ(metricTexts(), expected);
-  for (const auto& e : events("metrics")) EXPECT_EQ(e.payload["name"], "Ads");
+  for (const auto& e : events("metrics")) EXPECT_EQ(Json::parse(e.payload)["name"], "Ads");
 
   platform::Services::Analytics().Clear();
   DataBase<AdsRemoteSettings>::Instance().LogAdEvents = false;
@@ -120,16 +121,16 @@ TEST_F(AnalyticsManagerTest, PaidImpressionsGoToWebAnalyticsWithTheirRevenue) {
 
   const auto sent = events("web");
   ASSERT_EQ(sent.size(), 2u);
-  EXPECT_EQ(sent[0].payload["name"], "ad_impression");
-  EXPECT_EQ(sent[0].payload["parameters"],
+  EXPECT_EQ(Json::parse(sent[0].payload)["name"], "ad_impression");
+  EXPECT_EQ(Json::parse(sent[0].payload)["parameters"],
             (Json{parameter("ad_platform", "string", "Admob"), parameter("ad_source", "string", "Simple Admob"),
                   parameter("ad_format", "string", "Admob_Interstitial"),
                   parameter("value", "double", static_cast<double>(2500 / 1000000.0f)),
                   parameter("currency", "string", "USD")}));
-  EXPECT_NEAR(sent[0].payload["parameters"][3]["value"].get<double>(), 0.0025, 1e-9);
+  EXPECT_NEAR(Json::parse(sent[0].payload)["parameters"][3]["value"].get<double>(), 0.0025, 1e-9);
 
-  EXPECT_EQ(sent[1].payload["name"], "ad_impression");
-  EXPECT_EQ(sent[1].payload["parameters"],
+  EXPECT_EQ(Json::parse(sent[1].payload)["name"], "ad_impression");
+  EXPECT_EQ(Json::parse(sent[1].payload)["parameters"],
             (Json{parameter("ad_platform", "string", "AppLovin"), parameter("ad_source", "string", "Unity Ads"),
                   parameter("ad_unit_name", "string", "unit-42"),
                   parameter("ad_format", "string", "Applovin_Rewarded"), parameter("value", "double", 0.0123),

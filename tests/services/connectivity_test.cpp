@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,7 @@ class NoInternetPopupTest : public testing::AdsTestWorld {
   static Strings internetChecks() {
     Strings found;
     for (const std::string& text : metricTexts()) {
-      const auto parsed = testing::Json::parse(text);
+      const auto parsed = nlohmann::json::parse(text);
       if (parsed.is_object() && parsed.contains("Internet Check")) found.push_back(parsed["Internet Check"]);
     }
     return found;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -21,11 +20,9 @@
 
 namespace game::testing {
 
-using Json = nlohmann::json;
-
 struct SentEvent {
   std::string service;
-  Json payload;
+  std::string payload;  // JSON text, as sent
   double time;
 };
 
@@ -53,21 +50,17 @@ class ServiceTestWorld : public ::testing::Test {
     for (int i = 0; i < count; ++i) frame(seconds);
   }
 
-  // Every analytics event sent so far, with its payload parsed.
+  // Every analytics event sent so far.
   static std::vector<SentEvent> events(const std::string& service = "") {
     std::vector<SentEvent> found;
     for (const platform::AnalyticsRecord& record : platform::Services::Analytics().Records()) {
       if (!service.empty() && record.service != service) continue;
-      found.push_back({record.service, Json::parse(record.payload), record.time});
+      found.push_back({record.service, record.payload, record.time});
     }
     return found;
   }
   // The parameter texts of the event-metrics events, in order.
-  static std::vector<std::string> metricTexts() {
-    std::vector<std::string> texts;
-    for (const SentEvent& e : events("metrics")) texts.push_back(e.payload["parameters"].get<std::string>());
-    return texts;
-  }
+  static std::vector<std::string> metricTexts();
   static bool logged(platform::LogLevel level, const std::string& text) {
     for (const platform::LogEntry& entry : platform::Log::Entries()) {
       if (entry.level == level && entry.text == text) return true;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -91,10 +92,10 @@ TEST_F(ThreadDispatcherTest, AFailingActionIsLoggedAndReportedAndTheNextOneStill
     EXPECT_TRUE(logged(platform::LogLevel::Error, "Dispatcher : " + c.message));
     const auto reported = events("progression");
     ASSERT_EQ(reported.size(), 1u);
-    EXPECT_EQ(reported[0].payload,
-              (testing::Json{{"type", "error"},
-                             {"severity", "Critical"},
-                             {"message", "Dispatcher ActionWrapper: " + c.message}}));
+    EXPECT_EQ(nlohmann::json::parse(reported[0].payload),
+              (nlohmann::json{{"type", "error"},
+                              {"severity", "Critical"},
+                              {"message", "Dispatcher ActionWrapper: " + c.message}}));
   }
 }
 

@@ -11,35 +11,28 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <memory>
 #include <ostream>
+#include <vector>
 
-#include "app/bots.h"
 #include "app/catalogue.h"
-#include "app/run_options.h"
 #include "app/front_end/inspector.h"
 #include "app/front_end/scene_renderer.h"
 #include "app/front_end/screen_painter.h"
 #include "app/front_end/sound_output.h"
 #include "app/game_session.h"
-#include "app/input_script.h"
-#include "app/report.h"
+#include "app/run_options.h"
+#include "app/session_loop.h"
 #include "game_flow/game_data.h"
-#include "platform/outside/ad_network_sdk.h"
-#include "platform/scene/audio_source.h"
-#include "platform/outside/outside_services.h"
-#include "platform/content/content.h"
-#include "platform/ui/event_system.h"
-#include "platform/core/log.h"
-#include "platform/content/scene_manager.h"
 #include "platform/core/screen.h"
 #include "platform/core/world.h"
+#include "platform/outside/ad_network_sdk.h"
+#include "platform/outside/device.h"
+#include "platform/outside/outside_services.h"
+#include "platform/ui/event_system.h"
 
 namespace app {
 
@@ -56,6 +49,8 @@ const char* const kPlayUsage =
     "  --input FILE       scripted input, as for aisle sim (screen pixels of the window)\n"
     "  --inspector        open the inspector (F1) from the start\n"
     "  --headless         play without a window, with the straight bot unless --bot says otherwise\n"
+    "  --dev              a development build: the gameplay scene's CanTest, Prograssion and LevelID\n"
+    "                     choose the level\n"
     "  --seed N           seed of the random source (default 1)\n"
     "  --save-dir DIR     where progress is stored (as for aisle sim)\n"
     "  --assets DIR       content folder (default $AISLE_ASSETS or the built-in assets)\n"
@@ -102,21 +97,6 @@ std::optional<PlayOptions> ParsePlayOptions(const std::vector<std::string>& args
 
 namespace {
 
-// Puts the saved level numbers at the chosen level, once the session's store is open; the catalogue
-// is read before (in a session of its own).
-bool selectLevel(const PlayOptions& options, const std::vector<CatalogueEntry>& catalogue, std::ostream& errors) {
-  std::string error;
-  if (!options.level || SelectLevel(*options.level, catalogue, error)) return true;
-  errors << "aisle play: " << error << "\n";
-  return false;
-}
-
-std::string firstScene(const PlayOptions& options) {
-  if (!options.scene.empty()) return options.scene;
-  if (options.level) return "GamePlay";
-  return Content::AssetFileExists("scenes/Splash.json") ? "Splash" : "GamePlay";
-}
-
 SessionOptions sessionOptions(const PlayOptions& options) {
   SessionOptions s;
   s.saveDir = options.saveDir;
@@ -125,41 +105,41 @@ SessionOptions sessionOptions(const PlayOptions& options) {
   return s;
 }
 
+// Both ways of playing: 60 frames a second, from Splash when the game has it, until the game quits.
+LoopRules playRules() {
+  LoopRules rules;
+  rules.command = "play";
+  rules.frame = 1.0 / 60.0;
+  rules.firstScene = FirstScene::SplashElseGamePlay;
+  rules.untilQuit = true;
+  return rules;
+}
+
 // Headless: the bot plays level after level; one line for each level it finishes or fails.
 int playHeadless(const PlayOptions& options, std::ostream& out, std::ostream& errors) {
-  std::string botError;
-  std::unique_ptr<Bot> bot = MakeBot(options.bot.empty() ? "straight" : options.bot, botError);
-  std::string catalogueError;
-  const std::vector<CatalogueEntry> catalogue = ReadCatalogue(catalogueError);
-  const size_t levels = std::max<size_t>(1, catalogue.size());
-  GameSession session(sessionOptions(options));
-  if (!selectLevel(options, catalogue, errors)) return 1;
-  const std::string scene = firstScene(options);
-  if (!session.Start(scene)) {
-    errors << "aisle play: the scene '" << scene << "' could not be started\n";
-    return 1;
-  }
-  RunRecorder recorder;
-  recorder.Observe(session);
-  World& world = session.world();
-  constexpr double kFrame = 1.0 / 60.0;
+  PlayOptions withBot = options;
+  if (withBot.bot.empty()) withBot.bot = "straight";
+  LoopRules rules = playRules();
+  rules.readCatalogue = true;  // the bot plays every level of it
+  SessionLoop loop(withBot, sessionOptions(options), rules);
+  if (!loop.Open(errors) || !loop.Start(errors)) return 1;
+  const size_t levels = std::max<size_t>(1, loop.catalogue().size());
+  World& world = loop.world();
   constexpr double kLevelLimit = 300.0;  // game seconds a level may take before the bot gives up
   size_t played = 0;
-  std::string last = recorder.outcome();
+  std::string last = loop.recorder().outcome();
   double levelStarted = 0;
-  while (played < levels && !session.device().QuitRequested()) {
-    bot->BeforeFrame(world);
-    session.Step(kFrame);
-    recorder.Observe(session);
-    const std::string& outcome = recorder.outcome();
+  while (played < levels && !loop.Done()) {
+    loop.Frame();
+    const std::string& outcome = loop.recorder().outcome();
     if (outcome != last) {
       if (outcome == "running") {
         levelStarted = world.clock().time;
       } else {
-        nlohmann::json level = recorder.Report(session)["level"];
-        out << "level " << level.value("group", 0) << "." << level.value("subLevel", 0) << " ("
-            << level.value("type", std::string()) << ", " << level.value("ending", std::string()) << " ending): "
-            << outcome << " after " << static_cast<int>(std::lround(world.clock().time - levelStarted)) << " s\n"
+        const CatalogueEntry level = loop.recorder().level().value_or(CatalogueEntry{});
+        out << "level " << level.group << "." << level.subLevel << " (" << level.type << ", " << level.ending
+            << " ending): " << outcome << " after " << static_cast<int>(std::lround(world.clock().time - levelStarted))
+            << " s\n"
             << std::flush;
         ++played;
         if (outcome == "fail") break;  // the bot does not retry
@@ -171,42 +151,9 @@ int playHeadless(const PlayOptions& options, std::ostream& out, std::ostream& er
       break;
     }
   }
-  session.store().Flush();
+  loop.session().store().Flush();
   return 0;
 }
-
-bool writePng(const std::string& file, int width, int height) {
-  std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  // GL rows run from the bottom up; a PNG's from the top down.
-  const int stride = width * 4;
-  return stbi_write_png(file.c_str(), width, height, 4, pixels.data() + static_cast<size_t>(height - 1) * stride,
-                        -stride) != 0;
-}
-
-// The full-screen ad a network shows now, if any.
-AdNetworkSdk* showingNetwork() {
-  for (AdNetworkSdk* sdk : {&Services::DirectAdNetwork(), &Services::MediationAdNetwork()}) {
-    if (sdk->Showing()) return sdk;
-  }
-  return nullptr;
-}
-
-front_end::AdOverlay adOverlay(AdNetworkSdk& sdk, const char* network) {
-  front_end::AdOverlay ad;
-  std::optional<AdShowing> showing = sdk.Showing();
-  if (!showing) return ad;
-  static const char* const kFormats[] = {"banner", "rectangle", "interstitial", "rewarded video", "app-open ad"};
-  ad.network = network;
-  ad.format = kFormats[static_cast<int>(showing->format)];
-  ad.placement = showing->placement;
-  double showFor = sdk.Conditions().showSeconds;
-  if (showFor > 0) ad.secondsLeft = std::max(0.0, showFor - (Services::Scheduler().Now() - showing->since));
-  return ad;
-}
-
-Vec2 toScreen(int x, int y, int height) { return Vec2(static_cast<float>(x), static_cast<float>(height - y)); }
 
 class Window {
  public:
@@ -238,200 +185,274 @@ class Window {
   SDL_GLContext context_ = nullptr;
 };
 
-int playInWindow(const PlayOptions& options, Window& window, std::ostream& errors) {
-  std::vector<InputEvent> input;
-  if (options.inputFile) {
-    std::ifstream in(*options.inputFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    auto parsed = in ? ParseInputScript(text.str(), error) : std::nullopt;
-    if (!parsed) {
-      errors << "aisle play: " << *options.inputFile << ": " << (in ? error : "cannot be read") << "\n";
-      return 1;
-    }
-    input = std::move(*parsed);
-  }
-  size_t nextInput = 0;
-  std::string catalogueError;
-  const std::vector<CatalogueEntry> catalogue = options.level ? ReadCatalogue(catalogueError) : std::vector<CatalogueEntry>{};
-  GameSession session(sessionOptions(options));
-  if (!selectLevel(options, catalogue, errors)) return 1;
-  int width = options.width, height = options.height;
-  SDL_GL_GetDrawableSize(window.get(), &width, &height);
-  Screen::setSize(width, height);
-  const std::string scene = firstScene(options);
-  if (!session.Start(scene)) {
-    errors << "aisle play: the scene '" << scene << "' could not be started\n";
-    return 1;
-  }
-  std::string botError;
-  std::unique_ptr<Bot> bot = options.bot.empty() ? nullptr : MakeBot(options.bot, botError);
-
-  IMGUI_CHECKVERSION();
-  ImGui::CreateContext();
-  ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;
-  ImFont* font = nullptr;
-  for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                           "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
-    if (std::filesystem::exists(path)) {
-      font = io.Fonts->AddFontFromFileTTF(path, 40.0f);
-      break;
-    }
-  }
-  ImFont* small = io.Fonts->AddFontDefault();
-  io.FontDefault = small;
-  if (!font) font = small;
-  ImGui::StyleColorsDark();
-  ImGui_ImplSDL2_InitForOpenGL(window.get(), window.context());
-  ImGui_ImplOpenGL3_Init("#version 330 core");
-
-  {
-    front_end::SceneRenderer renderer;
-    front_end::ScreenPainter painter(font);
-    front_end::SoundOutput sound;
-    front_end::Toast toast;
-    World& world = session.world();
-    EventSystem& events = world.system<EventSystem>();
-    bool inspector = options.inspector;
-    bool quit = false;
-    bool mouseDown = false;
-    size_t vibrationsSeen = 0, toastsSeen = 0;
-    double shakeUntil = -1, shakeLength = 0;
-    constexpr double kFrame = 1.0 / 60.0;
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    Uint64 previous = SDL_GetPerformanceCounter();
-    double realTime = 0, owed = 0;
-    SDL_GL_SetSwapInterval(options.screenshot ? 0 : 1);
-
-    while (!quit) {
-      SDL_Event event;
-      while (SDL_PollEvent(&event)) {
-        ImGui_ImplSDL2_ProcessEvent(&event);
-        const bool toInspector = inspector && io.WantCaptureMouse;
-        switch (event.type) {
-          case SDL_QUIT: quit = true; break;
-          case SDL_KEYDOWN:
-            if (event.key.keysym.sym == SDLK_F1) inspector = !inspector;
-            if (event.key.keysym.sym == SDLK_ESCAPE) quit = true;
-            break;
-          case SDL_MOUSEBUTTONDOWN:
-            if (AdNetworkSdk* ad = showingNetwork()) {
-              // A full-screen ad takes every press; only its close button does anything.
-              if (front_end::AdCloseButton(width, height)
-                      .Contains(static_cast<float>(event.button.x), static_cast<float>(event.button.y))) {
-                ad->Close();
-              }
-              break;
-            }
-            if (event.button.button == SDL_BUTTON_LEFT && !toInspector && !options.screenshot) {
-              events.PointerDown(toScreen(event.button.x, event.button.y, height));
-              mouseDown = true;
-            }
-            break;
-          case SDL_MOUSEMOTION:
-            if (mouseDown) events.PointerMove(toScreen(event.motion.x, event.motion.y, height));
-            break;
-          case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT && mouseDown) {
-              events.PointerUp(toScreen(event.button.x, event.button.y, height));
-              mouseDown = false;
-            }
-            break;
-          case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-              SDL_GL_GetDrawableSize(window.get(), &width, &height);
-              Screen::setSize(width, height);
-            }
-            break;
-          default: break;
-        }
-      }
-
-      // Game time moves in whole frames: with a screenshot to take, one frame per pass; otherwise as
-      // many as the real time since the last pass asks (at most a few, after a stall).
-      int steps = 1;
-      const Uint64 nowCounter = SDL_GetPerformanceCounter();
-      const double elapsed = static_cast<double>(nowCounter - previous) / static_cast<double>(frequency);
-      previous = nowCounter;
-      realTime += elapsed;
-      if (!options.screenshot) {
-        owed = std::min(owed + elapsed, 5 * kFrame);
-        steps = static_cast<int>(owed / kFrame);
-        owed -= steps * kFrame;
-      }
-      for (int i = 0; i < steps; ++i) {
-        for (; nextInput < input.size() && input[nextInput].time <= world.clock().time + kFrame / 2; ++nextInput) {
-          const InputEvent& e = input[nextInput];
-          switch (e.kind) {
-            case InputEvent::Kind::Down: events.PointerDown(e.position); break;
-            case InputEvent::Kind::Move: events.PointerMove(e.position); break;
-            case InputEvent::Kind::Up: events.PointerUp(e.position); break;
-            case InputEvent::Kind::Press: events.PressButton(e.button); break;
-          }
-        }
-        if (bot) bot->BeforeFrame(world);
-        session.Step(kFrame);
-      }
-      if (session.device().QuitRequested()) quit = true;
-
-      sound.SetMasterVolume(game::GameData::SoundVolume() > 0 ? 1.0f : 0.0f);
-      sound.PlayNewSounds();
-      const auto vibrations = session.device().Vibrations();
-      for (; vibrationsSeen < vibrations.size(); ++vibrationsSeen) {
-        shakeLength = std::clamp(vibrations[vibrationsSeen].value / 1000.0, 0.15, 0.5);
-        shakeUntil = realTime + shakeLength;
-      }
-      const auto toasts = session.device().Toasts();
-      for (; toastsSeen < toasts.size(); ++toastsSeen) toast = {toasts[toastsSeen].text, realTime};
-
-      Vec2 shake(0, 0);
-      if (realTime < shakeUntil) {
-        const float strength = static_cast<float>((shakeUntil - realTime) / shakeLength) * 7.0f;
-        shake = Vec2(std::sin(static_cast<float>(realTime) * 90.0f), std::cos(static_cast<float>(realTime) * 70.0f)) *
-                strength;
-      }
-      renderer.Draw(world, width, height, Vec2(2.0f * shake.x / width, -2.0f * shake.y / height));
-      ImGui_ImplOpenGL3_NewFrame();
-      ImGui_ImplSDL2_NewFrame();
-      ImGui::NewFrame();
-      painter.Paint(world, width, height, shake, toast, realTime);
-      if (AdNetworkSdk* ad = showingNetwork()) {
-        const char* name = ad == &Services::DirectAdNetwork() ? Services::kDirectNetworkName
-                                                               : Services::kMediationNetworkName;
-        painter.PaintAd(adOverlay(*ad, name), width, height);
-      }
-      if (inspector) front_end::DrawInspector(world, &inspector);
-      ImGui::Render();
-      ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-
-      if (options.screenshot && world.clock().time + kFrame / 2 >= options.at) {
-        if (!writePng(*options.screenshot, width, height)) {
-          errors << "aisle play: cannot write " << *options.screenshot << "\n";
-          quit = true;
-          break;
-        }
+// ImGui on the window, with the large font the game's screens are painted in; shut down with it.
+class Gui {
+ public:
+  explicit Gui(Window& window) {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                             "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
+      if (std::filesystem::exists(path)) {
+        font_ = io.Fonts->AddFontFromFileTTF(path, 40.0f);
         break;
       }
-      SDL_GL_SwapWindow(window.get());
+    }
+    ImFont* small = io.Fonts->AddFontDefault();
+    io.FontDefault = small;
+    if (!font_) font_ = small;
+    ImGui::StyleColorsDark();
+    ImGui_ImplSDL2_InitForOpenGL(window.get(), window.context());
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+  }
+  ~Gui() {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+  }
+  Gui(const Gui&) = delete;
+  Gui& operator=(const Gui&) = delete;
+
+  ImFont* font() const { return font_; }
+
+ private:
+  ImFont* font_ = nullptr;
+};
+
+// What the window's passes share: its drawable size, whether the inspector is open, whether to quit.
+struct WindowState {
+  int width = 0;
+  int height = 0;
+  bool inspector = false;
+  bool quit = false;
+};
+
+// The full-screen ad a network shows now, if any.
+AdNetworkSdk* showingNetwork() {
+  for (AdNetworkSdk* sdk : {&Services::DirectAdNetwork(), &Services::MediationAdNetwork()}) {
+    if (sdk->Showing()) return sdk;
+  }
+  return nullptr;
+}
+
+front_end::AdOverlay adOverlay(AdNetworkSdk& sdk, const char* network) {
+  front_end::AdOverlay ad;
+  std::optional<AdShowing> showing = sdk.Showing();
+  if (!showing) return ad;
+  static const char* const kFormats[] = {"banner", "rectangle", "interstitial", "rewarded video", "app-open ad"};
+  ad.network = network;
+  ad.format = kFormats[static_cast<int>(showing->format)];
+  ad.placement = showing->placement;
+  double showFor = sdk.Conditions().showSeconds;
+  if (showFor > 0) ad.secondsLeft = std::max(0.0, showFor - (Services::Scheduler().Now() - showing->since));
+  return ad;
+}
+
+Vec2 toScreen(int x, int y, int height) { return Vec2(static_cast<float>(x), static_cast<float>(height - y)); }
+
+// The mouse as the finger: a left press on the game (not on the open inspector) puts it down,
+// moving drags it, the release lifts it. While a full-screen ad is up, a press reaches only the
+// ad's close button. A screenshot run takes no presses.
+class MouseFinger {
+ public:
+  explicit MouseFinger(bool takesPresses) : takesPresses_(takesPresses) {}
+
+  void Handle(const SDL_Event& event, const WindowState& state, bool onInspector, EventSystem& events) {
+    switch (event.type) {
+      case SDL_MOUSEBUTTONDOWN:
+        if (AdNetworkSdk* ad = showingNetwork()) {
+          if (front_end::AdCloseButton(state.width, state.height)
+                  .Contains(static_cast<float>(event.button.x), static_cast<float>(event.button.y))) {
+            ad->Close();
+          }
+          break;
+        }
+        if (event.button.button == SDL_BUTTON_LEFT && !onInspector && takesPresses_) {
+          events.PointerDown(toScreen(event.button.x, event.button.y, state.height));
+          down_ = true;
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (down_) events.PointerMove(toScreen(event.motion.x, event.motion.y, state.height));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT && down_) {
+          events.PointerUp(toScreen(event.button.x, event.button.y, state.height));
+          down_ = false;
+        }
+        break;
+      default: break;
     }
   }
-  ImGui_ImplOpenGL3_Shutdown();
-  ImGui_ImplSDL2_Shutdown();
-  ImGui::DestroyContext();
-  session.store().Flush();
-  return 0;
+
+ private:
+  bool takesPresses_;
+  bool down_ = false;
+};
+
+// Every waiting window event: closing and Esc quit, F1 opens or closes the inspector, a resize
+// gives the game the new screen size, the mouse goes to the finger (unless the inspector takes it).
+void handleEvents(Window& window, WindowState& state, MouseFinger& finger, EventSystem& events) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    const bool onInspector = state.inspector && ImGui::GetIO().WantCaptureMouse;
+    switch (event.type) {
+      case SDL_QUIT: state.quit = true; break;
+      case SDL_KEYDOWN:
+        if (event.key.keysym.sym == SDLK_F1) state.inspector = !state.inspector;
+        if (event.key.keysym.sym == SDLK_ESCAPE) state.quit = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          SDL_GL_GetDrawableSize(window.get(), &state.width, &state.height);
+          Screen::setSize(state.width, state.height);
+        }
+        break;
+      default: finger.Handle(event, state, onInspector, events); break;
+    }
+  }
+}
+
+// Game time moves in whole frames: with a screenshot to take, one frame per pass; otherwise as many
+// as the real time since the last pass asks (at most a few, after a stall).
+class FramePacer {
+ public:
+  FramePacer(double frame, bool framePerPass)
+      : frame_(frame), framePerPass_(framePerPass), frequency_(SDL_GetPerformanceFrequency()),
+        previous_(SDL_GetPerformanceCounter()) {}
+
+  // The frames to play in this pass.
+  int Steps() {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double elapsed = static_cast<double>(now - previous_) / static_cast<double>(frequency_);
+    previous_ = now;
+    realTime_ += elapsed;
+    if (framePerPass_) return 1;
+    owed_ = std::min(owed_ + elapsed, 5 * frame_);
+    const int steps = static_cast<int>(owed_ / frame_);
+    owed_ -= steps * frame_;
+    return steps;
+  }
+  // Real seconds since the window started playing, as of the last pass.
+  double realTime() const { return realTime_; }
+
+ private:
+  double frame_;
+  bool framePerPass_;
+  Uint64 frequency_;
+  Uint64 previous_;
+  double realTime_ = 0;
+  double owed_ = 0;
+};
+
+// What the player gets besides the picture: the game's sounds (muted by the sound setting), a short
+// shake of the picture for each vibration, and the last toast.
+class Feedback {
+ public:
+  void Update(TestDevice& device, double realTime) {
+    sound_.SetMasterVolume(game::GameData::SoundVolume() > 0 ? 1.0f : 0.0f);
+    sound_.PlayNewSounds();
+    const auto vibrations = device.Vibrations();
+    for (; vibrationsSeen_ < vibrations.size(); ++vibrationsSeen_) {
+      shakeLength_ = std::clamp(vibrations[vibrationsSeen_].value / 1000.0, 0.15, 0.5);
+      shakeUntil_ = realTime + shakeLength_;
+    }
+    const auto toasts = device.Toasts();
+    for (; toastsSeen_ < toasts.size(); ++toastsSeen_) toast_ = {toasts[toastsSeen_].text, realTime};
+  }
+  // The picture's offset in pixels now, fading out over the vibration's length.
+  Vec2 Shake(double realTime) const {
+    if (realTime >= shakeUntil_) return Vec2(0, 0);
+    const float strength = static_cast<float>((shakeUntil_ - realTime) / shakeLength_) * 7.0f;
+    return Vec2(std::sin(static_cast<float>(realTime) * 90.0f), std::cos(static_cast<float>(realTime) * 70.0f)) *
+           strength;
+  }
+  const front_end::Toast& toast() const { return toast_; }
+
+ private:
+  front_end::SoundOutput sound_;
+  front_end::Toast toast_;
+  size_t vibrationsSeen_ = 0, toastsSeen_ = 0;
+  double shakeUntil_ = -1, shakeLength_ = 0;
+};
+
+// One picture: the world (shaken), the game's screens over it, a full-screen ad over them, and
+// the inspector when it is open.
+void draw(front_end::SceneRenderer& renderer, front_end::ScreenPainter& painter, World& world, WindowState& state,
+          const Feedback& feedback, double realTime) {
+  const int width = state.width, height = state.height;
+  const Vec2 shake = feedback.Shake(realTime);
+  renderer.Draw(world, width, height, Vec2(2.0f * shake.x / width, -2.0f * shake.y / height));
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  painter.Paint(world, width, height, shake, feedback.toast(), realTime);
+  if (AdNetworkSdk* ad = showingNetwork()) {
+    const char* name =
+        ad == &Services::DirectAdNetwork() ? Services::kDirectNetworkName : Services::kMediationNetworkName;
+    painter.PaintAd(adOverlay(*ad, name), width, height);
+  }
+  if (state.inspector) front_end::DrawInspector(world, &state.inspector);
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+// Writes the picture drawn last to `file` as a PNG; false when the file cannot be written.
+bool writePng(const std::string& file, int width, int height) {
+  std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  // GL rows run from the bottom up; a PNG's from the top down.
+  const int stride = width * 4;
+  return stbi_write_png(file.c_str(), width, height, 4, pixels.data() + static_cast<size_t>(height - 1) * stride,
+                        -stride) != 0;
+}
+
+// The window: the session loop's frames as real time asks for them, with the mouse, the picture
+// and the feedback around them. 1 when the run could not start or the screenshot not be written.
+int playInWindow(const PlayOptions& options, Window& window, std::ostream& errors) {
+  SessionLoop loop(options, sessionOptions(options), playRules());
+  if (!loop.Open(errors)) return 1;
+  WindowState state{options.width, options.height, options.inspector, false};
+  SDL_GL_GetDrawableSize(window.get(), &state.width, &state.height);
+  Screen::setSize(state.width, state.height);
+  if (!loop.Start(errors)) return 1;
+
+  Gui gui(window);
+  front_end::SceneRenderer renderer;
+  front_end::ScreenPainter painter(gui.font());
+  Feedback feedback;
+  MouseFinger finger(!options.screenshot);
+  World& world = loop.world();
+  EventSystem& events = world.system<EventSystem>();
+  FramePacer pacer(loop.frameSeconds(), options.screenshot.has_value());
+  SDL_GL_SetSwapInterval(options.screenshot ? 0 : 1);
+  int result = 0;
+  while (!state.quit) {
+    handleEvents(window, state, finger, events);
+    for (int steps = pacer.Steps(); steps > 0; --steps) loop.Frame();
+    if (loop.Done()) state.quit = true;
+    feedback.Update(loop.session().device(), pacer.realTime());
+    draw(renderer, painter, world, state, feedback, pacer.realTime());
+    if (options.screenshot && world.clock().time + loop.frameSeconds() / 2 >= options.at) {
+      if (!writePng(*options.screenshot, state.width, state.height)) {
+        errors << "aisle play: cannot write " << *options.screenshot << "\n";
+        result = 1;
+      }
+      break;
+    }
+    SDL_GL_SwapWindow(window.get());
+  }
+  loop.session().store().Flush();
+  return result;
 }
 
 }  // namespace
 
 int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& errors) {
-  Log::Clear();
-  SoundRecord::Clear();
-  Log::SetEcho(LogLevel::Warning);
-  if (options.assets) Content::SetAssetsRoot(*options.assets);
-
   std::string why;
   if (options.headless) {
     why = "--headless";

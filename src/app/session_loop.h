@@ -1,0 +1,78 @@
+#pragma once
+// The loop that plays the game, the same for `aisle sim`, headless `aisle play` and the window: it
+// reads the input script, opens the session and starts it at the first scene, then plays frame by
+// frame (the input events due, the bot's input, one step of the session, a look by the run
+// recorder) until one of its stop conditions holds. The window adds drawing and its own input.
+
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/bots.h"
+#include "app/catalogue.h"
+#include "app/game_session.h"
+#include "app/input_script.h"
+#include "app/report.h"
+#include "app/run_options.h"
+
+namespace app {
+
+// Where a run starts without --scene (--level always starts in GamePlay).
+enum class FirstScene {
+  FirstInBuildList,    // the first scene of the build list that the game has content for
+  SplashElseGamePlay,  // Splash when the game has it, else GamePlay
+};
+
+struct LoopRules {
+  std::string command;        // "sim" or "play": every message starts "aisle <command>: "
+  double frame = 1.0 / 60.0;  // game seconds of one frame
+  FirstScene firstScene = FirstScene::FirstInBuildList;
+  bool readCatalogue = false;  // read the catalogue even without --level
+  std::string until;           // stop at the level's result ("complete", "fail") or at "scene:NAME" loaded
+  bool untilQuit = false;      // stop when the game asks to quit
+};
+
+class SessionLoop {
+ public:
+  SessionLoop(const RunOptions& options, const SessionOptions& session, LoopRules rules);
+  // Closes the session; a development build ends with it.
+  ~SessionLoop();
+  SessionLoop(const SessionLoop&) = delete;
+  SessionLoop& operator=(const SessionLoop&) = delete;
+
+  // Reads the input script and (with --level, or when the rules ask) the catalogue, opens the
+  // session (a development build with --dev) and puts the saved level numbers at the level asked
+  // for. False with the reason written to `errors`.
+  bool Open(std::ostream& errors);
+  // Starts the first scene and takes the recorder's first look; false with the reason written to
+  // `errors`.
+  bool Start(std::ostream& errors);
+
+  // Whether a stop condition of the rules holds.
+  bool Done() const;
+  // One frame: the input events due, the bot's input, one step of the session, the recorder's look.
+  void Frame();
+
+  GameSession& session() { return *session_; }
+  platform::World& world() { return session_->world(); }
+  const RunRecorder& recorder() const { return recorder_; }
+  const std::vector<CatalogueEntry>& catalogue() const { return catalogue_; }
+  double frameSeconds() const { return rules_.frame; }
+
+ private:
+  void fail(std::ostream& errors, const std::string& why) const;
+
+  RunOptions options_;
+  SessionOptions sessionOptions_;
+  LoopRules rules_;
+  std::vector<InputEvent> input_;
+  size_t nextInput_ = 0;
+  std::unique_ptr<Bot> bot_;
+  std::vector<CatalogueEntry> catalogue_;
+  std::unique_ptr<GameSession> session_;
+  RunRecorder recorder_;
+};
+
+}  // namespace app

@@ -202,8 +202,10 @@ TEST_F(Play, AScreenshotWithoutADisplaySaysWhatItNeeds) {
 // request. The dynamic loader's own trace tells what a run loaded.
 TEST_F(Play, RunsWithoutAWindowLoadNoWindowSoundOrNetworkLibrary) {
   const std::string save = " --save-dir " + (dir / "save").string();
-  const std::vector<std::string> runs = {"env -u DISPLAY -u WAYLAND_DISPLAY {} play" + save, "{} play --headless" + save,
-                                         "{} sim --level 1.1 --seconds 1" + save, "{} levels"};
+  const std::string failFast = " --level 3.1 --bot worst";  // the headless player stops at the first failed level
+  const std::vector<std::string> runs = {"env -u DISPLAY -u WAYLAND_DISPLAY {} play" + failFast + save,
+                                         "{} play --headless" + failFast + save, "{} sim --level 1.1 --seconds 1" + save,
+                                         "{} levels"};
   for (const std::string& command : runs) {
     SCOPED_TRACE(command);
     const std::filesystem::path traces = dir / "traces";

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/catalogue.h"
-#include "app/front_end/play.h"
+#include "app/play.h"
 #include "app/sim.h"
 #include "platform/core/log.h"
 

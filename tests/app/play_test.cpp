@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -203,6 +205,38 @@ TEST_F(Play, AScreenshotWithoutADisplaySaysWhatItNeeds) {
   EXPECT_EQ(status, 1);
   EXPECT_NE(output.find("a screenshot needs a display"), std::string::npos) << output;
   EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
+}
+
+// Runs without a window never load the window's, the sound's or the network's libraries: the
+// window plugin brings the first two and only a window opens it; libcurl comes with the first web
+// request. The dynamic loader's own trace tells what a run loaded.
+TEST_F(Play, RunsWithoutAWindowLoadNoWindowSoundOrNetworkLibrary) {
+  const std::string save = " --save-dir " + (dir / "save").string();
+  const std::string failFast = " --level 3.1 --bot worst";  // the headless player stops at the first failed level
+  const std::vector<std::string> runs = {"env -u DISPLAY -u WAYLAND_DISPLAY {} play" + failFast + save,
+                                         "{} play --headless" + failFast + save, "{} sim --level 1.1 --seconds 1" + save,
+                                         "{} levels"};
+  for (const std::string& command : runs) {
+    SCOPED_TRACE(command);
+    const std::filesystem::path traces = dir / "traces";
+    std::filesystem::remove_all(traces);
+    std::filesystem::create_directories(traces);
+    std::string line = command;
+    line.replace(line.find("{}"), 2, "LD_DEBUG=files LD_DEBUG_OUTPUT=" + (traces / "ld").string() + " " + AISLE_BINARY);
+    auto [output, status] = run(line);
+    ASSERT_EQ(status, 0) << output;
+    std::string loaded;
+    for (const auto& trace : std::filesystem::directory_iterator(traces)) {
+      std::ifstream in(trace.path());
+      loaded += std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_NE(loaded.find("file=libc.so.6"), std::string::npos) << "the loader wrote no trace";
+    EXPECT_NE(loaded.find("file=libsqlite3"), std::string::npos) << loaded;
+    for (const char* library : {"libaisle_window", "libSDL2", "libGL", "libOpenGL", "libEGL", "libX11", "libwayland",
+                                "libasound", "libpulse", "libcurl", "libssl", "libldap"}) {
+      EXPECT_EQ(loaded.find(std::string("file=") + library), std::string::npos) << library << " was loaded";
+    }
+  }
 }
 
 }  // namespace

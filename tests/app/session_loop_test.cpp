@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/front_end/play.h"
+#include "app/play.h"
 #include "app/sim.h"
 
 namespace app {

@@ -38,122 +38,7 @@ namespace app {
 
 using namespace platform;
 
-const char* const kPlayUsage =
-    "usage: aisle play [options]\n"
-    "  --size WxH         window size in pixels (default 450x800, a portrait phone)\n"
-    "  --screenshot FILE  write a PNG of the frame at game time --at and exit\n"
-    "  --at S             game time of the screenshot in seconds (default 0)\n"
-    "  --bot NAME         let a bot play: straight (touches once, never steers)\n"
-    "  --scene NAME       scene to start in (default: Splash when the game has it, else GamePlay)\n"
-    "  --level G.S        start the gameplay scene at catalogue group G, sub-level S (from 1)\n"
-    "  --input FILE       scripted input, as for aisle sim (screen pixels of the window)\n"
-    "  --inspector        open the inspector (F1) from the start\n"
-    "  --headless         play without a window, with the straight bot unless --bot says otherwise\n"
-    "  --dev              a development build: the gameplay scene's CanTest, Prograssion and LevelID\n"
-    "                     choose the level\n"
-    "  --seed N           seed of the random source (default 1)\n"
-    "  --save-dir DIR     where progress is stored (as for aisle sim)\n"
-    "  --assets DIR       content folder (default $AISLE_ASSETS or the built-in assets)\n"
-    "keys: F1 inspector, Esc quit\n";
-
-
-std::optional<PlayOptions> ParsePlayOptions(const std::vector<std::string>& args, std::string& error) {
-  PlayOptions options;
-  error.clear();
-  OptionReader reader(args, error);
-  while (reader.next()) {
-    switch (ParseRunOption(reader, options)) {
-      case OptionResult::Taken: continue;
-      case OptionResult::Refused: return std::nullopt;
-      case OptionResult::NotMine: break;
-    }
-    const std::string& flag = reader.flag();
-    if (flag == "--inspector") {
-      options.inspector = true;
-    } else if (flag == "--headless") {
-      options.headless = true;
-    } else if (flag == "--size" || flag == "--screenshot" || flag == "--at") {
-      const std::string* v = reader.value();
-      if (!v) return std::nullopt;
-      if (flag == "--size") {
-        size_t x = v->find('x');
-        if (x == std::string::npos || !ParseNumber(v->substr(0, x), options.width) ||
-            !ParseNumber(v->substr(x + 1), options.height) || options.width < 64 || options.height < 64 ||
-            options.width > 8192 || options.height > 8192) {
-          reader.refuse("--size takes WIDTHxHEIGHT in pixels, each from 64 to 8192 (e.g. 450x800)");
-        }
-      } else if (flag == "--screenshot") {
-        options.screenshot = *v;
-      } else if (!ParseNumber(*v, options.at) || options.at < 0) {
-        reader.refuse("--at takes a game time in seconds, 0 or more");
-      }
-    } else {
-      reader.refuse("unknown option '" + flag + "'");
-    }
-    if (!error.empty()) return std::nullopt;
-  }
-  return options;
-}
-
 namespace {
-
-SessionOptions sessionOptions(const PlayOptions& options) {
-  SessionOptions s;
-  s.saveDir = options.saveDir;
-  s.seed = options.seed;
-  s.assets = options.assets;
-  return s;
-}
-
-// Both ways of playing: 60 frames a second, from Splash when the game has it, until the game quits.
-LoopRules playRules() {
-  LoopRules rules;
-  rules.command = "play";
-  rules.frame = 1.0 / 60.0;
-  rules.firstScene = FirstScene::SplashElseGamePlay;
-  rules.untilQuit = true;
-  return rules;
-}
-
-// Headless: the bot plays level after level; one line for each level it finishes or fails.
-int playHeadless(const PlayOptions& options, std::ostream& out, std::ostream& errors) {
-  PlayOptions withBot = options;
-  if (withBot.bot.empty()) withBot.bot = "straight";
-  LoopRules rules = playRules();
-  rules.readCatalogue = true;  // the bot plays every level of it
-  SessionLoop loop(withBot, sessionOptions(options), rules);
-  if (!loop.Open(errors) || !loop.Start(errors)) return 1;
-  const size_t levels = std::max<size_t>(1, loop.catalogue().size());
-  World& world = loop.world();
-  constexpr double kLevelLimit = 300.0;  // game seconds a level may take before the bot gives up
-  size_t played = 0;
-  std::string last = loop.recorder().outcome();
-  double levelStarted = 0;
-  while (played < levels && !loop.Done()) {
-    loop.Frame();
-    const std::string& outcome = loop.recorder().outcome();
-    if (outcome != last) {
-      if (outcome == "running") {
-        levelStarted = world.clock().time;
-      } else {
-        const CatalogueEntry level = loop.recorder().level().value_or(CatalogueEntry{});
-        out << "level " << level.group << "." << level.subLevel << " (" << level.type << ", " << level.ending
-            << " ending): " << outcome << " after " << static_cast<int>(std::lround(world.clock().time - levelStarted))
-            << " s\n"
-            << std::flush;
-        ++played;
-        if (outcome == "fail") break;  // the bot does not retry
-      }
-      last = outcome;
-    }
-    if (world.clock().time - levelStarted > kLevelLimit) {
-      out << "the bot gave up on a level after " << static_cast<int>(kLevelLimit) << " s\n";
-      break;
-    }
-  }
-  loop.session().store().Flush();
-  return 0;
-}
 
 class Window {
  public:
@@ -414,7 +299,7 @@ bool writePng(const std::string& file, int width, int height) {
 // The window: the session loop's frames as real time asks for them, with the mouse, the picture
 // and the feedback around them. 1 when the run could not start or the screenshot not be written.
 int playInWindow(const PlayOptions& options, Window& window, std::ostream& errors) {
-  SessionLoop loop(options, sessionOptions(options), playRules());
+  SessionLoop loop(options, PlaySessionOptions(options), PlayRules());
   if (!loop.Open(errors)) return 1;
   WindowState state{options.width, options.height, options.inspector, false};
   SDL_GL_GetDrawableSize(window.get(), &state.width, &state.height);
@@ -452,15 +337,8 @@ int playInWindow(const PlayOptions& options, Window& window, std::ostream& error
 
 }  // namespace
 
-int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& errors) {
-  std::string why;
-  if (options.headless) {
-    why = "--headless";
-  } else if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-    why = "no display";
-  } else if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    why = std::string("no display (") + SDL_GetError() + ")";
-  }
+int PlayInWindow(const PlayOptions& options, std::ostream& errors, std::string& why) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) why = std::string("no display (") + SDL_GetError() + ")";
   auto window = std::make_unique<Window>();
   if (why.empty()) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -471,19 +349,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& errors)
     std::string windowError;
     if (!window->Open(options.width, options.height, windowError)) why = "no window (" + windowError + ")";
   }
-  int result = 0;
-  if (!why.empty()) {
-    if (options.screenshot) {
-      errors << "aisle play: " << why << ": a screenshot needs a display (try xvfb-run)\n";
-      result = 1;
-    } else {
-      out << "aisle play: " << why << "; playing headless with the "
-          << (options.bot.empty() ? "straight" : options.bot) << " bot\n";
-      result = playHeadless(options, out, errors);
-    }
-  } else {
-    result = playInWindow(options, *window, errors);
-  }
+  const int result = why.empty() ? playInWindow(options, *window, errors) : 0;
   window.reset();
   if (SDL_WasInit(0) != 0) SDL_Quit();
   return result;

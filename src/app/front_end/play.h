@@ -1,32 +1,15 @@
 #pragma once
-// `aisle play`: the game in a portrait window, the mouse as the finger. Without a display it says
-// so in one line and plays headless with a bot, one line per level played.
+// The game in a portrait window, the mouse as the finger: the window plugin's player.
 
-#include <cstdint>
 #include <iosfwd>
-#include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "app/run_options.h"
+#include "app/play.h"
 
 namespace app {
 
-extern const char* const kPlayUsage;
-
-// The scene defaults to Splash when the game has it, else GamePlay (always GamePlay with a level).
-struct PlayOptions : RunOptions {
-  int width = 450;
-  int height = 800;
-  std::optional<std::string> screenshot;  // write the frame at game time `at` there and exit
-  double at = 0;
-  bool inspector = false;  // open the inspector from the start
-  bool headless = false;  // play headless even with a display
-};
-
-std::optional<PlayOptions> ParsePlayOptions(const std::vector<std::string>& args, std::string& error);
-
-int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& errors);
+// Opens the window and plays in it until the player quits (or the screenshot is taken), returning
+// the exit status; when no window is to be had it plays nothing and sets `why`.
+int PlayInWindow(const PlayOptions& options, std::ostream& errors, std::string& why);
 
 }  // namespace app

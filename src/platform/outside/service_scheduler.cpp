@@ -51,6 +51,11 @@ void ServiceScheduler::Post(const void* owner, double delaySeconds, std::functio
 void ServiceScheduler::Advance(double seconds) {
   std::unique_lock lock(mutex_);
   target_ += std::max(0.0, seconds);
+  if (!running_ && !dueLocked()) {
+    // Nothing for the worker to do: the clock moves here, without a round trip to the worker.
+    now_ = std::max(now_, target_);
+    return;
+  }
   wake_.notify_all();
   if (std::this_thread::get_id() == worker_.get_id()) return;
   idle_.wait(lock, [this] { return idleLocked(); });
@@ -74,20 +79,18 @@ std::thread::id ServiceScheduler::WorkerId() const { return worker_.get_id(); }
 
 bool ServiceScheduler::OnWorkerThread() const { return std::this_thread::get_id() == worker_.get_id(); }
 
-bool ServiceScheduler::idleLocked() const {
-  bool nothingDue = tasks_.empty() || tasks_.begin()->first.first > target_ + kDueTolerance;
-  return !running_ && nothingDue && now_ >= target_;
+bool ServiceScheduler::dueLocked() const {
+  return !tasks_.empty() && tasks_.begin()->first.first <= target_ + kDueTolerance;
 }
+
+bool ServiceScheduler::idleLocked() const { return !running_ && !dueLocked() && now_ >= target_; }
 
 void ServiceScheduler::workerLoop() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] {
-      bool due = !tasks_.empty() && tasks_.begin()->first.first <= target_ + kDueTolerance;
-      return stopping_ || due || now_ < target_;
-    });
+    wake_.wait(lock, [this] { return stopping_ || dueLocked() || now_ < target_; });
     if (stopping_) return;
-    if (!tasks_.empty() && tasks_.begin()->first.first <= target_ + kDueTolerance) {
+    if (dueLocked()) {
       auto node = tasks_.extract(tasks_.begin());
       now_ = std::max(now_, node.key().first);
       running_ = true;

@@ -11,9 +11,11 @@
 // Advance(seconds). The game loop advances it once per frame by the real (unscaled) frame time;
 // a test advances it by exactly the seconds it wants. Advance returns once every task due by the
 // new time has run on the worker (tasks that those tasks post and that are also due included), in
-// the order of their due times and, for equal times, in the order they were posted. While a task
-// runs, Now() reads its due time, so a task that posts another measures the delay from the moment
-// it was meant to run. A task posted with a delay of 0 is due at once and runs on the worker
+// the order of their due times and, for equal times, in the order they were posted. When no task
+// runs and none is due by the new time, Advance moves the clock itself without waking the worker,
+// so a frame in which no service answers costs no thread switch. While a task runs, Now() reads
+// its due time, so a task that posts another measures the delay from the moment it was meant to
+// run. A task posted with a delay of 0 is due at once and runs on the worker
 // without waiting for an Advance; Settle() waits for such tasks.
 //
 // Rules for callers: do not call Advance or Settle from inside a task (it would wait for itself;
@@ -70,7 +72,8 @@ class ServiceScheduler {
   using Key = std::pair<double, std::uint64_t>;  // due time, post order
 
   void workerLoop();
-  bool idleLocked() const;
+  bool dueLocked() const;   // a task is due by the target time
+  bool idleLocked() const;  // nothing runs, nothing is due and the clock stands at the target
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;  // the worker waits on it

@@ -1,6 +1,7 @@
 #include "platform/outside/web_request.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -55,9 +56,69 @@ std::shared_ptr<WebRequest> refusedAddress(std::string url) {
 
 // ---- libcurl ----
 
-void initialiseCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl is loaded on the first request, so a program that never goes to the network never loads
+// it, nor the TLS, directory and name libraries it stands on.
+struct Curl {
+  decltype(&curl_global_init) globalInit = nullptr;
+  decltype(&curl_easy_init) easyInit = nullptr;
+  decltype(&curl_easy_setopt) easySetopt = nullptr;
+  decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+  decltype(&curl_easy_strerror) easyStrerror = nullptr;
+  decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+  decltype(&curl_multi_init) multiInit = nullptr;
+  decltype(&curl_multi_add_handle) multiAddHandle = nullptr;
+  decltype(&curl_multi_remove_handle) multiRemoveHandle = nullptr;
+  decltype(&curl_multi_perform) multiPerform = nullptr;
+  decltype(&curl_multi_poll) multiPoll = nullptr;
+  decltype(&curl_multi_wakeup) multiWakeup = nullptr;
+  decltype(&curl_multi_info_read) multiInfoRead = nullptr;
+  decltype(&curl_multi_cleanup) multiCleanup = nullptr;
+};
+
+template <class Function>
+bool bind(void* library, const char* name, Function& slot) {
+  slot = reinterpret_cast<Function>(dlsym(library, name));
+  return slot != nullptr;
+}
+
+// The loaded and initialised library, or null with `error` saying why it is not to be had. The
+// library stays loaded until the program ends.
+const Curl* loadCurl(std::string& error) {
+  static std::string failure;
+  static const Curl* const loaded = []() -> const Curl* {
+    // The name under which every libcurl of the interface this file is compiled against installs.
+    void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+      failure = std::string("libcurl cannot be loaded: ") + dlerror();
+      return nullptr;
+    }
+    static Curl curl;
+    const bool complete = bind(library, "curl_global_init", curl.globalInit) &&
+                          bind(library, "curl_easy_init", curl.easyInit) &&
+                          bind(library, "curl_easy_setopt", curl.easySetopt) &&
+                          bind(library, "curl_easy_getinfo", curl.easyGetinfo) &&
+                          bind(library, "curl_easy_strerror", curl.easyStrerror) &&
+                          bind(library, "curl_easy_cleanup", curl.easyCleanup) &&
+                          bind(library, "curl_multi_init", curl.multiInit) &&
+                          bind(library, "curl_multi_add_handle", curl.multiAddHandle) &&
+                          bind(library, "curl_multi_remove_handle", curl.multiRemoveHandle) &&
+                          bind(library, "curl_multi_perform", curl.multiPerform) &&
+                          bind(library, "curl_multi_poll", curl.multiPoll) &&
+                          bind(library, "curl_multi_wakeup", curl.multiWakeup) &&
+                          bind(library, "curl_multi_info_read", curl.multiInfoRead) &&
+                          bind(library, "curl_multi_cleanup", curl.multiCleanup);
+    if (!complete) {
+      failure = std::string("libcurl lacks a function it needs: ") + dlerror();
+      return nullptr;
+    }
+    if (curl.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      failure = "libcurl cannot be initialised";
+      return nullptr;
+    }
+    return &curl;
+  }();
+  error = failure;
+  return loaded;
 }
 
 // Loopback addresses never go through a proxy, whatever the environment says; the environment's own
@@ -77,45 +138,46 @@ std::string noProxyList() {
 
 class CurlWebRequest final : public WebRequest {
  public:
-  CurlWebRequest(std::string requestUrl, double timeoutSeconds) : url(std::move(requestUrl)) {
+  CurlWebRequest(const Curl& library, std::string requestUrl, double timeoutSeconds)
+      : curl(library), url(std::move(requestUrl)) {
     errorText[0] = '\0';
-    multi = curl_multi_init();
-    easy = curl_easy_init();
+    multi = curl.multiInit();
+    easy = curl.easyInit();
     if (multi == nullptr || easy == nullptr) {
       finish(Result::ConnectionError, 0, "could not set up the transfer");
       return;
     }
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMostRedirects);
-    curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxy.c_str());
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "aisle/" AISLE_VERSION);
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlWebRequest::write);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl.easySetopt(easy, CURLOPT_URL, url.c_str());
+    curl.easySetopt(easy, CURLOPT_HTTPGET, 1L);
+    curl.easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easySetopt(easy, CURLOPT_MAXREDIRS, kMostRedirects);
+    curl.easySetopt(easy, CURLOPT_NOPROXY, noProxy.c_str());
+    curl.easySetopt(easy, CURLOPT_USERAGENT, "aisle/" AISLE_VERSION);
+    curl.easySetopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl.easySetopt(easy, CURLOPT_ERRORBUFFER, errorText);
+    curl.easySetopt(easy, CURLOPT_WRITEFUNCTION, &CurlWebRequest::write);
+    curl.easySetopt(easy, CURLOPT_WRITEDATA, this);
     if (timeoutSeconds > 0) {
       const long ms = std::max(1L, static_cast<long>(std::lround(timeoutSeconds * 1000.0)));
-      curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, ms);
-      curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, ms);
+      curl.easySetopt(easy, CURLOPT_TIMEOUT_MS, ms);
+      curl.easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, ms);
     }
-    curl_multi_add_handle(multi, easy);
+    curl.multiAddHandle(multi, easy);
     worker = std::thread([this] { run(); });
   }
 
   ~CurlWebRequest() override {
     stop.store(true);
     if (worker.joinable()) {
-      curl_multi_wakeup(multi);
+      curl.multiWakeup(multi);
       worker.join();
     }
-    if (multi != nullptr && easy != nullptr) curl_multi_remove_handle(multi, easy);
-    if (easy != nullptr) curl_easy_cleanup(easy);
-    if (multi != nullptr) curl_multi_cleanup(multi);
+    if (multi != nullptr && easy != nullptr) curl.multiRemoveHandle(multi, easy);
+    if (easy != nullptr) curl.easyCleanup(easy);
+    if (multi != nullptr) curl.multiCleanup(multi);
   }
 
   CurlWebRequest(const CurlWebRequest&) = delete;
@@ -167,9 +229,9 @@ class CurlWebRequest final : public WebRequest {
   void run() {
     int running = 1;
     while (!stop.load()) {
-      if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+      if (curl.multiPerform(multi, &running) != CURLM_OK) break;
       if (running == 0) break;
-      curl_multi_poll(multi, nullptr, 0, kWaitSliceMs, nullptr);
+      curl.multiPoll(multi, nullptr, 0, kWaitSliceMs, nullptr);
     }
     if (stop.load()) {
       finish(Result::ConnectionError, 0, "stopped");
@@ -178,16 +240,16 @@ class CurlWebRequest final : public WebRequest {
 
     CURLcode code = CURLE_FAILED_INIT;
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+    while (CURLMsg* message = curl.multiInfoRead(multi, &queued)) {
       if (message->msg == CURLMSG_DONE && message->easy_handle == easy) code = message->data.result;
     }
     long httpStatus = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &httpStatus);
+    curl.easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &httpStatus);
 
     if (code != CURLE_OK) {
       std::string why = tooLarge ? "the answer is larger than 8 MiB"
                         : errorText[0] != '\0' ? std::string(errorText)
-                                               : std::string(curl_easy_strerror(code));
+                                               : std::string(curl.easyStrerror(code));
       finish(Result::ConnectionError, httpStatus, std::move(why));
     } else if (httpStatus >= 400) {
       finish(Result::ProtocolError, httpStatus, "HTTP " + std::to_string(httpStatus));
@@ -196,6 +258,7 @@ class CurlWebRequest final : public WebRequest {
     }
   }
 
+  const Curl& curl;
   const std::string url;
   const std::string noProxy = noProxyList();
   CURLM* multi = nullptr;
@@ -309,8 +372,13 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url, double timeoutSecon
 
 std::shared_ptr<WebRequest> CurlWebClient::Get(std::string url, double timeoutSeconds) {
   if (!IsWebAddress(url)) return refusedAddress(std::move(url));
-  initialiseCurlOnce();
-  return std::make_shared<CurlWebRequest>(std::move(url), timeoutSeconds);
+  std::string unavailable;
+  const Curl* curl = loadCurl(unavailable);
+  if (curl == nullptr) {
+    return std::make_shared<FinishedWebRequest>(std::move(url), WebRequest::Result::ConnectionError, 0, "",
+                                                std::move(unavailable));
+  }
+  return std::make_shared<CurlWebRequest>(*curl, std::move(url), timeoutSeconds);
 }
 
 std::shared_ptr<WebRequest> TestWebClient::Get(std::string url, double timeoutSeconds) {

@@ -80,6 +80,62 @@ TEST(ServiceScheduler, FrameSizedStepsReachATaskDueAtTheirSum) {
   EXPECT_EQ(trace.namesSoFar().size(), 1u);
 }
 
+TEST(ServiceScheduler, AdvanceWithNothingDueMovesTheClockThatLaterPostsCountFrom) {
+  ServiceScheduler scheduler;
+  Trace trace;
+  scheduler.Post(nullptr, 1.0, [&] { trace.add("due at 1", scheduler.Now()); });
+  scheduler.Advance(0.5);  // nothing due yet
+  EXPECT_TRUE(trace.namesSoFar().empty());
+  EXPECT_DOUBLE_EQ(scheduler.Now(), 0.5);
+  scheduler.Post(nullptr, 0.5, [&] { trace.add("posted at 0.5", scheduler.Now()); });
+  scheduler.Advance(0.5);  // both are due exactly at the new time
+  EXPECT_EQ(trace.namesSoFar(), (std::vector<std::string>{"due at 1", "posted at 0.5"}));
+  EXPECT_EQ(trace.times, (std::vector<double>{1.0, 1.0}));
+  scheduler.Advance(0.25);
+  EXPECT_DOUBLE_EQ(scheduler.Now(), 1.25);
+}
+
+TEST(ServiceScheduler, AdvanceWaitsForATaskStillRunningAndTheZeroDelayTaskItPosts) {
+  ServiceScheduler scheduler;
+  Trace trace;
+  std::promise<void> started;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  scheduler.Post(nullptr, 0.0, [&, released] {
+    started.set_value();
+    released.wait();
+    scheduler.Post(nullptr, 0.0, [&] { trace.add("follow-up", scheduler.Now()); });
+  });
+  started.get_future().wait();
+  // The release comes a little later, so that Advance below is called while the task still runs
+  // and nothing else is due.
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    release.set_value();
+  });
+  scheduler.Advance(0.1);
+  EXPECT_EQ(trace.namesSoFar(), (std::vector<std::string>{"follow-up"}));
+  EXPECT_EQ(trace.times, (std::vector<double>{0.0}));
+  EXPECT_DOUBLE_EQ(scheduler.Now(), 0.1);
+  releaser.join();
+}
+
+TEST(ServiceScheduler, AdvanceFromInsideATaskMovesTheTargetAndReturns) {
+  ServiceScheduler scheduler;
+  Trace trace;
+  scheduler.Post(nullptr, 1.0, [&] {
+    scheduler.Advance(1.0);  // on the worker: the target moves to 2, this task's clock stays at 1
+    trace.add("advancer", scheduler.Now());
+  });
+  scheduler.Post(nullptr, 1.5, [&] { trace.add("due at 1.5", scheduler.Now()); });
+  scheduler.Advance(1.0);  // returns once the target the task set is reached
+  EXPECT_EQ(trace.namesSoFar(), (std::vector<std::string>{"advancer", "due at 1.5"}));
+  EXPECT_EQ(trace.times, (std::vector<double>{1.0, 1.5}));
+  EXPECT_DOUBLE_EQ(scheduler.Now(), 2.0);
+  scheduler.Advance(0.5);
+  EXPECT_DOUBLE_EQ(scheduler.Now(), 2.5);
+}
+
 TEST(ServiceScheduler, ZeroDelayTaskRunsWithoutAnAdvance) {
   ServiceScheduler scheduler;
   std::promise<std::thread::id> ran;

@@ -37,8 +37,13 @@ namespace ComponentTypes {
 size_t RegisterQuery(bool (*is)(const Component&));
 template <class T>
 size_t QueryOf() {
-  static const size_t query =
-      RegisterQuery([](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
+  static const size_t query = RegisterQuery([](const Component& c) {
+    if constexpr (std::is_base_of_v<T, Component>) {
+      return true;
+    } else {
+      return dynamic_cast<const T*>(&c) != nullptr;
+    }
+  });
   return query;
 }
 

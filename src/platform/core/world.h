@@ -12,7 +12,9 @@
 // with its trigger callbacks) → Update → sequences waiting for the next frame or for game or real
 // time → systems' update (tweens, loads) → LateUpdate → end-of-frame sequences → pending destroys →
 // systems' end of frame (scene loads). A component takes part in the per-frame calls from the frame
-// after it became active and enabled.
+// after it became active and enabled, in the order the components were made, and only in the
+// phases whose method its type overrides (see AISLE_COMPONENT). Garbage (destroyed objects and
+// components) is collected at the end of a frame in which something was destroyed.
 
 #include <cstdint>
 #include <memory>

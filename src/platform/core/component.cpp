@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <typeindex>
+#include <unordered_map>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -67,6 +69,34 @@ void Component::CancelInvoke(std::string_view name) { world().sequences().stopNa
 void Component::CancelInvoke() { world().sequences().stopInvokes(this); }
 
 bool Component::IsInvoking(std::string_view name) const { return world().sequences().hasNamed(this, name, true); }
+
+namespace ComponentTypes {
+namespace {
+std::vector<bool (*)(const Component&)>& queries() {
+  static std::vector<bool (*)(const Component&)> tests;
+  return tests;
+}
+}  // namespace
+
+size_t RegisterQuery(bool (*is)(const Component&)) {
+  queries().push_back(is);
+  return queries().size() - 1;
+}
+
+bool Kind::answer(size_t query, const Component& sample) const {
+  // Every query known so far is answered at once: a kind meets new queries rarely.
+  const auto& tests = queries();
+  while (answers_.size() < tests.size()) answers_.push_back(tests[answers_.size()](sample) ? 1 : 0);
+  return answers_[query] != 0;
+}
+
+const Kind& KindOf(const Component& component) {
+  static std::unordered_map<std::type_index, std::unique_ptr<Kind>> kinds;
+  std::unique_ptr<Kind>& kind = kinds[std::type_index(typeid(component))];
+  if (!kind) kind = std::make_unique<Kind>(component.framePhases());
+  return *kind;
+}
+}  // namespace ComponentTypes
 
 namespace ComponentRegistry {
 namespace {

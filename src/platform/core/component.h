@@ -2,10 +2,14 @@
 // A component: behaviour and data attached to a scene object. The world calls its lifecycle in the
 // usual order (see world.h); it may own timed sequences and delayed calls, which stop with it.
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -18,6 +22,50 @@ class Transform;
 class FieldVisitor;
 class Collider;
 class World;
+class Component;
+
+// The per-frame methods a component type overrides, as a set of bits.
+enum FramePhase : unsigned { kFixedUpdatePhase = 1, kUpdatePhase = 2, kLateUpdatePhase = 4 };
+constexpr unsigned kAllFramePhases = kFixedUpdatePhase | kUpdatePhase | kLateUpdatePhase;
+
+// What the engine knows about one concrete component type: the per-frame methods it overrides and,
+// for each type a lookup has asked about (GetComponent<T>, FindObjectOfType<T>, ...), whether it is
+// a T. The answers are worked out once per pair, so a lookup never casts its way through a scene.
+namespace ComponentTypes {
+
+// A type that lookups ask about, numbered in the order of the first question.
+size_t RegisterQuery(bool (*is)(const Component&));
+template <class T>
+size_t QueryOf() {
+  static const size_t query = RegisterQuery([](const Component& c) {
+    if constexpr (std::is_base_of_v<T, Component>) {
+      return true;
+    } else {
+      return dynamic_cast<const T*>(&c) != nullptr;
+    }
+  });
+  return query;
+}
+
+class Kind {
+ public:
+  explicit Kind(unsigned phases) : phases_(phases) {}
+  unsigned phases() const { return phases_; }
+  // Whether components of this kind are of the asked type; `sample` is one of them.
+  bool is(size_t query, const Component& sample) const {
+    return query < answers_.size() ? answers_[query] != 0 : answer(query, sample);
+  }
+
+ private:
+  bool answer(size_t query, const Component& sample) const;
+  unsigned phases_;
+  mutable std::vector<unsigned char> answers_;
+};
+
+// The kind of a component's concrete type, made on its first use.
+const Kind& KindOf(const Component& component);
+
+}  // namespace ComponentTypes
 
 class Component : public Object {
  public:
@@ -27,6 +75,25 @@ class Component : public Object {
   // serve content loading, copying and the inspector.
   virtual const char* TypeName() const = 0;
   virtual void Reflect(FieldVisitor&) {}
+  // The per-frame methods the type overrides (see AISLE_COMPONENT); a type declared without it is
+  // called in every phase.
+  virtual unsigned framePhases() const { return kAllFramePhases; }
+
+  // Whether this component is a T, answered without a cast once the type was asked about.
+  template <class T>
+  bool is() const {
+    return kind_->is(ComponentTypes::QueryOf<T>(), *this);
+  }
+  // The component as a T, or null.
+  template <class T>
+  T* as() {
+    if (!is<T>()) return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>) {
+      return static_cast<T*>(this);
+    } else {
+      return dynamic_cast<T*>(this);
+    }
+  }
 
   GameObject* gameObject() const { return owner_; }
   Transform* transform() const;
@@ -83,18 +150,34 @@ class Component : public Object {
   bool active_ = false;  // between OnEnable and OnDisable
   bool started_ = false;
   bool destroyed_ = false;
-  size_t worldIndex_ = 0;
+  bool running_ = false;  // in the world's per-frame lists: active, enabled and started
+  uint64_t worldOrder_ = 0;  // creation order in the world, the order of the per-frame calls
+  const ComponentTypes::Kind* kind_ = nullptr;
 };
 
 // Component types declare themselves inside their class body and register in their source file:
 //   class Spinner : public Component { AISLE_COMPONENT(Spinner) ... };
 //   AISLE_REGISTER_COMPONENT(Spinner)
-#define AISLE_COMPONENT(Type)                                  \
- public:                                                       \
-  static constexpr const char* kTypeName = #Type;              \
-  const char* TypeName() const override { return kTypeName; } \
-                                                               \
+// The declaration also tells the world which of FixedUpdate, Update and LateUpdate the type (or a
+// base of it) overrides, so that only those are called each frame. A subclass that does not declare
+// itself is called in every phase.
+#define AISLE_COMPONENT(Type)                                                           \
+ public:                                                                                \
+  static constexpr const char* kTypeName = #Type;                                       \
+  const char* TypeName() const override { return kTypeName; }                          \
+  unsigned framePhases() const override {                                               \
+    if (typeid(*this) != typeid(Type)) return ::platform::kAllFramePhases;              \
+    return (AISLE_OVERRIDES_PHASE(Type, FixedUpdate) ? ::platform::kFixedUpdatePhase : 0u) | \
+           (AISLE_OVERRIDES_PHASE(Type, Update) ? ::platform::kUpdatePhase : 0u) |           \
+           (AISLE_OVERRIDES_PHASE(Type, LateUpdate) ? ::platform::kLateUpdatePhase : 0u);    \
+  }                                                                                     \
+                                                                                        \
  private:
+
+// A method the type declares (or inherits from a base other than Component) has the type's own
+// member-pointer type rather than Component's.
+#define AISLE_OVERRIDES_PHASE(Type, Method) \
+  (!std::is_same_v<decltype(&Type::Method), void (::platform::Component::*)()>)
 
 namespace ComponentRegistry {
 using Factory = std::unique_ptr<Component> (*)();

@@ -14,17 +14,18 @@ int GameObject::scene() const {
   return t->gameObject()->scene_;
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = transform_; t; t = t->parent()) {
-    const GameObject* object = t->gameObject();
-    if (!object->activeSelf_ || object->constructing_ || object->destroyed_) return false;
-  }
-  return true;
+void GameObject::updateActiveInHierarchy() {
+  const Transform* parent = transform_ ? transform_->parent() : nullptr;
+  const bool parentActive = !parent || parent->gameObject()->activeInHierarchy_;
+  activeInHierarchy_ = parentActive && activeSelf_ && !constructing_ && !destroyed_;
+  if (!transform_) return;
+  for (Transform* child : transform_->children()) child->gameObject()->updateActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active || destroyed_) return;
   activeSelf_ = active;
+  updateActiveInHierarchy();
   world_->refreshTree(*this);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A scene object: a name, tag, layer and active flag, its Transform, and its components.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,7 +32,9 @@ class GameObject : public Object {
   int scene() const;  // the scene the object's root belongs to
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  // Active itself and under active parents, finished and not destroyed. Kept up to date by every
+  // change of those, so reading it costs nothing.
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
 
   // Adding a component to an active object wakes and enables it at once.
@@ -48,7 +51,7 @@ class GameObject : public Object {
   T* GetComponent() const {
     for (const auto& c : components_) {
       if (c->alive()) {
-        if (auto* found = dynamic_cast<T*>(c.get())) return found;
+        if (T* found = c->template as<T>()) return found;
       }
     }
     return nullptr;
@@ -58,7 +61,7 @@ class GameObject : public Object {
     std::vector<T*> found;
     for (const auto& c : components_) {
       if (c->alive()) {
-        if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+        if (T* t = c->template as<T>()) found.push_back(t);
       }
     }
     return found;
@@ -105,10 +108,14 @@ class GameObject : public Object {
     if (!includeInactive && !activeInHierarchy()) return;
     for (const auto& c : components_) {
       if (!c->alive()) continue;
-      if (T* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+      if (T* t = c->template as<T>()) found.push_back(t);
     }
     for (Transform* child : transform_->children()) child->gameObject()->collectInChildren(found, includeInactive);
   }
+
+  // Works out activeInHierarchy again for this object and its descendants, after a change of
+  // their active flags, construction, destruction or parent.
+  void updateActiveInHierarchy();
 
   World* world_;
   std::string name_;
@@ -117,7 +124,9 @@ class GameObject : public Object {
   bool activeSelf_ = true;
   bool constructing_ = false;  // counts as inactive while a copy or a load fills it in
   bool destroyed_ = false;
+  bool activeInHierarchy_ = true;
   int scene_ = 0;
+  uint64_t worldOrder_ = 0;  // creation order in the world, the order of World::objects()
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -109,6 +109,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                        parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
                        parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z);
   }
+  gameObject()->updateActiveInHierarchy();
   world().refreshTree(*gameObject());
 }
 

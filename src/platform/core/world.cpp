@@ -47,6 +47,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   auto object = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
   GameObject* created = object.get();
   created->scene_ = activeScene_;
+  created->worldOrder_ = objectsMade_++;
   objects_.push_back(std::move(object));
   created->AddComponent<Transform>();
   if (parent) created->transform_->SetParent(parent, false);
@@ -54,8 +55,72 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 }
 
 void World::registerComponent(Component& component) {
-  component.worldIndex_ = components_.size();
-  components_.push_back(&component);
+  component.worldOrder_ = componentsMade_++;
+  component.kind_ = &ComponentTypes::KindOf(component);
+  const TypeEntry entry{component.owner_->worldOrder_, component.worldOrder_, &component};
+  for (size_t query : listedQueries_) {
+    if (!component.kind_->is(query, component)) continue;
+    // Mostly the newest object's newest component: the end of the list.
+    std::vector<TypeEntry>& entries = typeLists_[query]->entries;
+    auto at = std::upper_bound(entries.begin(), entries.end(), entry, [](const TypeEntry& a, const TypeEntry& b) {
+      return a.objectOrder != b.objectOrder ? a.objectOrder < b.objectOrder : a.componentOrder < b.componentOrder;
+    });
+    entries.insert(at, entry);
+  }
+}
+
+void World::unregisterComponent(Component& component) {
+  for (size_t query : listedQueries_) {
+    if (!component.kind_->is(query, component)) continue;
+    TypeList& list = *typeLists_[query];
+    auto at = std::lower_bound(list.entries.begin(), list.entries.end(), component,
+                               [](const TypeEntry& e, const Component& c) {
+                                 const uint64_t objectOrder = c.owner_->worldOrder_;
+                                 return e.objectOrder != objectOrder ? e.objectOrder < objectOrder
+                                                                     : e.componentOrder < c.worldOrder_;
+                               });
+    if (at != list.entries.end() && at->component == &component) {
+      at->component = nullptr;
+      list.holes = true;
+    }
+  }
+  garbage_ = true;
+}
+
+const std::vector<World::TypeEntry>& World::typeEntries(size_t query) const {
+  if (query >= typeLists_.size()) typeLists_.resize(query + 1);
+  std::unique_ptr<TypeList>& list = typeLists_[query];
+  if (!list) {
+    // The first search for this type lists it once; from then on it is kept up to date.
+    list = std::make_unique<TypeList>();
+    for (const auto& object : objects_) {
+      if (!object->alive()) continue;
+      for (const auto& c : object->components_) {
+        if (c->alive() && c->kind_->is(query, *c)) list->entries.push_back({object->worldOrder_, c->worldOrder_, c.get()});
+      }
+    }
+    listedQueries_.push_back(query);
+  }
+  return list->entries;
+}
+
+void World::setRunning(Component& c, bool running) {
+  if (c.running_ == running) return;
+  c.running_ = running;
+  const unsigned phases = c.kind_->phases();
+  for (auto [phase, list] : {std::pair{kFixedUpdatePhase, &fixedUpdates_}, std::pair{kUpdatePhase, &updates_},
+                             std::pair{kLateUpdatePhase, &lateUpdates_}}) {
+    if (!(phases & phase)) continue;
+    std::vector<Component*>& order = list->running;
+    auto at = std::lower_bound(order.begin(), order.end(), c.worldOrder_,
+                               [](const Component* a, uint64_t b) { return a->worldOrder_ < b; });
+    if (running) {
+      order.insert(at, &c);
+    } else {
+      order.erase(at);
+    }
+    ++list->changes;
+  }
 }
 
 void World::refresh(Component& c) {
@@ -69,10 +134,15 @@ void World::refresh(Component& c) {
   bool shouldRun = owner.activeInHierarchy() && c.enabled_;
   if (shouldRun && !c.active_) {
     c.active_ = true;
-    if (!c.started_) pendingStarts_.emplace_back(&c);
+    if (c.started_) {
+      setRunning(c, true);
+    } else {
+      pendingStarts_.emplace_back(&c);
+    }
     c.OnEnable();
   } else if (!shouldRun && c.active_) {
     c.active_ = false;
+    setRunning(c, false);
     sequences_.stopAll(&c, true);
     c.OnDisable();
   }
@@ -93,14 +163,19 @@ void World::refreshTree(GameObject& root) {
   }
 }
 
-void World::BeginConstruction(GameObject* root) { root->constructing_ = true; }
+void World::BeginConstruction(GameObject* root) {
+  root->constructing_ = true;
+  root->updateActiveInHierarchy();
+}
 
 void World::FinishConstruction(GameObject* root) { FinishConstruction(std::vector<GameObject*>{root}); }
 
 void World::FinishConstruction(const std::vector<GameObject*>& roots) {
   // Every root is finished before any wakes, so an Awake may switch on an object of a later root.
   for (GameObject* root : roots) {
-    if (root->alive()) root->constructing_ = false;
+    if (!root->alive()) continue;
+    root->constructing_ = false;
+    root->updateActiveInHierarchy();
   }
   for (GameObject* root : roots) {
     if (root->alive()) refreshTree(*root);
@@ -132,7 +207,10 @@ void World::destroyObjectNow(GameObject& root) {
   collectTree(root, tree);
   // First every active component of the tree is disabled, then every awake one is told it is
   // destroyed; only then do handles to the tree read as empty.
-  for (GameObject* object : tree) object->destroyed_ = true;
+  for (GameObject* object : tree) {
+    object->destroyed_ = true;
+    object->activeInHierarchy_ = false;
+  }
   for (GameObject* object : tree) {
     for (size_t i = 0; i < object->components_.size(); ++i) refresh(*object->components_[i]);
   }
@@ -153,12 +231,13 @@ void World::destroyObjectNow(GameObject& root) {
   for (GameObject* object : tree) {
     for (auto& c : object->components_) {
       if (c->alive()) {
-        components_[c->worldIndex_] = nullptr;
+        unregisterComponent(*c);
         c->markDestroyed();
       }
     }
     object->markDestroyed();
   }
+  garbage_ = true;
 }
 
 void World::destroyComponentNow(Component& c) {
@@ -166,6 +245,7 @@ void World::destroyComponentNow(Component& c) {
   GameObject& owner = *c.owner_;
   if (c.active_) {
     c.active_ = false;
+    setRunning(c, false);
     sequences_.stopAll(&c, true);
     c.OnDisable();
   }
@@ -173,7 +253,7 @@ void World::destroyComponentNow(Component& c) {
   sequences_.stopAll(&c, true);
   if (c.awoken_) c.OnDestroy();
   for (auto& system : systems_) system->onComponentDestroyed(c);
-  components_[c.worldIndex_] = nullptr;
+  unregisterComponent(c);
   c.markDestroyed();
   auto it = std::find_if(owner.components_.begin(), owner.components_.end(),
                          [&](const auto& p) { return p.get() == &c; });
@@ -218,53 +298,71 @@ void World::DestroyScene(int scene) {
   for (GameObject* root : RootObjects(scene)) destroyObjectNow(*root);
 }
 
-template <class Call>
-void World::forEachRunning(Call call) {
-  for (size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->active_ && c->started_) call(*c);
+// Calls Method on every running component of the list in creation order. A call may start or stop
+// others: the walk then goes on after the last one called, so a component stopped ahead of it is
+// skipped and one started ahead of it is called, as each is when its turn comes.
+template <void (Component::*Method)()>
+void World::runPhase(PhaseList& list) {
+  std::vector<Component*>& running = list.running;
+  size_t i = 0;
+  while (i < running.size()) {
+    Component* c = running[i];
+    const uint64_t order = c->worldOrder_;
+    const uint64_t changes = list.changes;
+    (c->*Method)();
+    if (list.changes == changes) {
+      ++i;
+    } else {
+      i = static_cast<size_t>(std::upper_bound(running.begin(), running.end(), order,
+                                               [](uint64_t o, const Component* b) { return o < b->worldOrder_; }) -
+                              running.begin());
+    }
   }
 }
 
 void World::runPendingStarts() {
-  std::vector<Ref<Component>> starting;
-  starting.swap(pendingStarts_);
-  for (Ref<Component>& ref : starting) {
+  // Starts asked for by these Starts wait for the next frame.
+  starting_.swap(pendingStarts_);
+  for (Ref<Component>& ref : starting_) {
     Component* c = ref.get();
     if (c && c->active_ && !c->started_) {
       c->started_ = true;
+      setRunning(*c, true);
       c->Start();
     }
   }
+  starting_.clear();
 }
 
 void World::runPendingDestroys() {
-  std::vector<PendingDestroy> due;
-  std::vector<PendingDestroy> later;
+  // The due ones leave the list first: destroys asked for by their OnDestroy wait for the next frame.
+  size_t kept = 0;
   for (PendingDestroy& p : pendingDestroys_) {
     if (p.at < 0 || p.at <= clock_.time + 1e-5) {
-      due.push_back(std::move(p));
+      dueDestroys_.push_back(std::move(p));
     } else {
-      later.push_back(std::move(p));
+      pendingDestroys_[kept++] = std::move(p);
     }
   }
-  pendingDestroys_ = std::move(later);
-  for (PendingDestroy& p : due) DestroyImmediate(p.target.get());
+  pendingDestroys_.erase(pendingDestroys_.begin() + static_cast<std::ptrdiff_t>(kept), pendingDestroys_.end());
+  for (PendingDestroy& p : dueDestroys_) DestroyImmediate(p.target.get());
+  dueDestroys_.clear();
 }
 
 void World::collectGarbage() {
+  if (!garbage_) return;
+  garbage_ = false;
   for (auto& object : objects_) {
     if (!object->alive()) graveyard_.push_back(std::move(object));
   }
   std::erase(objects_, nullptr);
   graveyard_.clear();
-  size_t kept = 0;
-  for (Component* c : components_) {
-    if (!c) continue;
-    c->worldIndex_ = kept;
-    components_[kept++] = c;
+  for (size_t query : listedQueries_) {
+    TypeList& list = *typeLists_[query];
+    if (!list.holes) continue;
+    std::erase_if(list.entries, [](const TypeEntry& e) { return e.component == nullptr; });
+    list.holes = false;
   }
-  components_.resize(kept);
 }
 
 void World::Step(double realSeconds) {
@@ -286,15 +384,15 @@ void World::Step(double realSeconds) {
     c.fixedAccumulator -= step;
     c.fixedTime += step;
     c.inFixedStep = true;
-    forEachRunning([](Component& comp) { comp.FixedUpdate(); });
+    runPhase<&Component::FixedUpdate>(fixedUpdates_);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onFixedStep(c.fixedDeltaTime);
     c.inFixedStep = false;
   }
 
-  forEachRunning([](Component& comp) { comp.Update(); });
+  runPhase<&Component::Update>(updates_);
   sequences_.resumeFrameWaits();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onUpdate();
-  forEachRunning([](Component& comp) { comp.LateUpdate(); });
+  runPhase<&Component::LateUpdate>(lateUpdates_);
   sequences_.resumeEndOfFrame();
   runPendingDestroys();
   collectGarbage();

@@ -12,8 +12,11 @@
 // with its trigger callbacks) → Update → sequences waiting for the next frame or for game or real
 // time → systems' update (tweens, loads) → LateUpdate → end-of-frame sequences → pending destroys →
 // systems' end of frame (scene loads). A component takes part in the per-frame calls from the frame
-// after it became active and enabled.
+// after it became active and enabled, in the order the components were made, and only in the
+// phases whose method its type overrides (see AISLE_COMPONENT). Garbage (destroyed objects and
+// components) is collected at the end of a frame in which something was destroyed.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,11 +69,15 @@ class World {
   std::vector<GameObject*> RootObjects(int scene) const;
   GameObject* Find(std::string_view path) const;  // an active object by name or "Root/Child" path
 
+  // Searches go through a list kept for each asked-about type (built on the first search for it),
+  // in the order of objects() and, within an object, of its components: the first usable object
+  // with a T gives its first T.
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    for (const auto& object : objects_) {
-      if (!usable(*object, includeInactive)) continue;
-      if (T* found = object->GetComponent<T>()) return found;
+    for (const TypeEntry& entry : typeEntries(ComponentTypes::QueryOf<T>())) {
+      if (entry.component && usable(*entry.component->gameObject(), includeInactive)) {
+        return entry.component->template as<T>();
+      }
     }
     return nullptr;
   }
@@ -84,11 +91,9 @@ class World {
   template <class T>
   void FindObjectsOfType(std::vector<T*>& found, bool includeInactive = false) const {
     found.clear();
-    for (const auto& object : objects_) {
-      if (!usable(*object, includeInactive)) continue;
-      for (const auto& c : object->components()) {
-        if (!c->alive()) continue;
-        if (T* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+    for (const TypeEntry& entry : typeEntries(ComponentTypes::QueryOf<T>())) {
+      if (entry.component && usable(*entry.component->gameObject(), includeInactive)) {
+        found.push_back(entry.component->template as<T>());
       }
     }
   }
@@ -128,24 +133,54 @@ class World {
     double at;
   };
 
+  // A live component of an asked-about type, sorted by its object's place in objects_ and then by
+  // its own place in the object. A destroyed component leaves an empty entry until the next
+  // garbage collection.
+  struct TypeEntry {
+    uint64_t objectOrder;
+    uint64_t componentOrder;
+    Component* component;
+  };
+  struct TypeList {
+    std::vector<TypeEntry> entries;
+    bool holes = false;
+  };
+  // The components that override one per-frame method and are running (active, enabled and
+  // started), in creation order; `changes` counts insertions and removals, so that a walk over
+  // the list notices when a call changed it.
+  struct PhaseList {
+    std::vector<Component*> running;
+    uint64_t changes = 0;
+  };
+
   static bool usable(const GameObject& object, bool includeInactive) {
     return object.alive() && (includeInactive || object.activeInHierarchy());
   }
+  const std::vector<TypeEntry>& typeEntries(size_t query) const;
+  void unregisterComponent(Component& component);
+  void setRunning(Component& component, bool running);
+  template <void (Component::*Method)()>
+  void runPhase(PhaseList& list);
   void destroyObjectNow(GameObject& object);
   void destroyComponentNow(Component& component);
   void runPendingStarts();
   void runPendingDestroys();
   void collectGarbage();
-  template <class Call>
-  void forEachRunning(Call call);
 
   Clock clock_;
   SequenceScheduler sequences_;
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> components_;  // every live component, in creation order; null when gone
+  uint64_t objectsMade_ = 0;
+  uint64_t componentsMade_ = 0;
+  mutable std::vector<std::unique_ptr<TypeList>> typeLists_;  // by query; null until first asked
+  mutable std::vector<size_t> listedQueries_;                 // the queries with a list
+  PhaseList fixedUpdates_, updates_, lateUpdates_;
   std::vector<Ref<Component>> pendingStarts_;
+  std::vector<Ref<Component>> starting_;  // the Starts of this frame, a list kept between frames
   std::vector<PendingDestroy> pendingDestroys_;
+  std::vector<PendingDestroy> dueDestroys_;  // the same
   std::vector<std::unique_ptr<Object>> graveyard_;
+  bool garbage_ = false;  // something was destroyed since the last collection
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::unordered_map<std::type_index, size_t> systemIndex_;
   int activeScene_ = 0;

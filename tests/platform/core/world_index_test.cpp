@@ -1,0 +1,371 @@
+// The world's indexes (the lists behind FindObjectOfType and GetComponent, the cached
+// active-in-hierarchy state and the per-frame call lists) against what a plain walk over the
+// scene gives, through changes of activation, parents, components and destruction.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/world.h"
+
+namespace platform {
+namespace {
+
+class Marker : public Component {
+  AISLE_COMPONENT(Marker)
+};
+class GoldMarker : public Marker {
+  AISLE_COMPONENT(GoldMarker)
+};
+// An interface outside the component classes, reached by a cross-cast.
+struct Tagged {
+  virtual ~Tagged() = default;
+};
+class TaggedMarker : public Marker, public Tagged {
+  AISLE_COMPONENT(TaggedMarker)
+};
+
+// The scene walked object by object and component by component, with every object's chain of
+// parents read each time.
+bool walkedActive(const GameObject& object) {
+  for (const Transform* t = object.transform(); t; t = t->parent()) {
+    if (!t->gameObject()->activeSelf()) return false;
+  }
+  return true;
+}
+
+template <class T>
+std::vector<T*> walkedFind(const World& world, bool includeInactive) {
+  std::vector<T*> found;
+  for (const auto& object : world.objects()) {
+    if (!object->alive() || (!includeInactive && !walkedActive(*object))) continue;
+    for (const auto& c : object->components()) {
+      if (!c->alive()) continue;
+      if (T* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+    }
+  }
+  return found;
+}
+
+template <class T>
+T* walkedGet(const GameObject& object) {
+  for (const auto& c : object.components()) {
+    if (!c->alive()) continue;
+    if (T* t = dynamic_cast<T*>(c.get())) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+void expectLookupsMatchTheWalk(const World& world, const char* typeName) {
+  SCOPED_TRACE(typeName);
+  for (bool includeInactive : {false, true}) {
+    SCOPED_TRACE(includeInactive ? "inactive included" : "active only");
+    std::vector<T*> walked = walkedFind<T>(world, includeInactive);
+    EXPECT_EQ(world.FindObjectsOfType<T>(includeInactive), walked);
+    EXPECT_EQ(world.FindObjectOfType<T>(includeInactive), walked.empty() ? nullptr : walked.front());
+  }
+  for (const auto& object : world.objects()) {
+    if (!object->alive()) continue;
+    SCOPED_TRACE(object->name());
+    EXPECT_EQ(object->GetComponent<T>(), walkedGet<T>(*object));
+  }
+}
+
+void expectIndexesMatchTheWalk(const World& world) {
+  expectLookupsMatchTheWalk<Component>(world, "Component");
+  expectLookupsMatchTheWalk<Transform>(world, "Transform");
+  expectLookupsMatchTheWalk<Marker>(world, "Marker");
+  expectLookupsMatchTheWalk<GoldMarker>(world, "GoldMarker");
+  expectLookupsMatchTheWalk<TaggedMarker>(world, "TaggedMarker");
+  expectLookupsMatchTheWalk<Tagged>(world, "Tagged");
+  for (const auto& object : world.objects()) {
+    if (!object->alive()) continue;
+    SCOPED_TRACE(object->name());
+    EXPECT_EQ(object->activeInHierarchy(), walkedActive(*object));
+  }
+}
+
+// A, B (a gold marker and a plain one) with its child C (a tagged marker), D with nothing, and E,
+// inactive, with a gold marker.
+struct MarkedScene {
+  World world;
+  GameObject* a = world.CreateObject("A");
+  GameObject* b = world.CreateObject("B");
+  GameObject* c = world.CreateObject("C", b->transform());
+  GameObject* d = world.CreateObject("D");
+  GameObject* e = world.CreateObject("E");
+
+  MarkedScene() {
+    a->AddComponent<Marker>();
+    b->AddComponent<GoldMarker>();
+    b->AddComponent<Marker>();
+    c->AddComponent<TaggedMarker>();
+    e->AddComponent<GoldMarker>();
+    e->SetActive(false);
+  }
+};
+
+TEST(WorldIndexTest, LookupsAndActivityMatchAWalkOfTheScene) {
+  struct Case {
+    const char* name;
+    std::function<void(MarkedScene&)> change;
+  };
+  const Case cases[] = {
+      {"as built", [](MarkedScene&) {}},
+      {"a parent deactivated hides its child", [](MarkedScene& s) { s.b->SetActive(false); }},
+      {"a child deactivated under an active parent", [](MarkedScene& s) { s.c->SetActive(false); }},
+      {"a parent reactivated shows its child again",
+       [](MarkedScene& s) {
+         s.b->SetActive(false);
+         s.b->SetActive(true);
+       }},
+      {"re-parented under an inactive object", [](MarkedScene& s) { s.c->transform()->SetParent(s.e->transform()); }},
+      {"an inactive object re-parented under an object made inactive later",
+       [](MarkedScene& s) {
+         s.e->transform()->SetParent(s.a->transform());
+         s.e->SetActive(true);
+         s.a->SetActive(false);
+       }},
+      {"a whole tree taken out from under an inactive parent",
+       [](MarkedScene& s) {
+         s.b->transform()->SetParent(s.e->transform());
+         s.b->transform()->SetParent(nullptr);
+       }},
+      {"children detached from their parent",
+       [](MarkedScene& s) {
+         s.b->SetActive(false);
+         s.b->transform()->DetachChildren();
+       }},
+      {"a component added to the oldest object comes first", [](MarkedScene& s) { s.a->AddComponent<GoldMarker>(); }},
+      {"a component added to an inactive object", [](MarkedScene& s) { s.e->AddComponent<TaggedMarker>(); }},
+      {"a disabled component is still found", [](MarkedScene& s) { s.b->GetComponent<GoldMarker>()->setEnabled(false); }},
+      {"the first of two markers destroyed at once",
+       [](MarkedScene& s) { s.world.DestroyImmediate(s.b->GetComponent<GoldMarker>()); }},
+      {"a parent destroyed at once takes its child", [](MarkedScene& s) { s.world.DestroyImmediate(s.b); }},
+      {"an object destroyed at the end of the frame is found until then",
+       [](MarkedScene& s) { s.world.Destroy(s.a); }},
+      {"a child destroyed, then one made in its place",
+       [](MarkedScene& s) {
+         s.world.DestroyImmediate(s.c);
+         s.world.CreateObject("C2", s.b->transform())->AddComponent<TaggedMarker>();
+       }},
+      {"a scene's objects destroyed", [](MarkedScene& s) { s.world.DestroyScene(s.world.activeScene()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MarkedScene scene;
+    expectIndexesMatchTheWalk(scene.world);  // the lists for each type are made here, before the change
+    c.change(scene);
+    expectIndexesMatchTheWalk(scene.world);
+    scene.world.Step(0.01);
+    expectIndexesMatchTheWalk(scene.world);
+  }
+}
+
+TEST(WorldIndexTest, FindAnswersForTypesFirstAskedAboutAfterTheSceneChanged) {
+  MarkedScene scene;
+  scene.world.DestroyImmediate(scene.b->GetComponent<GoldMarker>());
+  scene.c->transform()->SetParent(scene.a->transform());
+  scene.a->AddComponent<TaggedMarker>();
+  expectIndexesMatchTheWalk(scene.world);
+}
+
+class Watcher : public Component {
+  AISLE_COMPONENT(Watcher)
+
+ public:
+  GameObject* other = nullptr;
+  bool otherActiveAtAwake = false;
+  void Awake() override { otherActiveAtAwake = other->activeInHierarchy(); }
+};
+
+TEST(WorldIndexTest, ObjectsBeingFilledInCountAsInactive) {
+  World world;
+  GameObject* first = world.CreateObject("First");
+  GameObject* child = world.CreateObject("Child", first->transform());
+  child->AddComponent<Marker>();
+  GameObject* second = world.CreateObject("Second");
+  world.BeginConstruction(first);
+  world.BeginConstruction(second);
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_EQ(world.FindObjectOfType<Marker>(), nullptr);
+  EXPECT_NE(world.FindObjectOfType<Marker>(true), nullptr);
+
+  // Every root is finished before any wakes: an Awake under the first already sees the second active.
+  auto* watcher = child->AddComponent<Watcher>();
+  watcher->other = second;
+  world.FinishConstruction({first, second});
+  EXPECT_TRUE(watcher->otherActiveAtAwake);
+  EXPECT_TRUE(child->activeInHierarchy());
+  EXPECT_EQ(world.FindObjectOfType<Marker>(), child->GetComponent<Marker>());
+}
+
+// ---- Per-frame calls ----------------------------------------------------------------------------
+
+class Ticker : public Component {
+  AISLE_COMPONENT(Ticker)
+
+ public:
+  static inline std::vector<std::string>* journal = nullptr;
+  std::string label;
+  std::function<void(Ticker&)> onUpdate;
+  void Update() override {
+    journal->push_back(label);
+    if (auto call = std::exchange(onUpdate, nullptr)) call(*this);  // once
+  }
+};
+
+class LateOnly : public Component {
+  AISLE_COMPONENT(LateOnly)
+
+ public:
+  void LateUpdate() override {}
+};
+
+class Still : public Component {
+  AISLE_COMPONENT(Still)
+};
+
+// Declared without AISLE_COMPONENT of its own.
+class StillButLate : public Still {
+ public:
+  static inline int calls = 0;
+  void LateUpdate() override { ++calls; }
+};
+
+TEST(WorldIndexTest, EachTypeKnowsWhichPerFrameMethodsItHas) {
+  World world;
+  GameObject* object = world.CreateObject("O");
+  struct Case {
+    const char* name;
+    Component* component;
+    unsigned phases;
+  };
+  const Case cases[] = {
+      {"Transform", object->transform(), 0},
+      {"Ticker", object->AddComponent<Ticker>(), kUpdatePhase},
+      {"LateOnly", object->AddComponent<LateOnly>(), kLateUpdatePhase},
+      {"Still", object->AddComponent<Still>(), 0},
+      {"a subclass that does not declare itself", object->AddComponent<StillButLate>(), kAllFramePhases},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.component->framePhases(), c.phases);
+  }
+  object->GetComponent<Ticker>()->label = "T";
+  std::vector<std::string> journal;
+  Ticker::journal = &journal;
+  StillButLate::calls = 0;
+  world.Step(0.01);
+  world.Step(0.01);
+  Ticker::journal = nullptr;
+  EXPECT_EQ(journal, (std::vector<std::string>{"T", "T"}));
+  EXPECT_EQ(StillButLate::calls, 2);
+}
+
+// Three tickers, 1, 2 and 3, on objects of the same names, started by a first frame; each case
+// changes the world (before the frames or in a ticker's Update) and lists the Updates of the next
+// two frames, "|" between them.
+struct TickerScene {
+  World world;
+  std::vector<std::string> journal;
+  Ticker* t[4] = {};
+
+  TickerScene() {
+    Ticker::journal = &journal;
+    for (int i = 1; i <= 3; ++i) t[i] = make(std::to_string(i));
+    world.Step(0.01);
+    journal.clear();
+  }
+  ~TickerScene() { Ticker::journal = nullptr; }
+  Ticker* make(const std::string& label, GameObject* on = nullptr) {
+    Ticker* ticker = (on ? on : world.CreateObject(label))->AddComponent<Ticker>();
+    ticker->label = label;
+    return ticker;
+  }
+  std::string twoFrames() {
+    world.Step(0.01);
+    journal.push_back("|");
+    world.Step(0.01);
+    std::string calls;
+    for (const std::string& label : journal) calls += label;
+    return calls;
+  }
+};
+
+TEST(WorldIndexTest, UpdatesFollowCreationOrderThroughChanges) {
+  struct Case {
+    const char* name;
+    std::function<void(TickerScene&)> change;
+    const char* updates;
+  };
+  const Case cases[] = {
+      {"unchanged", [](TickerScene&) {}, "123|123"},
+      {"disabled then re-enabled keeps its place",
+       [](TickerScene& s) {
+         s.t[1]->setEnabled(false);
+         s.t[1]->setEnabled(true);
+       },
+       "123|123"},
+      {"its object deactivated and reactivated keeps its place",
+       [](TickerScene& s) {
+         s.t[2]->gameObject()->SetActive(false);
+         s.world.Step(0.01);
+         s.t[2]->gameObject()->SetActive(true);
+       },
+       "123|123"},
+      {"re-parented keeps its place", [](TickerScene& s) { s.t[1]->transform()->SetParent(s.t[3]->transform()); },
+       "123|123"},
+      {"added to the oldest object runs after the newer ones, in creation order",
+       [](TickerScene& s) { s.make("4", s.t[1]->gameObject()); }, "1234|1234"},
+      {"added during a frame joins the next",
+       [](TickerScene& s) { s.t[2]->onUpdate = [&s](Ticker&) { s.make("4"); }; }, "123|1234"},
+      {"destroyed at once ahead of the walk is skipped",
+       [](TickerScene& s) { s.t[1]->onUpdate = [&s](Ticker&) { s.world.DestroyImmediate(s.t[3]); }; }, "12|12"},
+      {"destroyed at the end of the frame runs in that frame",
+       [](TickerScene& s) { s.t[1]->onUpdate = [&s](Ticker&) { s.world.Destroy(s.t[3]->gameObject()); }; }, "123|12"},
+      {"destroying its own object",
+       [](TickerScene& s) { s.t[2]->onUpdate = [&s](Ticker& self) { s.world.DestroyImmediate(self.gameObject()); }; },
+       "123|13"},
+      {"disabled ahead is skipped at once, behind from the next frame",
+       [](TickerScene& s) {
+         s.t[2]->onUpdate = [&s](Ticker&) {
+           s.t[1]->setEnabled(false);
+           s.t[3]->setEnabled(false);
+         };
+       },
+       "12|2"},
+      {"re-enabled ahead runs in the same frame, behind from the next",
+       [](TickerScene& s) {
+         s.t[1]->setEnabled(false);
+         s.t[3]->setEnabled(false);
+         s.t[2]->onUpdate = [&s](Ticker&) {
+           s.t[1]->setEnabled(true);
+           s.t[3]->setEnabled(true);
+         };
+       },
+       "23|123"},
+      {"disabled and re-enabled ahead in the same call still runs",
+       [](TickerScene& s) {
+         s.t[1]->onUpdate = [&s](Ticker&) {
+           s.t[2]->setEnabled(false);
+           s.t[2]->setEnabled(true);
+         };
+       },
+       "123|123"},
+      {"its own object deactivated in its call",
+       [](TickerScene& s) { s.t[2]->onUpdate = [](Ticker& self) { self.gameObject()->SetActive(false); }; }, "123|13"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TickerScene scene;
+    c.change(scene);
+    scene.journal.clear();
+    EXPECT_EQ(scene.twoFrames(), c.updates);
+  }
+}
+
+}  // namespace
+}  // namespace platform

@@ -7,7 +7,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/outside/outside_services.h"
-#include "service_test_world.h"
+#include "services/service_test_world.h"
 #include "services/ads/ad_network_admob.h"
 #include "services/ads/ad_network_applovin.h"
 #include "services/ads/ads_manager.h"

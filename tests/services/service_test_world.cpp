@@ -1,4 +1,4 @@
-#include "service_test_world.h"
+#include "services/service_test_world.h"
 
 #include <nlohmann/json.hpp>
 

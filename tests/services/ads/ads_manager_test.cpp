@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "ads_test_world.h"
+#include "services/ads_test_world.h"
 
 namespace game {
 namespace {

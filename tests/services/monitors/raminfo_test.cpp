@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "service_test_world.h"
+#include "services/service_test_world.h"
 
 namespace game {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ads_test_world.h"
+#include "services/ads_test_world.h"
 #include "game_flow/game_data.h"
 #include "game_flow/game_manager.h"
 #include "game_flow/level_properties.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "service_test_world.h"
+#include "services/service_test_world.h"
 
 namespace game {
 namespace {

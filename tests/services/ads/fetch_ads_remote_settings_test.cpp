@@ -7,7 +7,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/content/record_json.h"
-#include "service_test_world.h"
+#include "services/service_test_world.h"
 #include "services/monitors/thread_dispatcher.h"
 
 namespace game {

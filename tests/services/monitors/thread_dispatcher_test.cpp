@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/core/game_object.h"
-#include "service_test_world.h"
+#include "services/service_test_world.h"
 
 namespace game {
 namespace {

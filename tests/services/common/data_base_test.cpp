@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/core/game_object.h"
-#include "service_test_world.h"
+#include "services/service_test_world.h"
 #include "services/ads/ads_remote_settings.h"
 #include "services/ads/data_visualizer.h"
 

@@ -7,7 +7,7 @@
 #include "platform/ui/overlay.h"
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
-#include "service_test_world.h"
+#include "services/service_test_world.h"
 
 namespace game {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
-#include "service_test_world.h"
+#include "services/service_test_world.h"
 
 namespace game {
 namespace {

@@ -1,11 +1,18 @@
-// The pile of cash: a frame with 1000 notes on it, and the frames in which it grows from empty to
-// 1000 notes (notes come from the pile's pool once it has made them).
+// The pile of cash: a frame with 1000 notes on it; the frames in which it grows from empty to 1000
+// notes, once it has held them all and the first time after the level loads; and the copy of one
+// note, which is how a pile makes its notes.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
 
 #include "allocation_counter.h"
 #include "pickups/cash_controller.h"
 #include "platform/content/content.h"
+#include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/transform.h"
 #include "platform/core/world.h"
 
 namespace {
@@ -21,7 +28,7 @@ struct PileWorld {
     platform::Log::SetEcho(platform::LogLevel::Error);
     auto error = platform::Content::LoadSceneText(
         world, R"({"objects": [{"template": "prefabs/pickups/cash_pile", "name": "Pile",
-                   "override": {"CashController": {"totalCash": 0}}}]})",
+                   "override": {"CashController": {"totalCash": 0, "MaxCashLimit": 1000}}}]})",
         "scenes/cash_bench.json");
     if (error) return false;
     pile = world.FindObjectOfType<game::CashController>();
@@ -76,5 +83,57 @@ void BM_CashPileGrowsFrom0To1000Notes(benchmark::State& state) {
   state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
 }
 BENCHMARK(BM_CashPileGrowsFrom0To1000Notes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The first growth of a pile just loaded: whatever notes the pile has not made at load it makes
+// in these frames. Reports the slowest frame beside the average.
+void BM_CashPileFirstGrowthAfterLoad(benchmark::State& state) {
+  uint64_t allocations = 0;
+  int64_t frames = 0;
+  double slowest = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto w = std::make_unique<PileWorld>();
+    if (!w->load()) {
+      state.SkipWithError("the pile did not load");
+      return;
+    }
+    state.ResumeTiming();
+    const uint64_t before = bench::AllocationCount();
+    w->pile->totalCash = 5000;
+    while (w->pile->TotalCashObjOnHand < 1000) {
+      const auto start = std::chrono::steady_clock::now();
+      w->loop.frames(1);
+      slowest = std::max(slowest, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+      ++frames;
+    }
+    allocations += bench::AllocationCount() - before;
+    state.PauseTiming();
+    w.reset();
+    state.ResumeTiming();
+  }
+  state.counters["frame"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["slowest frame us"] = benchmark::Counter(slowest);
+  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
+}
+BENCHMARK(BM_CashPileFirstGrowthAfterLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One copy of the pile's note template (an object with a child, five components in all).
+void BM_CashNoteCopy(benchmark::State& state) {
+  PileWorld w;
+  if (!w.load()) {
+    state.SkipWithError("the pile did not load");
+    return;
+  }
+  platform::Transform* pileTransform = w.pile->transform();
+  const platform::GameObject* note = w.pile->CashPrefeb.get();
+  uint64_t allocations = 0;
+  for (auto _ : state) {
+    const uint64_t before = bench::AllocationCount();
+    benchmark::DoNotOptimize(platform::Instantiate(note, pileTransform));
+    allocations += bench::AllocationCount() - before;
+  }
+  state.counters["allocs/copy"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_CashNoteCopy)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "game_flow/game_manager.h"
@@ -80,6 +81,25 @@ void CashController::Reflect(FieldVisitor& v) {
   v("BottomPosition", BottomPosition);
   v("AllPooledCash", AllPooledCash);
   v("totalPoolCash", totalPoolCash);
+}
+
+void CashController::Awake() {
+  // A copied pile comes with its notes: those that are inactive are free.
+  for (size_t i = 0; i < AllPooledCash.size(); ++i) {
+    const GameObject* note = AllPooledCash[i].get();
+    if (!note) continue;
+    poolIndex_.emplace(note, static_cast<int>(i));
+    if (!note->activeSelf()) freeNotes_.push_back(static_cast<int>(i));
+  }
+  std::make_heap(freeNotes_.begin(), freeNotes_.end(), std::greater<>());
+  if (!CashPrefeb) return;
+  AllCash.reserve(static_cast<size_t>(std::max(MaxCashLimit, 0)));
+  freeNotes_.reserve(static_cast<size_t>(std::max(MaxCashLimit, 0)));
+  while (totalPoolCash < MaxCashLimit) {
+    if (!makeNote()) break;
+    freeNotes_.push_back(totalPoolCash - 1);
+    std::push_heap(freeNotes_.begin(), freeNotes_.end(), std::greater<>());
+  }
 }
 
 void CashController::OnEnable() {
@@ -193,19 +213,39 @@ void CashController::removeNote() {
 }
 
 GameObject* CashController::getCash() {
-  for (const Ref<GameObject>& note : AllPooledCash) {
+  while (!freeNotes_.empty()) {
+    std::pop_heap(freeNotes_.begin(), freeNotes_.end(), std::greater<>());
+    GameObject* note = AllPooledCash[static_cast<size_t>(freeNotes_.back())].get();
+    freeNotes_.pop_back();
     if (note && !note->activeSelf()) {
       note->transform()->setLocalScale(Vec3(1, 1, 1));
-      return note.get();
+      return note;
     }
   }
+  return makeNote();
+}
+
+// A new note at the end of the pool, inactive, at full scale.
+GameObject* CashController::makeNote() {
   if (!CashPrefeb) return nullptr;
   GameObject* note = Instantiate(CashPrefeb.get(), transform());
+  if (!note) return nullptr;
   note->SetActive(false);
   note->transform()->setLocalScale(Vec3(1, 1, 1));
+  poolIndex_.emplace(note, static_cast<int>(AllPooledCash.size()));
   AllPooledCash.emplace_back(note);
   ++totalPoolCash;
   return note;
+}
+
+// Deactivates a note that has left the pile: it is free again.
+void CashController::putBack(GameObject* note) {
+  if (!note->activeSelf()) return;
+  note->SetActive(false);
+  if (auto it = poolIndex_.find(note); it != poolIndex_.end()) {
+    freeNotes_.push_back(it->second);
+    std::push_heap(freeNotes_.begin(), freeNotes_.end(), std::greater<>());
+  }
 }
 
 float CashController::curve(float p) const { return ScaleBehavior.keys.empty() ? p : ScaleBehavior.Evaluate(p); }
@@ -224,7 +264,7 @@ Sequence CashController::scale(Ref<GameObject> note, float init, float final, bo
   }
   if (canDestroy) {
     co_await WaitForSeconds(1);
-    if (note) note->SetActive(false);
+    if (note) putBack(note.get());
   }
 }
 
@@ -266,7 +306,7 @@ Sequence CashController::DropCash(Ref<GameObject> note) {
     note->transform()->SetParent(transform(), false);
     if (body) DestroyImmediate(body.get());
     if (box) DestroyImmediate(box.get());
-    note->SetActive(false);
+    putBack(note.get());
   } else {
     BottomPosition = note->transform()->position().y;
     co_await WaitForSeconds(2);

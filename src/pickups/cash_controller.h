@@ -6,8 +6,14 @@
 // Action, and an amount that drops to 0 or below fails the run. The same component serves every
 // other pile in the world (collectable piles on the track, stake and reward piles).
 //
+// Notes are pooled: a pile makes `MaxCashLimit` notes when it is set up (its Awake, at level load)
+// and reuses them, taking the free note that comes first in the pool, so no note is made while the
+// pile grows. Only a pile that runs out (notes left behind on a money slide, or more notes still
+// leaving than the limit leaves room for) makes one more as it needs it.
+//
 // cashObj: the component on a note template: its model, and the body and box a flying note uses.
 
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -77,6 +83,7 @@ class CashController : public platform::Component {
   int totalPoolCash = 0;
 
   void Reflect(platform::FieldVisitor& v) override;
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
@@ -86,7 +93,8 @@ class CashController : public platform::Component {
   // Applies one operation to the amount; at 0 or below the player's fail sequence starts.
   void Action(MathTypes type, int value);
 
-  // A free note from the pool (a new one when none is free), inactive, at full scale.
+  // The free note that comes first in the pool (a new one when none is free), inactive, at full
+  // scale.
   platform::GameObject* getCash();
 
   // The note animations, each run by the pile.
@@ -101,6 +109,11 @@ class CashController : public platform::Component {
   void removeNote();
   void showAmount(int amount);
   float curve(float p) const;
+  platform::GameObject* makeNote();
+  void putBack(platform::GameObject* note);
+
+  std::unordered_map<const platform::GameObject*, int> poolIndex_;  // each pooled note's place in the pool
+  std::vector<int> freeNotes_;  // the places of the free notes, a heap with the first place on top
 };
 
 }  // namespace game

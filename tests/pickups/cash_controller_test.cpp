@@ -60,31 +60,39 @@ TEST_F(CashPile, ThePileShowsOneNotePerRatioOfCashUpToItsLimitAndReusesItsNotes)
     int amount;
     int notes;
   };
-  // The bride's pile: 5 cash a note, at most 1000 notes.
+  // The bride's pile: 5 cash a note, at most 1000 notes, all of them made when the level loads.
   const Case cases[] = {{4, 0}, {5, 1}, {14, 2}, {10000, 1000}};
   loadWith("");
   ASSERT_EQ(cash().Ratio, 5);
   ASSERT_EQ(cash().MaxCashLimit, 1000);
+  ASSERT_EQ(cash().totalPoolCash, 1000);
+  const size_t objectsAtLoad = world.objects().size();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.amount);
     cash().totalCash = c.amount;
     seconds(c.notes * 0.04 + 1);
     EXPECT_EQ(cash().TotalCashObjOnHand, c.notes);
     EXPECT_EQ(static_cast<int>(cash().AllCash.size()), c.notes);
-    EXPECT_EQ(cash().totalPoolCash, c.notes);
+    EXPECT_EQ(cash().totalPoolCash, 1000);
     int active = 0;
     for (const auto& note : cash().AllPooledCash) active += note && note->activeSelf() ? 1 : 0;
     EXPECT_EQ(active, c.notes);
   }
+  EXPECT_EQ(world.objects().size(), objectsAtLoad);  // no note was made while the pile grew
 
-  // Spent notes go back to the pool and come out of it again: the pool does not grow.
+  // Spent notes go back to the pool and come out of it again, the first free one in the pool
+  // first: the pile is made of the same notes in the same order.
   cash().totalCash = 50;
   seconds(990 / 100.0 + 1);  // two notes leave each frame
   EXPECT_EQ(cash().TotalCashObjOnHand, 10);
   cash().totalCash = 10000;
   seconds(1000 * 0.04 + 1);
-  EXPECT_EQ(cash().TotalCashObjOnHand, 1000);
+  ASSERT_EQ(cash().TotalCashObjOnHand, 1000);
   EXPECT_EQ(cash().totalPoolCash, 1000);
+  for (size_t k = 0; k < cash().AllCash.size(); ++k) {
+    if (cash().AllCash[k] != cash().AllPooledCash[k]) ADD_FAILURE() << "note " << k << " is not the pool's note " << k;
+  }
+  EXPECT_EQ(world.objects().size(), objectsAtLoad);
 }
 
 TEST_F(CashPile, NotesFillTheGridLayerByLayer) {

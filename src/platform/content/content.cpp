@@ -51,8 +51,6 @@ struct Scope {
   std::string file;
   GameObject* base = nullptr;               // a template's root; null in a scene file
   std::vector<GameObject*> sceneRoots;      // the roots a scene file created
-  std::vector<GameObject*>* copied = nullptr;  // a copy's objects, in the original's order
-  const std::vector<Object*>* externals = nullptr;  // a copy's targets outside the copied tree
 };
 
 std::string describe(const json& j) {
@@ -299,10 +297,7 @@ class JsonReader final : public FieldVisitor {
     return *value;
   }
 
-  // A copy's numbers are the original's floats, infinities included (an open limit, a curve's
-  // stepped tangent), and are taken as they are.
   float number(const std::string& fieldPath, const json& j) const {
-    if (scope_.copied && j.is_number_float()) return static_cast<float>(j.get<double>());
     return read(JsonScalars::Float(j), JsonScalars::kNumber, fieldPath, j);
   }
 
@@ -345,16 +340,6 @@ class JsonReader final : public FieldVisitor {
 
   Object* resolve(std::string_view name, const json& j, RefSlot& slot) const {
     if (j.is_null()) return nullptr;
-    if (j.is_object() && j.size() == 1 && j.contains("ref@") && scope_.copied) {
-      const json& at = j["ref@"];
-      GameObject* object = (*scope_.copied)[at[0].get<size_t>()];
-      int component = at[1].get<int>();
-      if (component < 0) return object;
-      return object->components()[static_cast<size_t>(component)].get();
-    }
-    if (j.is_object() && j.size() == 1 && j.contains("ref#") && scope_.externals) {
-      return (*scope_.externals)[j["ref#"].get<size_t>()];
-    }
     if (!j.is_object() || j.size() != 1 || !j.contains("ref") || !j["ref"].is_string()) {
       bad(name, "expected a reference {\"ref\": \"Path\"} or {\"ref\": \"Path:Type\"} or null", j);
     }
@@ -386,15 +371,12 @@ class JsonReader final : public FieldVisitor {
   std::set<std::string, std::less<>> visited_;
 };
 
-// Writes registered fields as JSON. References go through the given encoder.
+// Writes registered fields as JSON, rotations as Euler angles in degrees (what the inspector and
+// the sim show). References go through the given encoder.
 class JsonWriter final : public FieldVisitor {
  public:
   using RefEncoder = std::function<json(Object*)>;
-  JsonWriter(json& out, const RefEncoder& refs, bool eulerRotations)
-      : out_(out), refs_(refs), euler_(eulerRotations) {}
-
-  // As JsonReader::componentFields: a component field called "type" is keyed "$type".
-  void componentFields() { component_ = true; }
+  JsonWriter(json& out, const RefEncoder& refs) : out_(out), refs_(refs) {}
 
   void field(std::string_view name, bool& v) override { put(name, v); }
   void field(std::string_view name, int& v) override { put(name, v); }
@@ -404,12 +386,8 @@ class JsonWriter final : public FieldVisitor {
   void field(std::string_view name, Vec3& v) override { put(name, json::array({v.x, v.y, v.z})); }
   void field(std::string_view name, Vec4& v) override { put(name, json::array({v.x, v.y, v.z, v.w})); }
   void field(std::string_view name, Quat& v) override {
-    if (euler_) {
-      Vec3 e = math::EulerAngles(v);
-      put(name, json::array({e.x, e.y, e.z}));
-    } else {
-      put(name, json::array({v.x, v.y, v.z, v.w}));
-    }
+    Vec3 e = math::EulerAngles(v);
+    put(name, json::array({e.x, e.y, e.z}));
   }
   void field(std::string_view name, Color& v) override { put(name, color(v)); }
   void field(std::string_view name, AnimationCurve& v) override {
@@ -436,7 +414,7 @@ class JsonWriter final : public FieldVisitor {
   void reference(std::string_view name, RefSlot& slot) override { put(name, refs_(slot.get())); }
   void record(std::string_view name, RecordSlot& slot) override {
     json inner = json::object();
-    JsonWriter writer(inner, refs_, euler_);
+    JsonWriter writer(inner, refs_);
     slot.visit(writer);
     put(name, std::move(inner));
   }
@@ -444,7 +422,7 @@ class JsonWriter final : public FieldVisitor {
     json items = json::array();
     for (size_t i = 0; i < slot.size(); ++i) {
       json element;
-      JsonWriter writer(element, refs_, euler_);
+      JsonWriter writer(element, refs_);
       slot.element(writer, i);
       items.push_back(std::move(element));
     }
@@ -454,7 +432,6 @@ class JsonWriter final : public FieldVisitor {
  private:
   static json color(const Color& c) { return json::array({c.r, c.g, c.b, c.a}); }
   void put(std::string_view name, json value) {
-    if (component_ && name == "type") name = "$type";
     if (name.empty()) {
       out_ = std::move(value);
     } else {
@@ -464,8 +441,6 @@ class JsonWriter final : public FieldVisitor {
 
   json& out_;
   const RefEncoder& refs_;
-  bool euler_;
-  bool component_ = false;
 };
 
 const std::set<std::string, std::less<>> kObjectKeys = {"name",     "tag",      "layer",    "active", "transform",
@@ -504,7 +479,6 @@ class Builder {
       roots_.push_back(object);
     }
     if (templateRoot) scope.base = object;
-    if (scope.copied) scope.copied->push_back(object);
     applyObjectKeys(node, *object, scope, objectPath);
 
     if (auto it = node.find("components"); it != node.end()) {
@@ -617,7 +591,6 @@ class Builder {
     templates_.push_back(source);
     Scope& inner = newScope(source.path() + ".json");
     GameObject* object = build(source.data()->root, parent, inner, "", true, depth + 1);
-    if (scope.copied) scope.copied->push_back(object);
     applyObjectKeys(node, *object, scope, objectPath);
 
     if (auto it = node.find("override"); it != node.end()) {
@@ -653,39 +626,6 @@ class Builder {
 ContentError report(const ContentError& error) {
   Log::Error("content refused: " + error.text());
   return error;
-}
-
-void collectTree(const GameObject& root, std::vector<const GameObject*>& out) {
-  out.push_back(&root);
-  for (Transform* child : root.transform()->children()) collectTree(*child->gameObject(), out);
-}
-
-json describeObject(const GameObject& object, const JsonWriter::RefEncoder& refs) {
-  json node;
-  node["name"] = object.name();
-  node["tag"] = object.tag();
-  node["layer"] = object.layer();
-  node["active"] = object.activeSelf();
-  json transform = json::object();
-  JsonWriter tw(transform, refs, false);
-  object.transform()->Reflect(tw);
-  node["transform"] = transform;
-  json components = json::array();
-  for (const auto& c : object.components()) {
-    if (c.get() == object.transform() || !c->alive()) continue;
-    json fields = json::object();
-    fields["type"] = c->TypeName();
-    if (!c->enabled()) fields["enabled"] = false;
-    JsonWriter writer(fields, refs, false);
-    writer.componentFields();
-    c->Reflect(writer);
-    components.push_back(std::move(fields));
-  }
-  node["components"] = std::move(components);
-  json children = json::array();
-  for (Transform* child : object.transform()->children()) children.push_back(describeObject(*child->gameObject(), refs));
-  node["children"] = std::move(children);
-  return node;
 }
 
 }  // namespace
@@ -822,49 +762,6 @@ GameObject* Instantiate(World& world, const Template& source, Transform* parent)
   return root;
 }
 
-GameObject* Instantiate(World& world, const GameObject& original, Transform* parent) {
-  std::vector<const GameObject*> tree;
-  collectTree(original, tree);
-  std::map<const Object*, std::pair<size_t, int>> inside;
-  for (size_t i = 0; i < tree.size(); ++i) {
-    inside[tree[i]] = {i, -1};
-    const auto& components = tree[i]->components();
-    for (size_t j = 0; j < components.size(); ++j) inside[components[j].get()] = {i, static_cast<int>(j)};
-  }
-  std::vector<Object*> externals;
-  JsonWriter::RefEncoder refs = [&](Object* target) -> json {
-    if (!target) return nullptr;
-    if (auto it = inside.find(target); it != inside.end()) return json{{"ref@", json::array({it->second.first, it->second.second})}};
-    externals.push_back(target);
-    return json{{"ref#", externals.size() - 1}};
-  };
-  json node = describeObject(original, refs);
-
-  Builder builder(world);
-  std::vector<GameObject*> copied;
-  GameObject* root = nullptr;
-  try {
-    Scope& scope = builder.newScope("copy of " + original.name());
-    scope.copied = &copied;
-    scope.externals = &externals;
-    root = builder.build(node, nullptr, scope, "");
-    builder.applyFields();
-  } catch (const Failure& failure) {
-    builder.abandon();
-    report(failure.error);
-    return nullptr;
-  }
-  root->setName(original.name() + "(Clone)");
-  if (parent) {
-    root->transform()->SetParent(parent, false);
-  } else {
-    root->transform()->setPosition(original.transform()->position());
-    root->transform()->setRotation(original.transform()->rotation());
-  }
-  builder.finish();
-  return root;
-}
-
 std::string DescribeFields(Component& component) {
   json fields = json::object();
   JsonWriter::RefEncoder refs = [](Object* target) -> json {
@@ -873,7 +770,7 @@ std::string DescribeFields(Component& component) {
     if (auto* c = dynamic_cast<Component*>(target)) return json{{"ref", c->name() + ":" + c->TypeName()}};
     return nullptr;
   };
-  JsonWriter writer(fields, refs, true);
+  JsonWriter writer(fields, refs);
   component.Reflect(writer);
   return fields.dump();
 }

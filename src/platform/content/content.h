@@ -112,7 +112,10 @@ bool AssetFileExists(const std::string& path);
 GameObject* Instantiate(World& world, const Template& source, Transform* parent = nullptr);
 
 // A deep copy of an object tree: every registered field copied, references into the copied tree
-// pointing into the copy, others to the same targets as the original.
+// pointing into the copy, others to the same targets as the original. It is made field by field,
+// not through content text, and is what loading the original written as a file would give: the
+// objects and their transforms first, then the components' fields, then the copy wakes. Named
+// assets bind again by name. Null (logged) when a component type is not registered.
 GameObject* Instantiate(World& world, const GameObject& original, Transform* parent = nullptr);
 
 // The registered fields of a component as JSON text (for the inspector and the sim).

@@ -1,0 +1,280 @@
+// Copies of live object trees (Instantiate of an object or a component), made field by field.
+//
+// Each component's Reflect is walked twice: once on the original, taking down every value in the
+// order Reflect gives them, and once on the fresh copy, handing the same values back in the same
+// order. The copy is built in the order the loader builds a file: every object with its transform
+// and its (still empty) components first, then every component's fields, then the tree wakes. So a
+// copy is what loading the original, written as a file, would give, without the text in between.
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "platform/content/content.h"
+#include "platform/core/fields.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/maths/color.h"
+#include "platform/maths/curves.h"
+
+namespace platform {
+namespace {
+
+// The values of a run of fields, in the order Reflect visited them. Values, not addresses: a
+// Reflect may hand over a local (a value it computes, an enumeration as its number).
+class FieldTape {
+ public:
+  enum class Kind { Bool, Int, Float, Text, Vec2, Vec3, Vec4, Quat, Color, Curve, Gradient, Template, Enum, Reference,
+                    Record, List, Asset };
+  using Value = std::variant<bool, int, float, std::string, Vec2, Vec3, Vec4, Quat, Color, AnimationCurve, Gradient,
+                             Template, Object*, size_t>;
+
+  template <class T>
+  void put(Kind kind, T value) {
+    entries_.push_back(Entry{kind, Value(std::in_place_type<T>, std::move(value))});
+  }
+
+  // The next value, which must be of that kind; null when the fields do not line up.
+  template <class T>
+  T* take(Kind kind) {
+    if (next_ >= entries_.size() || entries_[next_].kind != kind) return nullptr;
+    return std::get_if<T>(&entries_[next_++].value);
+  }
+
+ private:
+  struct Entry {
+    Kind kind;
+    Value value;
+  };
+  std::vector<Entry> entries_;
+  size_t next_ = 0;
+};
+
+using Kind = FieldTape::Kind;
+
+// Takes down the original's fields.
+class FieldRecorder final : public FieldVisitor {
+ public:
+  explicit FieldRecorder(FieldTape& tape) : tape_(tape) {}
+
+  void field(std::string_view, bool& v) override { tape_.put(Kind::Bool, v); }
+  void field(std::string_view, int& v) override { tape_.put(Kind::Int, v); }
+  void field(std::string_view, float& v) override { tape_.put(Kind::Float, v); }
+  void field(std::string_view, std::string& v) override { tape_.put(Kind::Text, v); }
+  void field(std::string_view, Vec2& v) override { tape_.put(Kind::Vec2, v); }
+  void field(std::string_view, Vec3& v) override { tape_.put(Kind::Vec3, v); }
+  void field(std::string_view, Vec4& v) override { tape_.put(Kind::Vec4, v); }
+  void field(std::string_view, Quat& v) override { tape_.put(Kind::Quat, v); }
+  void field(std::string_view, Color& v) override { tape_.put(Kind::Color, v); }
+  void field(std::string_view, AnimationCurve& v) override { tape_.put(Kind::Curve, v); }
+  void field(std::string_view, Gradient& v) override { tape_.put(Kind::Gradient, v); }
+  void field(std::string_view, Template& v) override { tape_.put(Kind::Template, v); }
+  void enumeration(std::string_view, int& v, std::span<const std::string_view>) override { tape_.put(Kind::Enum, v); }
+  void reference(std::string_view, RefSlot& slot) override { tape_.put(Kind::Reference, slot.get()); }
+  void record(std::string_view, RecordSlot& slot) override {
+    tape_.put(Kind::Record, size_t{0});
+    slot.visit(*this);
+  }
+  void list(std::string_view, ListSlot& slot) override {
+    tape_.put(Kind::List, slot.size());
+    for (size_t i = 0; i < slot.size(); ++i) slot.element(*this, i);
+  }
+  // A named asset is taken down by its name and bound again by it, as a file names it.
+  void asset(std::string_view, AssetSlot& slot) override { tape_.put(Kind::Asset, slot.name()); }
+
+ private:
+  FieldTape& tape_;
+};
+
+struct CopyFailure {
+  std::string field;
+  std::string message;
+};
+
+// The original objects and components of the copied tree, each beside its copy, sorted by the
+// original for look-up.
+class Counterparts {
+ public:
+  void add(const Object* original, Object* copy) { pairs_.emplace_back(original, copy); }
+  void seal() { std::sort(pairs_.begin(), pairs_.end()); }
+  // The copy of a target inside the copied tree; any other target as it is.
+  Object* map(Object* target) const {
+    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), std::pair<const Object*, Object*>(target, nullptr));
+    return it != pairs_.end() && it->first == target ? it->second : target;
+  }
+
+ private:
+  std::vector<std::pair<const Object*, Object*>> pairs_;
+};
+
+// Hands the original's values to the copy's fields, references into the copied tree turned to
+// the copy's own objects.
+class FieldPlayer final : public FieldVisitor {
+ public:
+  FieldPlayer(FieldTape& tape, const Counterparts& counterparts) : tape_(tape), counterparts_(counterparts) {}
+
+  void field(std::string_view name, bool& v) override { v = next<bool>(name, Kind::Bool); }
+  void field(std::string_view name, int& v) override { v = next<int>(name, Kind::Int); }
+  void field(std::string_view name, float& v) override { v = next<float>(name, Kind::Float); }
+  void field(std::string_view name, std::string& v) override { v = next<std::string>(name, Kind::Text); }
+  void field(std::string_view name, Vec2& v) override { v = next<Vec2>(name, Kind::Vec2); }
+  void field(std::string_view name, Vec3& v) override { v = next<Vec3>(name, Kind::Vec3); }
+  void field(std::string_view name, Vec4& v) override { v = next<Vec4>(name, Kind::Vec4); }
+  void field(std::string_view name, Quat& v) override { v = next<Quat>(name, Kind::Quat); }
+  void field(std::string_view name, Color& v) override { v = next<Color>(name, Kind::Color); }
+  void field(std::string_view name, AnimationCurve& v) override { v = next<AnimationCurve>(name, Kind::Curve); }
+  void field(std::string_view name, Gradient& v) override { v = next<Gradient>(name, Kind::Gradient); }
+  void field(std::string_view name, Template& v) override { v = next<Template>(name, Kind::Template); }
+  void enumeration(std::string_view name, int& v, std::span<const std::string_view>) override {
+    v = next<int>(name, Kind::Enum);
+  }
+  void reference(std::string_view name, RefSlot& slot) override {
+    Object* target = counterparts_.map(next<Object*>(name, Kind::Reference));
+    if (!slot.set(target)) throw CopyFailure{std::string(name), "the reference names an object of another type"};
+  }
+  void record(std::string_view name, RecordSlot& slot) override {
+    next<size_t>(name, Kind::Record);
+    slot.visit(*this);
+  }
+  void list(std::string_view name, ListSlot& slot) override {
+    slot.resize(next<size_t>(name, Kind::List));
+    for (size_t i = 0; i < slot.size(); ++i) slot.element(*this, i);
+  }
+  void asset(std::string_view name, AssetSlot& slot) override {
+    std::string error;
+    if (!slot.bind(next<std::string>(name, Kind::Asset), error)) throw CopyFailure{std::string(name), error};
+  }
+
+ private:
+  template <class T>
+  T next(std::string_view name, Kind kind) {
+    T* value = tape_.take<T>(kind);
+    if (!value) throw CopyFailure{std::string(name), "the copy's fields do not line up with the original's"};
+    return std::move(*value);
+  }
+
+  FieldTape& tape_;
+  const Counterparts& counterparts_;
+};
+
+class TreeCopier {
+ public:
+  explicit TreeCopier(World& world) : world_(world) {}
+
+  // The copy's root, not yet woken; throws CopyFailure.
+  GameObject* copy(const GameObject& original) {
+    record(original);
+    GameObject* root = build(original, nullptr, "");
+    counterparts_.seal();
+    FieldPlayer fields(fields_, counterparts_);
+    for (const Pending& p : pending_) {
+      try {
+        p.component->Reflect(fields);
+      } catch (CopyFailure& failure) {
+        failure.field = std::string(p.component->TypeName()) + (failure.field.empty() ? "" : "." + failure.field);
+        failedAt_ = p.objectPath;
+        throw;
+      }
+    }
+    return root;
+  }
+
+  // What was built of a copy that failed, and the path of the object where it failed.
+  GameObject* partial() const { return root_; }
+  const std::string& failedAt() const { return failedAt_; }
+
+ private:
+  struct Pending {
+    Component* component;
+    std::string objectPath;
+  };
+
+  static bool copied(const GameObject& object, const Component& c) { return &c != object.transform() && c.alive(); }
+
+  // The original's values, object by object as the tree is walked: its transform, then its
+  // components, then its children.
+  void record(const GameObject& object) {
+    FieldRecorder transform(transforms_);
+    object.transform()->Reflect(transform);
+    FieldRecorder fields(fields_);
+    for (const auto& c : object.components()) {
+      if (copied(object, *c)) c->Reflect(fields);
+    }
+    for (Transform* child : object.transform()->children()) record(*child->gameObject());
+  }
+
+  GameObject* build(const GameObject& original, Transform* parent, const std::string& parentPath) {
+    const std::string objectPath = parentPath.empty() ? original.name() : parentPath + "/" + original.name();
+    GameObject* object = world_.CreateObject(original.name());
+    if (parent) {
+      object->transform()->SetParent(parent, false);
+    } else {
+      world_.BeginConstruction(object);
+      root_ = object;
+    }
+    counterparts_.add(&original, object);
+    counterparts_.add(original.transform(), object->transform());
+    object->setTag(original.tag());
+    object->setLayer(original.layer());
+    object->SetActive(original.activeSelf());
+    const Counterparts none;  // a transform holds no references
+    FieldPlayer transform(transforms_, none);
+    try {
+      object->transform()->Reflect(transform);
+    } catch (CopyFailure& failure) {
+      failure.field = "transform." + failure.field;
+      failedAt_ = objectPath;
+      throw;
+    }
+    for (const auto& c : original.components()) {
+      if (!copied(original, *c)) continue;
+      auto made = ComponentRegistry::Create(c->TypeName());
+      if (!made) {
+        failedAt_ = objectPath;
+        throw CopyFailure{c->TypeName(), "unknown component type '" + std::string(c->TypeName()) + "'"};
+      }
+      Component* added = object->AddComponent(std::move(made));
+      if (!c->enabled()) added->setEnabled(false);
+      counterparts_.add(c.get(), added);
+      pending_.push_back(Pending{added, objectPath});
+    }
+    for (Transform* child : original.transform()->children()) build(*child->gameObject(), object->transform(), objectPath);
+    return object;
+  }
+
+  World& world_;
+  FieldTape transforms_;
+  FieldTape fields_;
+  Counterparts counterparts_;
+  std::vector<Pending> pending_;
+  GameObject* root_ = nullptr;
+  std::string failedAt_;
+};
+
+}  // namespace
+
+GameObject* Content::Instantiate(World& world, const GameObject& original, Transform* parent) {
+  TreeCopier copier(world);
+  GameObject* root = nullptr;
+  try {
+    root = copier.copy(original);
+  } catch (const CopyFailure& failure) {
+    if (copier.partial()) world.DestroyImmediate(copier.partial());
+    Log::Error("content refused: " + ContentError{"copy of " + original.name(), copier.failedAt(), failure.field,
+                                                   failure.message}.text());
+    return nullptr;
+  }
+  root->setName(original.name() + "(Clone)");
+  if (parent) {
+    root->transform()->SetParent(parent, false);
+  } else {
+    root->transform()->setPosition(original.transform()->position());
+    root->transform()->setRotation(original.transform()->rotation());
+  }
+  world.FinishConstruction(root);
+  return root;
+}
+
+}  // namespace platform

@@ -26,6 +26,8 @@ GameSession::GameSession(const SessionOptions& options) {
     store_ = KeyValueStore::Open(StoreFileIn(saveDir_));
   }
   Prefs::Use(store_.get());
+  // Progress reaches the disk at every change of scene, and on the store's own timer in between.
+  scenes().OnSceneLoaded([this](int) { store_->Flush(); });
   device_.SetClock([this] { return world_.clock().time; });
   device_.SetFrameCounter([this] { return static_cast<long long>(world_.clock().frameCount); });
   if (options.ramMB) device_.SetMemory(*options.ramMB, std::min(*options.ramMB, device_.AvailableMemoryMB()));
@@ -79,6 +81,7 @@ bool GameSession::Start(const std::string& sceneName) {
 void GameSession::Step(double seconds) {
   Services::Advance(seconds);
   world_.Step(seconds);
+  store_->FlushIfDue();
 }
 
 }  // namespace app

@@ -52,7 +52,8 @@ class GameSession {
 
   // Loads a scene of the build list by name now; false (logged) when there is none or it is refused.
   bool Start(const std::string& sceneName);
-  // One frame of real time `seconds`: the outside services first, then the world.
+  // One frame of real time `seconds`: the outside services first, then the world, then the store's
+  // auto-flush when it is due. Each scene load flushes the store as well.
   void Step(double seconds);
 
  private:

@@ -1,20 +1,17 @@
 #include "app/input_script.h"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "platform/content/json_scalars.h"
+#include "platform/content/json_text.h"
 
 namespace app {
 
 std::optional<std::vector<InputEvent>> ParseInputScript(const std::string& text, std::string& error) {
-  nlohmann::json document;
-  try {
-    document = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    error = std::string("malformed JSON: ") + e.what();
-    return std::nullopt;
-  }
+  std::optional<nlohmann::json> parsed = platform::JsonText::Parse(text, error);
+  if (!parsed) return std::nullopt;
+  const nlohmann::json& document = *parsed;
   if (!document.is_array()) {
     error = "expected a list of events";
     return std::nullopt;
@@ -40,11 +37,14 @@ std::optional<std::vector<InputEvent>> ParseInputScript(const std::string& text,
         event.kind = InputEvent::Kind::Press;
         event.button = value.get<std::string>();
       } else if (key == "down" || key == "move" || key == "up") {
-        if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) {
-          return fail("\"" + key + "\" takes a screen position [x, y]");
+        std::optional<float> x, y;
+        if (value.is_array() && value.size() == 2) {
+          x = platform::JsonScalars::Float(value[0]);
+          y = platform::JsonScalars::Float(value[1]);
         }
+        if (!x || !y) return fail("\"" + key + "\" takes a screen position [x, y]");
         event.kind = key == "down" ? InputEvent::Kind::Down : key == "move" ? InputEvent::Kind::Move : InputEvent::Kind::Up;
-        event.position = platform::Vec2(value[0].get<float>(), value[1].get<float>());
+        event.position = platform::Vec2(*x, *y);
       } else {
         return fail("unknown key '" + key + "' (use down, move, up or press)");
       }
@@ -57,14 +57,9 @@ std::optional<std::vector<InputEvent>> ParseInputScript(const std::string& text,
 }
 
 std::optional<std::vector<InputEvent>> ReadInputScript(const std::string& file, std::string& error) {
-  std::ifstream in(file);
-  if (!in) {
-    error = "cannot be read";
-    return std::nullopt;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseInputScript(text.str(), error);
+  std::optional<std::string> text = platform::JsonText::ReadFile(file, error);
+  if (!text) return std::nullopt;
+  return ParseInputScript(*text, error);
 }
 
 }  // namespace app

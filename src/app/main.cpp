@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
       out.push_back({{"group", e.group}, {"subLevel", e.subLevel}, {"type", e.type}, {"ending", e.ending},
                      {"path", e.path}});
     }
-    std::printf("%s\n", out.dump(2).c_str());
+    std::printf("%s\n", out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
     return 0;
   }
   std::fprintf(stderr, "aisle: unknown command '%s'\n\n%s", argv[1], kUsage);

@@ -129,8 +129,8 @@ int playHeadless(const PlayOptions& options, std::ostream& out, std::ostream& er
       break;
     }
   }
-  loop.session().store().Flush();
-  return 0;
+  // Play's status says whether the progress was saved; a logged error shows in its own line.
+  return loop.Finish(errors) == kExitNotSaved ? kExitNotSaved : kExitPlayed;
 }
 
 // Loads the window plugin from beside the executable and plays in its window; `why` says what

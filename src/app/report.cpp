@@ -175,7 +175,7 @@ std::string RunRecorder::ReportText(GameSession& session) const {
   out["toasts"] = deviceCalls(session.device(), "ShowToast", "text");
   out["ads"] = adsJson(world);
   out["log"] = logJson();
-  return out.dump(2);
+  return out.dump(2, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace app

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -27,18 +27,22 @@ struct RunOptions {
   bool dev = false;  // a development build: the gameplay scene's CanTest may choose the level
 };
 
-// A whole number or a finite decimal, the whole text and nothing else.
+// A whole number or a finite decimal within T's range, the whole text and nothing else: no sign
+// but "-", no spaces, no hexadecimal, no "inf" or "nan".
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
   if constexpr (std::is_floating_point_v<T>) {
-    char* end = nullptr;
-    double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(v)) return false;
+    double v = 0;
+    auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::fixed | std::chars_format::scientific);
+    if (ec != std::errc() || ptr != last || !std::isfinite(v)) return false;
+    if (std::fabs(v) > static_cast<double>(std::numeric_limits<T>::max())) return false;
     out = static_cast<T>(v);
     return true;
   } else {
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && ptr == text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(first, last, out);
+    return ec == std::errc() && ptr == last;
   }
 }
 

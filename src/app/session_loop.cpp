@@ -20,6 +20,7 @@ SessionLoop::SessionLoop(const RunOptions& options, const SessionOptions& sessio
 
 SessionLoop::~SessionLoop() {
   session_.reset();
+  lock_.reset();
   if (options_.dev) game::GameManager::DevelopmentBuild = false;
 }
 
@@ -55,6 +56,14 @@ bool SessionLoop::Open(std::ostream& errors) {
     }
   }
 
+  if (!sessionOptions_.inMemory) {
+    std::string error;
+    lock_ = SaveDirectoryLock::Take(SaveDirectory(sessionOptions_.saveDir), error);
+    if (!lock_) {
+      fail(errors, error);
+      return false;
+    }
+  }
   if (options_.dev) game::GameManager::DevelopmentBuild = true;
   session_ = std::make_unique<GameSession>(sessionOptions_);
   if (std::string error; options_.level && !SelectLevel(*options_.level, catalogue_, error)) {
@@ -108,6 +117,22 @@ void SessionLoop::Frame() {
   if (bot_) bot_->BeforeFrame(world);
   session_->Step(rules_.frame);
   recorder_.Observe(*session_);
+}
+
+}  // namespace app
+
+namespace app {
+
+ExitStatus SessionLoop::Finish(std::ostream& errors) {
+  KeyValueStore& store = session_->store();
+  if (!store.Flush()) {
+    fail(errors, "the progress of this run could not be saved to " + store.File().string() + " (see the log)");
+    return kExitNotSaved;
+  }
+  for (const LogEntry& entry : Log::Entries()) {
+    if (entry.level == LogLevel::Error) return kExitErrorLogged;
+  }
+  return kExitPlayed;
 }
 
 }  // namespace app

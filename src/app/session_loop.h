@@ -16,6 +16,7 @@
 #include "app/input_script.h"
 #include "app/report.h"
 #include "app/run_options.h"
+#include "platform/store/save_lock.h"
 
 namespace app {
 
@@ -23,6 +24,15 @@ namespace app {
 enum class FirstScene {
   FirstInBuildList,    // the first scene of the build list that the game has content for
   SplashElseGamePlay,  // Splash when the game has it, else GamePlay
+};
+
+// The exit statuses of `aisle sim` and `aisle play`.
+enum ExitStatus : int {
+  kExitPlayed = 0,       // played to the end; nothing went wrong
+  kExitNotStarted = 1,   // the run could not start (input script, scene, save directory in use)
+  kExitUsage = 2,        // the command line is wrong
+  kExitErrorLogged = 3,  // played to the end, but the run logged an error (refused content, ...)
+  kExitNotSaved = 4,     // played to the end, but its progress could not be saved
 };
 
 struct LoopRules {
@@ -42,9 +52,9 @@ class SessionLoop {
   SessionLoop(const SessionLoop&) = delete;
   SessionLoop& operator=(const SessionLoop&) = delete;
 
-  // Reads the input script and (with --level, or when the rules ask) the catalogue, opens the
-  // session (a development build with --dev) and puts the saved level numbers at the level asked
-  // for. False with the reason written to `errors`.
+  // Reads the input script and (with --level, or when the rules ask) the catalogue, takes the lock
+  // of the save directory, opens the session (a development build with --dev) and puts the saved
+  // level numbers at the level asked for. False with the reason written to `errors`.
   bool Open(std::ostream& errors);
   // Starts the first scene and takes the recorder's first look; false with the reason written to
   // `errors`.
@@ -54,6 +64,10 @@ class SessionLoop {
   bool Done() const;
   // One frame: the input events due, the bot's input, one step of the session, the recorder's look.
   void Frame();
+
+  // Writes the run's progress to disk, and gives the exit status of the run that ends: not saved
+  // (said in `errors`), else error logged, else played.
+  ExitStatus Finish(std::ostream& errors);
 
   GameSession& session() { return *session_; }
   platform::World& world() { return session_->world(); }
@@ -71,6 +85,7 @@ class SessionLoop {
   size_t nextInput_ = 0;
   std::unique_ptr<Bot> bot_;
   std::vector<CatalogueEntry> catalogue_;
+  std::unique_ptr<platform::SaveDirectoryLock> lock_;  // outlives the session
   std::unique_ptr<GameSession> session_;
   RunRecorder recorder_;
 };

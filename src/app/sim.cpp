@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <ostream>
+#include <set>
 
 #include "app/game_session.h"
 #include "app/run_options.h"
@@ -33,6 +34,17 @@ const char* const kSimUsage =
     "  --input FILE       scripted input: a JSON list of timed pointer events and button presses\n"
     "  --assets DIR       content folder (default $AISLE_ASSETS or the built-in assets)\n";
 
+namespace {
+
+// The options of the sim's own that take a value.
+const std::set<std::string, std::less<>> kSimValueOptions = {"--fps",  "--seconds", "--until",  "--ram",   "--avail-ram",
+                                                             "--ping", "--ad-fill", "--reward", "--remote"};
+
+// The longest run: a day of game time.
+constexpr double kMaxSeconds = 86400;
+
+}  // namespace
+
 std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
   SimOptions options;
   error.clear();
@@ -48,6 +60,10 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
       options.offline = true;
       continue;
     }
+    if (!kSimValueOptions.contains(flag)) {
+      reader.refuse("unknown option '" + flag + "'");
+      return std::nullopt;
+    }
     const std::string* v = reader.value();
     if (!v) return std::nullopt;
     if (flag == "--fps") {
@@ -55,8 +71,8 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
         reader.refuse("--fps takes a whole number from 1 to 1000");
       }
     } else if (flag == "--seconds") {
-      if (!ParseNumber(*v, options.seconds) || options.seconds < 0) {
-        reader.refuse("--seconds takes a number of seconds, 0 or more");
+      if (!ParseNumber(*v, options.seconds) || options.seconds < 0 || options.seconds > kMaxSeconds) {
+        reader.refuse("--seconds takes a number of seconds from 0 to 86400");
       }
     } else if (flag == "--until") {
       if (*v != "complete" && *v != "fail" && (!v->starts_with("scene:") || v->size() == 6)) {
@@ -88,8 +104,6 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
       const size_t eq = v->find('=');
       if (eq == std::string::npos || eq == 0) reader.refuse("--remote takes KEY=VALUE");
       else options.remote.emplace_back(v->substr(0, eq), v->substr(eq + 1));
-    } else {
-      reader.refuse("unknown option '" + flag + "'");
     }
     if (!error.empty()) return std::nullopt;
   }
@@ -112,12 +126,12 @@ int RunSim(const SimOptions& options, std::ostream& report, std::ostream& errors
   rules.frame = 1.0 / options.fps;
   rules.until = options.until;
   SessionLoop loop(options, session, rules);
-  if (!loop.Open(errors) || !loop.Start(errors)) return 1;
+  if (!loop.Open(errors) || !loop.Start(errors)) return kExitNotStarted;
   const long long frames = std::llround(options.seconds * options.fps);
   for (long long f = 0; f < frames && !loop.Done(); ++f) loop.Frame();
-  loop.session().store().Flush();
+  const ExitStatus status = loop.Finish(errors);
   report << loop.recorder().ReportText(loop.session()) << "\n";
-  return 0;
+  return status;
 }
 
 }  // namespace app

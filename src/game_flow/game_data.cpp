@@ -1,5 +1,8 @@
 #include "game_flow/game_data.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/core/world.h"
 #include "platform/maths/format.h"
 #include "platform/outside/outside_services.h"
@@ -35,7 +38,7 @@ int GameData::SubLevelNo() { return readInt("SubLevelNo", 0); }
 void GameData::SetSubLevelNo(int value) { writeInt("SubLevelNo", value); }
 int GameData::VisibleLevelId() { return readInt("VisibleLevelId", 0); }
 void GameData::SetVisibleLevelId(int value) { writeInt("VisibleLevelId", value); }
-int GameData::Coins() { return readInt("Coins", 0); }
+int GameData::Coins() { return std::max(0, readInt("Coins", 0)); }
 void GameData::SetCoins(int value) {
   writeInt("Coins", value < 0 ? 0 : value);
   // TODO: hand Coins() to the coin counter's UIUpdate as its new target once the counter exists.
@@ -56,6 +59,13 @@ int GameData::Score() { return readInt("Score", 0); }
 void GameData::SetScore(int value) { writeInt("Score", value); }
 int GameData::IsRated() { return readInt("IsRated", 0); }
 void GameData::SetIsRated(int value) { writeInt("IsRated", value); }
+
+bool GameData::Save() { return store().Flush(); }
+
+int GameData::SaturatingAdd(int value, long long delta) {
+  const long long sum = static_cast<long long>(value) + delta;
+  return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 bool GameData::HasLevelOrder() {
   std::string order = LevelOrder();

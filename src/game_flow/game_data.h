@@ -16,7 +16,7 @@ class GameData {
   static void SetSubLevelNo(int value);
   static int VisibleLevelId();
   static void SetVisibleLevelId(int value);
-  static int Coins();
+  static int Coins();               // never negative: a negative stored balance reads as 0
   static void SetCoins(int value);  // a negative balance is stored as 0
   static int Vibration();
   static void SetVibration(int value);
@@ -34,6 +34,14 @@ class GameData {
   static void SetScore(int value);
   static int IsRated();
   static void SetIsRated(int value);
+
+  // Writes the progress and settings to disk now (the moment a level is completed); false (logged by
+  // the store) when the file could not be written, which the store then tries again.
+  static bool Save();
+
+  // `value + delta` held within int's range, for counts read from the store that may stand at its
+  // edge: the level numbers at the int maximum stay there.
+  static int SaturatingAdd(int value, long long delta);
 
   // Whether a remote level order is in force: "" and "null" both mean none.
   static bool HasLevelOrder();

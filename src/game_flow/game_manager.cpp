@@ -174,7 +174,7 @@ void GameManager::startGame() {
   show(MainMenuScreen, false);
   show(GamePlayScreen, true);
   show(Upgrading, false);
-  const int n = GameData::VisibleLevelId() + 1;
+  const int n = GameData::SaturatingAdd(GameData::VisibleLevelId(), 1);
   sendLevelEvent(n, "Start");
   Services::Progression().ProgressionEvent(ProgressionStatus::Start, levelName(n));
   // Nothing to reclaim: the game frees what it no longer references at once.
@@ -184,9 +184,10 @@ void GameManager::LvlComplete() {
   show(GamePlayScreen, false);
   show(LevelCompleteScreen, true);
   show(IdleGameScreen, false);
-  GameData::SetLevelNo(GameData::LevelNo() + 1);
-  GameData::SetVisibleLevelId(GameData::VisibleLevelId() + 1);
+  GameData::SetLevelNo(GameData::SaturatingAdd(GameData::LevelNo(), 1));
+  GameData::SetVisibleLevelId(GameData::SaturatingAdd(GameData::VisibleLevelId(), 1));
   GameData::IsLvlComplete() = true;
+  GameData::Save();
   const int n = GameData::VisibleLevelId();
   sendLevelEvent(n, "Complete");
   Services::Progression().ProgressionEvent(ProgressionStatus::Complete, levelName(n));
@@ -195,15 +196,16 @@ void GameManager::LvlComplete() {
 void GameManager::ForceComplete() {
   TempTotalCash = GameData::Temp_Coins();
   if (TempTotalCash <= 0) TempTotalCash = Random::Range(300, 500);
-  if (GameData::HasLevelOrder()) GameData::SetCoins(GameData::Coins() - GameData::Temp_Coins());
+  if (GameData::HasLevelOrder()) GameData::SetCoins(GameData::SaturatingAdd(GameData::Coins(), -static_cast<long long>(GameData::Temp_Coins())));
   GameData::SetCanShowDailyReward(1);
   if (GameData::SubLevelNo() < subLevelCount() - 1) {
     GameData::SetSubLevelNo(GameData::SubLevelNo() + 1);
   } else {
-    GameData::SetLevelNo(GameData::LevelNo() + 1);
+    GameData::SetLevelNo(GameData::SaturatingAdd(GameData::LevelNo(), 1));
     GameData::SetSubLevelNo(0);
   }
-  GameData::SetVisibleLevelId(GameData::VisibleLevelId() + 1);
+  GameData::SetVisibleLevelId(GameData::SaturatingAdd(GameData::VisibleLevelId(), 1));
+  GameData::Save();
   const int n = GameData::VisibleLevelId();
   sendLevelEvent(n, "Complete");
   Services::Progression().ProgressionEvent(ProgressionStatus::Complete, levelName(n));
@@ -229,7 +231,7 @@ void GameManager::LvlFail(const std::string& revivetxt, const std::string& title
     LevelFailScreen->gameObject()->SetActive(true);
     LevelFailScreen->setBtnTxt(revivetxt, title);
   }
-  const int n = GameData::VisibleLevelId() + 1;
+  const int n = GameData::SaturatingAdd(GameData::VisibleLevelId(), 1);
   sendLevelEvent(n, "Fail");
   Services::Progression().ProgressionEvent(ProgressionStatus::Fail, levelName(n));
 }
@@ -239,17 +241,17 @@ void GameManager::Revive() {
   show(LevelCompleteScreen, false);
   if (LevelFailScreen) LevelFailScreen->gameObject()->SetActive(false);
   if (Player) Player->ResetAgain();
-  sendLevelEvent(GameData::VisibleLevelId() + 1, "Revived");
+  sendLevelEvent(GameData::SaturatingAdd(GameData::VisibleLevelId(), 1), "Revived");
 }
 
 void GameManager::RestartGame_btn() {
   if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitial({"InGame_ReplayBtn"});
-  sendLevelEvent(GameData::VisibleLevelId() + 1, "Replay");
+  sendLevelEvent(GameData::SaturatingAdd(GameData::VisibleLevelId(), 1), "Replay");
   reloadScene(0);
 }
 
 void GameManager::NextLevel() {
-  sendLevelEvent(GameData::VisibleLevelId() + 1, "Next");
+  sendLevelEvent(GameData::SaturatingAdd(GameData::VisibleLevelId(), 1), "Next");
   reloadScene(0);
 }
 

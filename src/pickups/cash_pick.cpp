@@ -32,13 +32,13 @@ void CashPick::OnTriggerEnter(Collider& other) {
   if (!other.CompareTag("Player")) return;
   ParticleManager* particles = ParticleManager::Instance();
   if (type == MathTypes::AddCash) {
-    GameData::SetCoins(GameData::Coins() + value);
+    GameData::SetCoins(GameData::SaturatingAdd(GameData::Coins(), value));
     GameData::Temp_Coins() += value;
     if (particles) particles->spawnParticles(ParticleType::PickDollar, transform()->position(), Vec3(0, 0, 0), nullptr);
     // TODO: a flight of one coin from here to the coin counter (GameManager::CashOnCanvas,
     // CoinsGenerator::Generate) once the coin flight exists.
   } else if (type == MathTypes::SubtructCash) {
-    GameData::SetCoins(GameData::Coins() - value);
+    GameData::SetCoins(GameData::SaturatingAdd(GameData::Coins(), -static_cast<long long>(value)));
     GameData::Temp_Coins() -= value;
     if (particles) particles->spawnParticles(ParticleType::TaxPick, transform()->position(), Vec3(0, 0, 0), nullptr);
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayOnShot(SoundType::TaxPick, 1);

@@ -112,7 +112,7 @@ std::optional<PickupChange> Pickable_Math::ifTaken() const {
 void Pickable_Math::pick() {
   XValue = amount();
   if (AddCashInMain) {
-    GameData::SetCoins(GameData::Coins() + XValue);
+    GameData::SetCoins(GameData::SaturatingAdd(GameData::Coins(), XValue));
   } else if (CashController* cash = playerCash()) {
     cash->Action(type, XValue);
   }

@@ -331,7 +331,7 @@ int playInWindow(const PlayOptions& options, Window& window, std::ostream& error
     }
     SDL_GL_SwapWindow(window.get());
   }
-  loop.session().store().Flush();
+  if (loop.Finish(errors) == kExitNotSaved) result = kExitNotSaved;
   return result;
 }
 

@@ -1,13 +1,12 @@
 #include "platform/content/content.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "platform/content/json_scalars.h"
+#include "platform/content/json_text.h"
 #include "platform/maths/color.h"
 #include "platform/maths/curves.h"
 #include "platform/core/fields.h"
@@ -53,11 +52,7 @@ struct Scope {
   std::vector<GameObject*> sceneRoots;      // the roots a scene file created
 };
 
-std::string describe(const json& j) {
-  std::string text = j.dump();
-  if (text.size() > 40) text = text.substr(0, 37) + "...";
-  return text;
-}
+std::string describe(const json& j) { return JsonText::Describe(j); }
 
 bool validAssetPath(const std::string& path) {
   if (path.empty() || path.front() == '/') return false;
@@ -76,27 +71,23 @@ std::optional<std::string> readAssetText(const std::string& relative, const std:
     return std::nullopt;
   }
   std::filesystem::path file = Content::AssetsRoot() / (relative + extension);
-  std::ifstream in(file);
-  if (!in) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
     error.message = "file not found (" + file.string() + ")";
     return std::nullopt;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string why;
+  std::optional<std::string> text = JsonText::ReadFile(file, why);
+  if (!text) error.message = why + " (" + file.string() + ")";
+  return text;
 }
 
 // The JSON of a content file's text; the error when it is not JSON.
 std::optional<json> parseContent(std::string_view text, const std::string& fileLabel, ContentError& error) {
-  try {
-    return json::parse(text);
-  } catch (const json::out_of_range& e) {
-    // A number no double holds, like 1e999.
-    error = ContentError{fileLabel, "", "", std::string("number out of range: ") + e.what()};
-  } catch (const json::exception& e) {
-    error = ContentError{fileLabel, "", "", std::string("malformed JSON: ") + e.what()};
-  }
-  return std::nullopt;
+  std::string why;
+  std::optional<json> document = JsonText::Parse(text, why);
+  if (!document) error = ContentError{fileLabel, "", "", why};
+  return document;
 }
 
 std::map<std::string, std::shared_ptr<const TemplateData>>& templateCache() {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/content/json_scalars.h"
+#include "platform/content/json_text.h"
 #include "platform/maths/color.h"
 
 namespace platform::RecordJson {
@@ -169,7 +170,7 @@ class Reader final : public FieldVisitor {
     badAt(path(name), message, value);
   }
   [[noreturn]] static void badAt(const std::string& fieldPath, std::string_view message, const Json& value) {
-    throw Refused{fieldPath + ": " + std::string(message) + ", got " + dump(value)};
+    throw Refused{fieldPath + ": " + std::string(message) + ", got " + JsonText::Describe(value, 80)};
   }
 
   template <class T>
@@ -209,16 +210,14 @@ std::string Write(RecordSlot& record) {
 }
 
 std::optional<std::string> Read(std::string_view text, RecordSlot& record) {
-  Json parsed;
-  try {
-    parsed = Json::parse(text);
-  } catch (const Json::out_of_range& e) {
-    // A number no double holds, like 1e999.
-    return std::string("number out of range: ") + e.what();
-  } catch (const Json::exception&) {
-    return "not valid JSON: " + std::string(text.substr(0, 80));
+  std::string error;
+  std::optional<Json> document = JsonText::ParseOrdered(text, error);
+  if (!document) {
+    if (error.starts_with("malformed JSON")) return "not valid JSON: " + JsonText::Describe(Json(text.substr(0, 80)), 90);
+    return error;
   }
-  if (!parsed.is_object()) return "expected a JSON object of fields, got " + dump(parsed);
+  const Json& parsed = *document;
+  if (!parsed.is_object()) return "expected a JSON object of fields, got " + JsonText::Describe(parsed, 80);
   try {
     Reader reader(parsed, "", false);
     record.visit(reader);

@@ -158,6 +158,140 @@ std::string environment(const char* name) {
   return value ? value : "";
 }
 
+// Checks that an open database is a store of this game, or a fresh empty file; true for a fresh one.
+// Throws DamagedFile, or DatabaseError.
+bool checkStore(sqlite3* db) {
+  std::vector<std::string> check = queryColumn(db, "PRAGMA quick_check(5)");
+  if (check.size() != 1 || check.front() != "ok") {
+    std::string problems;
+    for (const std::string& line : check) problems += (problems.empty() ? "" : "; ") + line;
+    std::replace(problems.begin(), problems.end(), '\n', ' ');
+    throw DamagedFile("integrity check failed: " + problems);
+  }
+
+  long long objects = queryInteger(db, "SELECT count(*) FROM sqlite_schema");
+  long long applicationId = queryInteger(db, "PRAGMA application_id");
+  long long layout = queryInteger(db, "PRAGMA user_version");
+  const bool fresh = objects == 0 && applicationId == 0 && layout == 0;
+  if (!fresh) {
+    if (applicationId != kApplicationId) throw DamagedFile("not a store of this game");
+    if (layout != kLayoutVersion) throw DamagedFile(fmt::format("unknown store layout {}", layout));
+    std::vector<std::string> columns = queryColumn(db, "SELECT name FROM pragma_table_info('entries') ORDER BY cid");
+    if (columns != std::vector<std::string>{"key", "type", "value"}) throw DamagedFile("unexpected table layout");
+  }
+
+  return fresh;
+}
+
+// Whether the bytes are UTF-8: no stray continuation byte, no overlong form, no surrogate, nothing
+// past U+10FFFF.
+bool isUtf8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto byte = [&](size_t n) { return static_cast<unsigned char>(text[n]); };
+    const unsigned char lead = byte(i);
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead < 0x80) {
+      length = 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    for (size_t n = 1; n < length; ++n) {
+      const unsigned char c = byte(i + n);
+      if (n == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF)) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// Reads every entry of a checked store into `values`. A value that does not fit its type is left
+// out with a warning; a text that is not UTF-8 is a damaged value: left out with an error, and its
+// key added to `damaged`.
+template <class Table>
+void readValues(sqlite3* db, const fs::path& file, Table& values, std::vector<std::string>& damaged) {
+  Statement read = prepare(db, "SELECT key, type, value FROM entries");
+  int rc;
+  while ((rc = sqlite3_step(read.get())) == SQLITE_ROW) {
+    std::string key = columnText(read.get(), 0);
+    std::string type = columnText(read.get(), 1);
+    int storage = sqlite3_column_type(read.get(), 2);
+    sqlite3_int64 number = sqlite3_column_int64(read.get(), 2);
+    if (type == "int" && storage == SQLITE_INTEGER && number >= INT32_MIN && number <= INT32_MAX) {
+      values.insert_or_assign(std::move(key), static_cast<int>(number));
+    } else if (type == "float" && storage == SQLITE_FLOAT) {
+      values.insert_or_assign(std::move(key), static_cast<float>(sqlite3_column_double(read.get(), 2)));
+    } else if (type == "float" && storage == SQLITE_NULL) {
+      values.insert_or_assign(std::move(key), std::numeric_limits<float>::quiet_NaN());
+    } else if (type == "text" && storage == SQLITE_TEXT) {
+      std::string text = columnText(read.get(), 2);
+      if (isUtf8(text) && isUtf8(key)) {
+        values.insert_or_assign(std::move(key), std::move(text));
+      } else {
+        Log::Error(fmt::format("store: {}: the text of key \"{}\" is damaged (not UTF-8); it reads as its default",
+                               file.string(), key));
+        damaged.push_back(std::move(key));
+      }
+    } else {
+      Log::Warning(fmt::format("store: {}: ignoring key \"{}\" with a value that does not fit its type {}",
+                               file.string(), key, type));
+    }
+  }
+  if (rc != SQLITE_DONE) fail(db, rc);
+}
+
+// The URI of a file for sqlite3_open_v2, with the characters a URI gives meaning to escaped.
+std::string fileUri(const fs::path& file) {
+  std::string uri = "file:";
+  for (unsigned char c : file.string()) {
+    if (c == '?' || c == '#' || c == '%' || c < 0x21 || c >= 0x7F) {
+      uri += fmt::format("%{:02X}", c);
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  return uri;
+}
+
+// Reads the values of a store that cannot be opened for writing (a read-only or full file system).
+// False, with `values` empty, when there is no store there to read. When the log beside the file
+// cannot be opened either, the file is read as it stands, without what is still in its log.
+template <class Table>
+bool readSaved(const fs::path& file, Table& values, std::vector<std::string>& damaged) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return false;
+  for (const char* options : {"?mode=ro", "?mode=ro&immutable=1"}) {
+    sqlite3* db = nullptr;
+    const std::string uri = fileUri(file) + options;
+    try {
+      int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+      if (rc != SQLITE_OK) fail(db, rc);
+      sqlite3_busy_timeout(db, 2000);
+      const bool fresh = checkStore(db);
+      if (!fresh) readValues(db, file, values, damaged);
+      sqlite3_close(db);
+      return !fresh;
+    } catch (const std::runtime_error&) {
+      sqlite3_close(db);
+      values.clear();
+      damaged.clear();
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 const char* StoreTypeName(StoreEntry::Type type) {
@@ -185,9 +319,11 @@ struct KeyValueStore::Disk {
   }
 };
 
-// Opens `file` as a store, checks it and reads its values into `values`. Throws DamagedFile, or
+// Opens `file` as a store, checks it and reads its values into `values` (the keys of damaged values
+// into `damaged`). Throws DamagedFile, or
 // DatabaseError (a damage code when SQLite found the file damaged).
-std::unique_ptr<KeyValueStore::Disk> KeyValueStore::openDisk(const fs::path& file, Table& values) {
+std::unique_ptr<KeyValueStore::Disk> KeyValueStore::openDisk(const fs::path& file, Table& values,
+                                                            std::vector<std::string>& damaged) {
   auto disk = std::make_unique<Disk>();
   int rc = sqlite3_open_v2(file.c_str(), &disk->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
@@ -199,24 +335,7 @@ std::unique_ptr<KeyValueStore::Disk> KeyValueStore::openDisk(const fs::path& fil
   sqlite3_busy_timeout(db, 2000);
   if (sqlite3_db_readonly(db, "main") == 1) throw DatabaseError(SQLITE_READONLY, "the file is read-only");
 
-  std::vector<std::string> check = queryColumn(db, "PRAGMA quick_check(5)");
-  if (check.size() != 1 || check.front() != "ok") {
-    std::string problems;
-    for (const std::string& line : check) problems += (problems.empty() ? "" : "; ") + line;
-    std::replace(problems.begin(), problems.end(), '\n', ' ');
-    throw DamagedFile("integrity check failed: " + problems);
-  }
-
-  long long objects = queryInteger(db, "SELECT count(*) FROM sqlite_schema");
-  long long applicationId = queryInteger(db, "PRAGMA application_id");
-  long long layout = queryInteger(db, "PRAGMA user_version");
-  bool fresh = objects == 0 && applicationId == 0 && layout == 0;
-  if (!fresh) {
-    if (applicationId != kApplicationId) throw DamagedFile("not a store of this game");
-    if (layout != kLayoutVersion) throw DamagedFile(fmt::format("unknown store layout {}", layout));
-    std::vector<std::string> columns = queryColumn(db, "SELECT name FROM pragma_table_info('entries') ORDER BY cid");
-    if (columns != std::vector<std::string>{"key", "type", "value"}) throw DamagedFile("unexpected table layout");
-  }
+  const bool fresh = checkStore(db);
 
   std::vector<std::string> mode = queryColumn(db, "PRAGMA journal_mode = WAL");
   if (mode.empty() || mode.front() != "wal") {
@@ -238,27 +357,7 @@ std::unique_ptr<KeyValueStore::Disk> KeyValueStore::openDisk(const fs::path& fil
     }
   }
 
-  Statement read = prepare(db, "SELECT key, type, value FROM entries");
-  while ((rc = sqlite3_step(read.get())) == SQLITE_ROW) {
-    std::string key = columnText(read.get(), 0);
-    std::string type = columnText(read.get(), 1);
-    int storage = sqlite3_column_type(read.get(), 2);
-    sqlite3_int64 number = sqlite3_column_int64(read.get(), 2);
-    if (type == "int" && storage == SQLITE_INTEGER && number >= INT32_MIN && number <= INT32_MAX) {
-      values.insert_or_assign(std::move(key), static_cast<int>(number));
-    } else if (type == "float" && storage == SQLITE_FLOAT) {
-      values.insert_or_assign(std::move(key), static_cast<float>(sqlite3_column_double(read.get(), 2)));
-    } else if (type == "float" && storage == SQLITE_NULL) {
-      values.insert_or_assign(std::move(key), std::numeric_limits<float>::quiet_NaN());
-    } else if (type == "text" && storage == SQLITE_TEXT) {
-      values.insert_or_assign(std::move(key), columnText(read.get(), 2));
-    } else {
-      Log::Warning(fmt::format("store: {}: ignoring key \"{}\" with a value that does not fit its type {}",
-                               file.string(), key, type));
-    }
-  }
-  if (rc != SQLITE_DONE) fail(db, rc);
-  read.reset();
+  readValues(db, file, values, damaged);
 
   disk->begin = prepare(db, "BEGIN IMMEDIATE");
   disk->commit = prepare(db, "COMMIT");
@@ -284,9 +383,19 @@ std::unique_ptr<KeyValueStore> KeyValueStore::InMemory() {
 std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& file) {
   std::unique_ptr<KeyValueStore> store(new KeyValueStore(file));
   const std::string name = file.string();
-  auto inMemory = [&](std::string_view why) {
-    Log::Error(fmt::format("store: cannot use {}: {}; keeping saved data in memory for this run", name, why));
+  // Where the file cannot be written but can be read, the game plays on from what it holds.
+  auto inMemory = [&](std::string_view why, bool readable) {
     store->values_.clear();
+    std::vector<std::string> damaged;
+    if (readable && readSaved(file, store->values_, damaged)) {
+      Log::Error(fmt::format("store: cannot write {}: {}; playing on from its saved data, kept in memory: "
+                             "nothing of this run will be saved",
+                             name, why));
+    } else {
+      Log::Error(fmt::format("store: cannot use {}: {}; starting without saved data, kept in memory: "
+                             "nothing of this run will be saved",
+                             name, why));
+    }
     return std::move(store);
   };
 
@@ -294,31 +403,35 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& file) {
     std::error_code ec;
     if (file.has_parent_path()) {
       fs::create_directories(file.parent_path(), ec);
-      if (ec) return inMemory(fmt::format("cannot create {}: {}", file.parent_path().string(), ec.message()));
+      if (ec) return inMemory(fmt::format("cannot create {}: {}", file.parent_path().string(), ec.message()), false);
     }
     for (int attempt = 0;; ++attempt) {
       std::string damage;
+      std::vector<std::string> damaged;
       try {
-        store->disk_ = openDisk(file, store->values_);
+        store->disk_ = openDisk(file, store->values_, damaged);
+        // A damaged value goes from the file with the next flush, so it is reported once.
+        for (std::string& key : damaged) store->markChanged(key);
         return store;
       } catch (const DamagedFile& e) {
         damage = e.what();
       } catch (const DatabaseError& e) {
-        if (!isDamageCode(e.code)) return inMemory(e.what());
+        if (!isDamageCode(e.code)) return inMemory(e.what(), true);
         damage = e.what();
       }
       store->values_.clear();
-      if (attempt > 0) return inMemory(fmt::format("a fresh store is damaged too ({})", damage));
+      if (attempt > 0) return inMemory(fmt::format("a fresh store is damaged too ({})", damage), false);
       std::string moveError;
       std::optional<fs::path> aside = moveAside(file, moveError);
       if (!aside) {
-        return inMemory(fmt::format("the file is damaged ({}) and could not be moved aside: {}", damage, moveError));
+        return inMemory(fmt::format("the file is damaged ({}) and could not be moved aside: {}", damage, moveError),
+                        false);
       }
       Log::Error(fmt::format("store: {} is damaged ({}); moved it aside to {} and started a fresh store", name,
                              damage, aside->string()));
     }
   } catch (const std::exception& e) {
-    return inMemory(e.what());
+    return inMemory(e.what(), false);
   }
 }
 
@@ -429,6 +542,13 @@ void KeyValueStore::flushIfDue() {
 void KeyValueStore::SetAutoFlushDelay(std::optional<std::chrono::milliseconds> delay) {
   std::lock_guard lock(mutex_);
   autoFlushDelay_ = delay;
+}
+
+bool KeyValueStore::FlushIfDue() {
+  std::lock_guard lock(mutex_);
+  if (!autoFlushDelay_ || (changed_.empty() && !clearedAll_)) return true;
+  if (std::chrono::steady_clock::now() - firstChange_ < *autoFlushDelay_) return true;
+  return flushLocked();
 }
 
 bool KeyValueStore::Flush() {

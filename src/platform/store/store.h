@@ -3,14 +3,18 @@
 // and an explicit flush, kept in an SQLite file in the save directory.
 //
 // Every write lands in an in-memory table at once, so the next read sees it; the file is brought up to
-// date in one transaction on Flush(), on destruction, and by itself once a write has waited longer
-// than the auto-flush delay. A flush that returned survives the process being killed (and a power
-// cut): the file runs with a write-ahead log and a full sync on commit.
+// date in one transaction on Flush(), on destruction, and once a write has waited longer than the
+// auto-flush delay (checked on each write and by FlushIfDue). A flush that returned survives the
+// process being killed (and a power cut): the file runs with a write-ahead log and a full sync on
+// commit. A write that fails is logged once and kept in memory; it is tried again a delay later.
 //
 // A file that is not a store of this game (garbage, a damaged page, another layout) is reported with
 // Log::Error, moved aside to "<file>.corrupt-<n>" with its bytes untouched, and replaced by a fresh
-// store. A location that cannot be used at all (a directory that cannot be created, a read-only
-// file) is reported the same way and the store keeps its values in memory for the run.
+// store. A stored text that is not UTF-8 is a damaged value: reported, read as the default, and
+// removed from the file with the next flush. A location that cannot be written (a directory that
+// cannot be created, a read-only file or file system, a full disk) is reported the same way and the
+// store keeps its values in memory for the run, starting from what the file holds when it can
+// still be read.
 //
 // All members are safe to call from any thread.
 
@@ -73,8 +77,13 @@ class KeyValueStore {
   // Always true for a store in memory.
   bool Flush();
 
-  // The longest a write waits in memory before a later write flushes it; std::nullopt leaves flushing
-  // to Flush() and destruction alone. Two seconds by default.
+  // Flushes when a change has waited the auto-flush delay (or, after a failed write, when that long
+  // has passed since the failure); the game calls it every frame, so changes reach the file on
+  // their own. The result is Flush()'s, true when nothing was due.
+  bool FlushIfDue();
+
+  // The longest a write waits in memory before FlushIfDue or a later write flushes it; std::nullopt
+  // leaves flushing to Flush() and destruction alone. Two seconds by default.
   void SetAutoFlushDelay(std::optional<std::chrono::milliseconds> delay);
 
   // Every key with its type and value, sorted by key.
@@ -95,7 +104,8 @@ class KeyValueStore {
   using Table = std::map<std::string, Value, StringLess>;
 
   explicit KeyValueStore(std::filesystem::path file);
-  static std::unique_ptr<Disk> openDisk(const std::filesystem::path& file, Table& values);
+  static std::unique_ptr<Disk> openDisk(const std::filesystem::path& file, Table& values,
+                                        std::vector<std::string>& damaged);
 
   template <typename T>
   void write(std::string_view key, T value);

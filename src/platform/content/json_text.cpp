@@ -1,0 +1,136 @@
+#include "platform/content/json_text.h"
+
+#include <fstream>
+
+namespace platform::JsonText {
+namespace {
+
+std::string tooLarge() { return "larger than " + std::string(kMaxBytesText); }
+
+template <class Json>
+std::optional<Json> parse(std::string_view text, std::string& error) {
+  if (text.size() > kMaxBytes) {
+    error = tooLarge();
+    return std::nullopt;
+  }
+  if (NestingDepth(text, kMaxDepth) > kMaxDepth) {
+    error = "nested more than " + std::to_string(kMaxDepth) + " deep";
+    return std::nullopt;
+  }
+  try {
+    return Json::parse(text);
+  } catch (const typename Json::out_of_range& e) {
+    // A number no double holds, like 1e999.
+    error = std::string("number out of range: ") + e.what();
+  } catch (const typename Json::exception& e) {
+    error = std::string("malformed JSON: ") + e.what();
+  }
+  return std::nullopt;
+}
+
+// Appends the start of `value`'s text to `out` until `out` is longer than `limit`. The nesting of
+// what is looked at is bounded by the limit too: each level writes at least one character.
+template <class Json>
+void describeInto(const Json& value, std::string& out, std::size_t limit) {
+  if (out.size() > limit) return;
+  auto scalar = [&](const Json& j) { out += j.dump(-1, ' ', false, Json::error_handler_t::replace); };
+  if (value.is_object()) {
+    out += '{';
+    bool first = true;
+    for (auto it = value.begin(); it != value.end() && out.size() <= limit; ++it) {
+      if (!first) out += ',';
+      first = false;
+      scalar(Json(it.key().substr(0, limit)));
+      out += ':';
+      describeInto(it.value(), out, limit);
+    }
+    out += '}';
+  } else if (value.is_array()) {
+    out += '[';
+    bool first = true;
+    for (auto it = value.begin(); it != value.end() && out.size() <= limit; ++it) {
+      if (!first) out += ',';
+      first = false;
+      describeInto(*it, out, limit);
+    }
+    out += ']';
+  } else if (value.is_string()) {
+    scalar(Json(value.template get_ref<const std::string&>().substr(0, limit + 1)));
+  } else {
+    scalar(value);
+  }
+}
+
+template <class Json>
+std::string describe(const Json& value, std::size_t limit) {
+  std::string text;
+  describeInto(value, text, limit);
+  if (text.size() <= limit) return text;
+  // Cut at a character's start, so the text stays UTF-8.
+  std::size_t cut = limit > 3 ? limit - 3 : 0;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "...";
+}
+
+}  // namespace
+
+int NestingDepth(std::string_view text, int limit) {
+  int depth = 0, deepest = 0;
+  bool inText = false, escaped = false;
+  for (char c : text) {
+    if (inText) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inText = false;
+      }
+    } else if (c == '"') {
+      inText = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > deepest) deepest = depth;
+      if (deepest > limit) return deepest;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+std::optional<nlohmann::json> Parse(std::string_view text, std::string& error) {
+  return parse<nlohmann::json>(text, error);
+}
+
+std::optional<nlohmann::ordered_json> ParseOrdered(std::string_view text, std::string& error) {
+  return parse<nlohmann::ordered_json>(text, error);
+}
+
+std::string Describe(const nlohmann::json& value, std::size_t limit) { return describe(value, limit); }
+std::string Describe(const nlohmann::ordered_json& value, std::size_t limit) { return describe(value, limit); }
+
+std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = "cannot be read";
+    return std::nullopt;
+  }
+  // Read in pieces up to one byte past the cap: a file that gives more is refused without reading
+  // it all (a pipe or a device has no size to ask for beforehand).
+  std::string text;
+  char piece[64 * 1024];
+  while (text.size() <= kMaxBytes && in.read(piece, sizeof piece).gcount() > 0) {
+    text.append(piece, static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.bad()) {
+    error = "cannot be read";
+    return std::nullopt;
+  }
+  if (text.size() > kMaxBytes) {
+    error = tooLarge();
+    return std::nullopt;
+  }
+  return text;
+}
+
+}  // namespace platform::JsonText

@@ -1,0 +1,41 @@
+#pragma once
+// JSON text from outside the program (content files, input scripts, stored records, remote values),
+// read one way: at most kMaxBytes of text nested at most kMaxDepth deep, and every failure of the
+// parser (malformed text, a number no double holds, too deep a nesting) given back as a message,
+// never thrown. Messages quote a value through Describe, which stays short however big or deep the
+// value is.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace platform::JsonText {
+
+inline constexpr std::size_t kMaxBytes = 4 * 1024 * 1024;
+inline constexpr std::string_view kMaxBytesText = "4 MiB";
+inline constexpr int kMaxDepth = 100;
+
+// The deepest nesting of lists and objects in the text (brackets inside texts do not count),
+// stopping once it passes `limit`.
+int NestingDepth(std::string_view text, int limit);
+
+// The parsed value, or nothing with `error` set: "malformed JSON: ...", "number out of range: ...",
+// "nested more than 100 deep" or "larger than 4 MiB".
+std::optional<nlohmann::json> Parse(std::string_view text, std::string& error);
+std::optional<nlohmann::ordered_json> ParseOrdered(std::string_view text, std::string& error);
+
+// A JSON value as short text for a message: its first `limit` characters, with "..." when cut.
+// Only as much of the value is looked at as the text needs, and bytes that are not UTF-8 show as
+// U+FFFD.
+std::string Describe(const nlohmann::json& value, std::size_t limit = 40);
+std::string Describe(const nlohmann::ordered_json& value, std::size_t limit = 40);
+
+// The whole text of a file of at most kMaxBytes, or nothing with `error` set: "cannot be read" or
+// "larger than 4 MiB".
+std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& error);
+
+}  // namespace platform::JsonText

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
+
 #include "game_flow/game_data.h"
 #include "platform/outside/outside_services.h"
 #include "platform/store/store.h"
@@ -35,6 +38,35 @@ TEST_F(GameDataTest, SettersWriteThroughAndCoinsNeverGoNegative) {
   EXPECT_FALSE(GameData::HasLevelOrder());
   GameData::SetLevelOrder("210");
   EXPECT_TRUE(GameData::HasLevelOrder());
+}
+
+TEST_F(GameDataTest, AStoredNegativeBalanceReadsAsZero) {
+  for (int stored : {-1, -20, INT_MIN}) {
+    SCOPED_TRACE(stored);
+    store->SetInt("Coins", stored);
+    EXPECT_EQ(GameData::Coins(), 0);
+  }
+}
+
+TEST(GameDataSaturatingAdd, StaysWithinIntsRange) {
+  struct Case {
+    int value;
+    long long delta;
+    int want;
+  };
+  const Case cases[] = {
+      {4, 1, 5},
+      {INT_MAX, 1, INT_MAX},
+      {INT_MAX - 1, 5, INT_MAX},
+      {INT_MIN, -1, INT_MIN},
+      {0, -static_cast<long long>(INT_MIN), INT_MAX},
+      {INT_MAX, -static_cast<long long>(INT_MIN), INT_MAX},
+      {10, -30, -20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.value) + " + " + std::to_string(c.delta));
+    EXPECT_EQ(GameData::SaturatingAdd(c.value, c.delta), c.want);
+  }
 }
 
 TEST_F(GameDataTest, EachIntegerIsKeptUnderItsOwnKey) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -202,6 +204,65 @@ TEST_F(GameManagerTest, ForceCompleteAdvancesThenReloadsOrGoesToTheMapOrOpensThe
     EXPECT_EQ(scenes.activeName(), c.wantScene);
     EXPECT_EQ(chest, c.wantChest);
     EXPECT_EQ(scenes.loads().size(), loads + (c.wantChest ? 0 : 1));
+  }
+}
+
+// Level numbers at the int maximum, and a balance that would overflow, stay at the edge.
+TEST_F(GameManagerTest, CompletionAtTheEdgeOfIntsRangeSaturates) {
+  struct Case {
+    const char* name;
+    bool force;  // ForceComplete, else LvlComplete
+  };
+  for (const Case& c : {Case{"ForceComplete", true}, Case{"LvlComplete", false}}) {
+    SCOPED_TRACE(c.name);
+    store->SetInt("LevelNo", INT_MAX);
+    store->SetInt("SubLevelNo", 0);
+    store->SetInt("VisibleLevelId", INT_MAX);
+    store->SetInt("KeyVal", 0);
+    store->SetInt("Coins", 7);
+    store->SetString("LevelOrder", "10");  // a remote order: completion takes the track coins back
+    GameManager& manager = play();
+    tap();
+    EXPECT_TRUE(sent("LVL_" + std::to_string(INT_MAX), "Start"));
+    GameData::Temp_Coins() = INT_MIN;
+    if (c.force) {
+      manager.ForceComplete();
+    } else {
+      manager.LvlComplete();
+    }
+    EXPECT_EQ(GameData::LevelNo(), INT_MAX);
+    EXPECT_EQ(GameData::VisibleLevelId(), INT_MAX);
+    if (c.force) {
+      EXPECT_EQ(GameData::Coins(), INT_MAX);
+    }
+    EXPECT_TRUE(sent("LVL_" + std::to_string(INT_MAX), "Complete"));
+    GameData::Temp_Coins() = 0;
+  }
+}
+
+// Completion writes the progress to the file at once: nothing waits for a later write, an
+// auto-flush or the end of the run.
+TEST_F(GameManagerTest, CompletionIsOnDiskAtOnce) {
+  const std::filesystem::path file = assets / "save" / "store.sqlite3";
+  for (bool force : {true, false}) {
+    SCOPED_TRACE(force ? "ForceComplete" : "LvlComplete");
+    std::filesystem::remove_all(file.parent_path());
+    std::unique_ptr<KeyValueStore> onDisk = KeyValueStore::Open(file);
+    onDisk->SetAutoFlushDelay(std::nullopt);
+    Prefs::ScopedUse use{onDisk.get()};
+    onDisk->SetInt("Marker", 1);  // written but not flushed: the completion takes it along
+    GameManager& manager = play();
+    tap();
+    if (force) {
+      manager.ForceComplete();
+    } else {
+      manager.LvlComplete();
+    }
+    std::unique_ptr<KeyValueStore> reader = KeyValueStore::Open(file);
+    EXPECT_EQ(reader->GetInt("VisibleLevelId"), 1);
+    EXPECT_EQ(reader->GetInt("LevelNo"), force ? 0 : 1);
+    EXPECT_EQ(reader->GetInt("SubLevelNo"), force ? 1 : 0);
+    EXPECT_TRUE(reader->HasKey("Marker"));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <thread>
 
 #include "platform/core/log.h"
 
@@ -415,6 +417,124 @@ TEST_F(StoreFile, AnUnusableLocationFallsBackToMemory) {
   EXPECT_EQ(readBytes(dir_ / "plain-file"), "x");
   EXPECT_TRUE(fs::is_directory(dir_ / "a-directory"));
   EXPECT_TRUE(fs::is_empty(dir_ / "a-directory"));
+}
+
+TEST_F(StoreFile, ATextThatIsNotUtf8IsADamagedValueReadAsItsDefault) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"a stray continuation byte", "a\x80" "b"},
+      {"a sequence cut short", "ring \xF0\x9F\x92"},
+      {"an overlong slash", "\xC0\xAF"},
+      {"a surrogate", "\xED\xA0\x80"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80"},
+      {"the byte FF", "\xFF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(file_.parent_path());
+    {
+      std::unique_ptr<KeyValueStore> store = KeyValueStore::Open(file_);
+      store->SetString("LevelOrder", c.bytes);
+      store->SetString("Good", "ring \xF0\x9F\x92\x8D");
+      store->SetInt("Coins", 5);
+    }
+    Log::Clear();
+    {
+      std::unique_ptr<KeyValueStore> store = KeyValueStore::Open(file_);
+      EXPECT_TRUE(store->IsPersistent());
+      EXPECT_TRUE(loggedError("\"LevelOrder\" is damaged"));
+      EXPECT_FALSE(store->HasKey("LevelOrder"));
+      EXPECT_EQ(store->GetString("LevelOrder", "fallback"), "fallback");
+      EXPECT_EQ(store->GetString("Good"), "ring \xF0\x9F\x92\x8D");
+      EXPECT_EQ(store->GetInt("Coins"), 5);
+    }
+    // The damaged value left the file with the flush: the next run finds nothing to report.
+    Log::Clear();
+    std::unique_ptr<KeyValueStore> store = KeyValueStore::Open(file_);
+    EXPECT_TRUE(Log::Entries().empty());
+    EXPECT_EQ(store->Entries().size(), 2u);
+  }
+}
+
+TEST_F(StoreFile, FlushIfDueWritesAChangeThatHasWaitedItsDelay) {
+  std::unique_ptr<KeyValueStore> store = KeyValueStore::Open(file_);
+  store->SetAutoFlushDelay(std::chrono::milliseconds(20));
+  store->SetInt("LevelNo", 3);
+  EXPECT_FALSE(KeyValueStore::Open(file_)->HasKey("LevelNo")) << "not yet due";
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_TRUE(store->FlushIfDue());
+  EXPECT_EQ(KeyValueStore::Open(file_)->GetInt("LevelNo"), 3);
+}
+
+// A disk that is full: the process may make no file longer than it is (and is not stopped for
+// trying). The soft limit only, so it can be lifted again.
+void fillTheDisk(bool full) {
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = full ? 0 : limit.rlim_max;
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+bool loggedErrorIn(std::string_view part) {
+  for (const LogEntry& entry : Log::Entries()) {
+    if (entry.level == LogLevel::Error && entry.text.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Each check in the child that fails ends it with its own status.
+#define CHILD_CHECK(condition, status) \
+  if (!(condition)) _exit(status)
+
+TEST_F(StoreFile, ASaveOnADiskThatCannotBeWrittenIsReadAndPlayedOnInMemory) {
+  {
+    std::unique_ptr<KeyValueStore> store = KeyValueStore::Open(file_);
+    store->SetInt("LevelNo", 3);
+    store->SetString("LevelOrder", "3142");
+  }
+  EXPECT_EXIT(
+      {
+        fillTheDisk(true);
+        std::unique_ptr<KeyValueStore> store = KeyValueStore::Open(file_);
+        CHILD_CHECK(!store->IsPersistent(), 10);
+        CHILD_CHECK(store->GetInt("LevelNo") == 3, 11);
+        CHILD_CHECK(store->GetString("LevelOrder") == "3142", 12);
+        CHILD_CHECK(loggedErrorIn("playing on from its saved data, kept in memory: nothing of this run will be saved"),
+                    13);
+        store->SetInt("LevelNo", 4);
+        CHILD_CHECK(store->GetInt("LevelNo") == 4, 14);
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(KeyValueStore::Open(file_)->GetInt("LevelNo"), 3);
+}
+
+TEST_F(StoreFile, AWriteThatFailsIsReportedOnceKeptAndRetriedUntilItLands) {
+  std::unique_ptr<KeyValueStore> first = KeyValueStore::Open(file_);
+  first->SetInt("Coins", 1);
+  ASSERT_TRUE(first->Flush());
+  first.reset();
+  EXPECT_EXIT(
+      {
+        std::unique_ptr<KeyValueStore> store = KeyValueStore::Open(file_);
+        store->SetAutoFlushDelay(std::chrono::milliseconds(0));
+        store->SetInt("Coins", 2);  // flushed at once: the log beside the file has pages now
+        CHILD_CHECK(Log::Entries().empty(), 10);
+        fillTheDisk(true);
+        store->SetInt("Coins", 3);
+        CHILD_CHECK(!store->Flush(), 11);
+        CHILD_CHECK(!store->FlushIfDue(), 12);
+        CHILD_CHECK(Log::Entries().size() == 1 && loggedErrorIn("cannot write"), 13);
+        fillTheDisk(false);
+        CHILD_CHECK(store->FlushIfDue(), 14);
+        CHILD_CHECK(KeyValueStore::Open(file_)->GetInt("Coins") == 3, 15);
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // ---- the program-wide store and the save directory ----------------------------------------------

@@ -1,0 +1,68 @@
+#include "platform/content/json_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace platform {
+namespace {
+
+TEST(JsonText, EveryFailureOfTheParserIsAMessage) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string error;  // the start of the message
+  };
+  const Case cases[] = {
+      {"a number too big for a double", R"({"speed": 1e400})", "number out of range: "},
+      {"a negative one", "[-1e400]", "number out of range: "},
+      {"nested 200000 deep", std::string(200000, '[') + std::string(200000, ']'), "nested more than 100 deep"},
+      {"objects nested 101 deep", [] {
+         std::string t;
+         for (int n = 0; n < 101; ++n) t += "{\"a\":";
+         return t + "1" + std::string(101, '}');
+       }(),
+       "nested more than 100 deep"},
+      {"malformed", R"({"a": )", "malformed JSON: "},
+      {"a bad byte", "[\"\xff\"]", "malformed JSON: "},
+      {"larger than the cap", std::string(JsonText::kMaxBytes + 1, ' '), "larger than 4 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_FALSE(JsonText::Parse(c.text, error));
+    EXPECT_TRUE(error.starts_with(c.error)) << error;
+    error.clear();
+    EXPECT_FALSE(JsonText::ParseOrdered(c.text, error));
+    EXPECT_TRUE(error.starts_with(c.error)) << error;
+  }
+  // Brackets inside texts do not count, and 100 deep is still read.
+  std::string error;
+  EXPECT_TRUE(JsonText::Parse(R"(["[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["])", error))
+      << error;
+  EXPECT_TRUE(JsonText::Parse(std::string(100, '[') + std::string(100, ']'), error)) << error;
+}
+
+TEST(JsonText, DescribeIsShortHoweverBigOrDeepTheValue) {
+  nlohmann::json deep = 1;
+  for (int n = 0; n < 100000; ++n) deep = nlohmann::json::array({std::move(deep)});
+  EXPECT_EQ(JsonText::Describe(deep), std::string(37, '[') + "...");
+
+  struct Case {
+    nlohmann::json value;
+    std::string want;
+  };
+  const Case cases[] = {
+      {nlohmann::json{{"a", 1}, {"b", {true, nullptr}}}, R"({"a":1,"b":[true,null]})"},
+      {nlohmann::json(std::string(100, 'x')), "\"" + std::string(36, 'x') + "..."},
+      {nlohmann::json("ring \xff"), "\"ring \xEF\xBF\xBD\""},
+      {nlohmann::json(std::string(35, 'x') + "\xF0\x9F\x92\x8D"), "\"" + std::string(35, 'x') + "..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want);
+    EXPECT_EQ(JsonText::Describe(c.value), c.want);
+  }
+}
+
+}  // namespace
+}  // namespace platform

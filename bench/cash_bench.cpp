@@ -1,8 +1,10 @@
-// The pile of cash: a frame with 1000 notes on it, and the frames in which it grows from empty to
-// 1000 notes (notes come from the pile's pool once it has made them).
+// The pile of cash: a frame with 1000 notes on it (with its median, 99th percentile and heaviest
+// time), and the frames in which it grows from empty to 1000 notes (notes come from the pile's pool
+// once it has made them).
 #include <benchmark/benchmark.h>
 
 #include "allocation_counter.h"
+#include "frame_times.h"
 #include "pickups/cash_controller.h"
 #include "platform/content/content.h"
 #include "platform/core/log.h"
@@ -41,13 +43,18 @@ void BM_CashFrameWith1000Notes(benchmark::State& state) {
   }
   uint64_t allocations = 0;
   int64_t frames = 0;
+  bench::FrameTimes frameTimes;
   for (auto _ : state) {
     const uint64_t before = bench::AllocationCount();
+    const auto start = bench::FrameTimes::Clock::now();
     w.loop.frames(1);
+    const auto end = bench::FrameTimes::Clock::now();
     allocations += bench::AllocationCount() - before;
+    frameTimes.add(end - start);  // after the count: the list of times grows now and then
     ++frames;
   }
   state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
+  frameTimes.report(state);
 }
 BENCHMARK(BM_CashFrameWith1000Notes)->Unit(benchmark::kMicrosecond);
 

@@ -61,8 +61,9 @@ void BM_Level(benchmark::State& state, int group, int subLevel) {
       const uint64_t before = bench::AllocationCount();
       const Clock::time_point t0 = Clock::now();
       loop.Frame();
-      frameTimes.add(Clock::now() - t0);
+      const Clock::time_point t1 = Clock::now();
       const uint64_t made = bench::AllocationCount() - before;
+      frameTimes.add(t1 - t0);  // after the count: the list of times grows now and then
       allocations += made;
       allocatingFrames += made > 0;
     }

@@ -24,7 +24,7 @@ play: build
 	build/$(PRESET)/aisle play $(PLAY_ARGS)
 
 bench: build
-	build/$(PRESET)/aisle_bench
+	build/$(PRESET)/aisle_bench --benchmark_out=build/$(PRESET)/bench.json --benchmark_out_format=json
 
 clean:
 	rm -rf build

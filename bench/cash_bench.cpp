@@ -1,4 +1,5 @@
-// The pile of cash: a frame with 1000 notes on it; the frames in which it grows from empty to 1000
+// The pile of cash: a frame with 1000 notes on it (with its median, 99th percentile and heaviest
+// time); the frames in which it grows from empty to 1000
 // notes, once it has held them all and the first time after the level loads; and the copy of one
 // note, which is how a pile makes its notes.
 #include <benchmark/benchmark.h>
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "allocation_counter.h"
+#include "frame_times.h"
 #include "pickups/cash_controller.h"
 #include "platform/content/content.h"
 #include "platform/core/game_object.h"
@@ -48,13 +50,18 @@ void BM_CashFrameWith1000Notes(benchmark::State& state) {
   }
   uint64_t allocations = 0;
   int64_t frames = 0;
+  bench::FrameTimes frameTimes;
   for (auto _ : state) {
     const uint64_t before = bench::AllocationCount();
+    const auto start = bench::FrameTimes::Clock::now();
     w.loop.frames(1);
+    const auto end = bench::FrameTimes::Clock::now();
     allocations += bench::AllocationCount() - before;
+    frameTimes.add(end - start);  // after the count: the list of times grows now and then
     ++frames;
   }
   state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
+  frameTimes.report(state);
 }
 BENCHMARK(BM_CashFrameWith1000Notes)->Unit(benchmark::kMicrosecond);
 

@@ -1,7 +1,9 @@
-// One frame of the gameplay scene while the bride runs: the frame's cost and its heap allocations.
+// One frame of the gameplay scene while the bride runs: the frame's cost (with its median, 99th
+// percentile and heaviest time) and its heap allocations.
 #include <benchmark/benchmark.h>
 
 #include "allocation_counter.h"
+#include "frame_times.h"
 #include "app/game_session.h"
 #include "game_flow/fixed_touch_field.h"
 #include "game_flow/game_manager.h"
@@ -38,6 +40,7 @@ void BM_GameplayFrameWhileRunning(benchmark::State& state) {
   }
   uint64_t allocations = 0;
   int64_t frames = 0;
+  bench::FrameTimes frameTimes;
   for (auto _ : state) {
     game::GameManager* manager = game::GameManager::Instance();
     if (!manager->Player || manager->Player->TempStop) {  // the level ended: run it again
@@ -46,11 +49,15 @@ void BM_GameplayFrameWhileRunning(benchmark::State& state) {
       state.ResumeTiming();
     }
     const uint64_t before = bench::AllocationCount();
+    const auto start = bench::FrameTimes::Clock::now();
     session.Step(kFrame);
+    const auto end = bench::FrameTimes::Clock::now();
     allocations += bench::AllocationCount() - before;
+    frameTimes.add(end - start);  // after the count: the list of times grows now and then
     ++frames;
   }
   state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
+  frameTimes.report(state);
 }
 BENCHMARK(BM_GameplayFrameWhileRunning)->Unit(benchmark::kMicrosecond);
 

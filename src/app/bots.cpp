@@ -140,15 +140,15 @@ class JudgingBot final : public SteeringBot {
   float target(World& world, game::PlayerMovement& player) override {
     const Vec3 here = player.transform()->position();
     const game::LevelKind* kind = player.kind();
-    std::vector<Item> items;
-    if (kind && kind->worth) gather(world, kind->worth, here.z, items);
-    if (items.empty()) return side_ * 1.1f;
-    const float nearest = std::min_element(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    items_.clear();
+    if (kind && kind->worth) gather(world, kind->worth, here.z);
+    if (items_.empty()) return side_ * 1.1f;
+    const float nearest = std::min_element(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
                             return a.z < b.z;
                           })->z;
     double left = 0, right = 0;
     float leftX = -1.1f, rightX = 1.1f;
-    for (const Item& item : items) {
+    for (const Item& item : items_) {
       if (item.z > nearest + 3) continue;
       if (item.x < 0) {
         left += item.worth;
@@ -168,32 +168,43 @@ class JudgingBot final : public SteeringBot {
 
   using Worth = double (*)(const game::PickupChange&);
 
-  void gather(World& world, Worth worth, float here, std::vector<Item>& items) const {
-    for (game::MathWall* wall : world.FindObjectsOfType<game::MathWall>()) {
+  // Adds the items ahead to items_, through lists kept from frame to frame (a look each frame
+  // allocates nothing once they have grown).
+  void gather(World& world, Worth worth, float here) {
+    world.FindObjectsOfType(walls_);
+    for (game::MathWall* wall : walls_) {
       const float z = wall->transform()->position().z;
       if (!ahead(z, here)) continue;
-      if (auto change = wall->ifTaken(wall->LeftSide)) items.push_back({-1.0f, z, worth(*change)});
-      if (auto change = wall->ifTaken(wall->RightSide)) items.push_back({1.0f, z, worth(*change)});
+      if (auto change = wall->ifTaken(wall->LeftSide)) items_.push_back({-1.0f, z, worth(*change)});
+      if (auto change = wall->ifTaken(wall->RightSide)) items_.push_back({1.0f, z, worth(*change)});
     }
-    for (game::Pickable_Math* pick : world.FindObjectsOfType<game::Pickable_Math>()) {
+    world.FindObjectsOfType(mathPicks_);
+    for (game::Pickable_Math* pick : mathPicks_) {
       const Vec3 p = pick->transform()->position();
       if (!ahead(p.z, here)) continue;
-      if (auto change = pick->ifTaken()) items.push_back({p.x, p.z, worth(*change)});
+      if (auto change = pick->ifTaken()) items_.push_back({p.x, p.z, worth(*change)});
     }
-    for (game::CashPick* pick : world.FindObjectsOfType<game::CashPick>()) {
+    world.FindObjectsOfType(cashPicks_);
+    for (game::CashPick* pick : cashPicks_) {
       const Vec3 p = pick->transform()->position();
       if (!ahead(p.z, here)) continue;
-      items.push_back({p.x, p.z, worth(pick->ifTaken())});
+      items_.push_back({p.x, p.z, worth(pick->ifTaken())});
     }
-    for (game::Key* key : world.FindObjectsOfType<game::Key>()) {
+    world.FindObjectsOfType(keys_);
+    for (game::Key* key : keys_) {
       const Vec3 p = key->transform()->position();
       if (!ahead(p.z, here)) continue;
-      if (auto change = key->ifTaken()) items.push_back({p.x, p.z, worth(*change)});
+      if (auto change = key->ifTaken()) items_.push_back({p.x, p.z, worth(*change)});
     }
   }
 
   bool best_;
   int side_ = 1;
+  std::vector<Item> items_;
+  std::vector<game::MathWall*> walls_;
+  std::vector<game::Pickable_Math*> mathPicks_;
+  std::vector<game::CashPick*> cashPicks_;
+  std::vector<game::Key*> keys_;
 };
 
 }  // namespace

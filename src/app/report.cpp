@@ -141,18 +141,17 @@ void RunRecorder::Observe(GameSession& session) {
                             current ? game::LevelTypeName(current->_LevelType) : "",
                             current ? game::EndingName(current->Ending) : "", current ? current->Path : ""};
   }
-  // The level's result as the game reported it to the progression service.
-  std::vector<AnalyticsRecord> records = Services::Analytics().Records();
-  for (; eventsSeen_ < records.size(); ++eventsSeen_) {
-    const AnalyticsRecord& record = records[eventsSeen_];
-    if (record.service != "progression") continue;
+  // The level's result as the game reported it to the progression service, from the records new
+  // since the last look.
+  eventsSeen_ = Services::Analytics().VisitFrom(eventsSeen_, [this](const AnalyticsRecord& record) {
+    if (record.service != "progression") return;
     json payload = json::parse(record.payload, nullptr, false);
-    if (!payload.is_object() || !payload.contains("status")) continue;
+    if (!payload.is_object() || !payload.contains("status")) return;
     const std::string status = payload["status"].get<std::string>();
     if (status == "Start") outcome_ = "running";
     if (status == "Complete") outcome_ = "complete";
     if (status == "Fail") outcome_ = "fail";
-  }
+  });
 }
 
 std::string RunRecorder::ReportText(GameSession& session) const {

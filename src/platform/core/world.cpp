@@ -17,6 +17,11 @@ void collectTree(GameObject& root, std::vector<GameObject*>& out) {
   for (Transform* child : root.transform()->children()) collectTree(*child->gameObject(), out);
 }
 
+void collectTreeRefs(GameObject& root, std::vector<Ref<GameObject>>& out) {
+  out.emplace_back(&root);
+  for (Transform* child : root.transform()->children()) collectTreeRefs(*child->gameObject(), out);
+}
+
 }  // namespace
 
 World::World() : sequences_(clock_), previous_(current) {
@@ -149,10 +154,14 @@ void World::refresh(Component& c) {
 }
 
 void World::refreshTree(GameObject& root) {
-  std::vector<GameObject*> tree;
-  collectTree(root, tree);
-  std::vector<Ref<GameObject>> refs(tree.begin(), tree.end());
-  for (Ref<GameObject>& object : refs) {
+  // The tree goes on the end of a list kept between calls, so that switching an object on or off
+  // allocates nothing once the list has grown. A callback may refresh another tree: that call puts
+  // its own on after this one and takes it off again before returning, so this one is read by index.
+  const size_t first = treeStack_.size();
+  collectTreeRefs(root, treeStack_);
+  const size_t end = treeStack_.size();
+  for (size_t t = first; t < end; ++t) {
+    const Ref<GameObject> object = treeStack_[t];
     if (!object) continue;
     // Index loop: a callback may add components to the object it runs on.
     for (size_t i = 0; i < object->components_.size(); ++i) {
@@ -161,6 +170,7 @@ void World::refreshTree(GameObject& root) {
       if (!object) break;
     }
   }
+  treeStack_.erase(treeStack_.begin() + static_cast<std::ptrdiff_t>(first), treeStack_.end());
 }
 
 void World::BeginConstruction(GameObject* root) {

@@ -180,6 +180,7 @@ class World {
   std::vector<PendingDestroy> pendingDestroys_;
   std::vector<PendingDestroy> dueDestroys_;  // the same
   std::vector<std::unique_ptr<Object>> graveyard_;
+  std::vector<Ref<GameObject>> treeStack_;  // the trees being refreshed, outermost first
   bool garbage_ = false;  // something was destroyed since the last collection
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::unordered_map<std::type_index, size_t> systemIndex_;

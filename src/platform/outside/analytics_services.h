@@ -58,6 +58,15 @@ class AnalyticsRecorder {
   void Record(std::string_view service, std::string_view payload, std::string_view result);
 
   std::vector<AnalyticsRecord> Records() const;
+  // Calls `visit(record)` for each record from index `first` on, in order, without copying them;
+  // gives the number of records, the index to read on from next time. The recorder stays locked
+  // while `visit` runs, so `visit` records nothing.
+  template <class Visit>
+  size_t VisitFrom(size_t first, Visit&& visit) const {
+    std::lock_guard lock(mutex_);
+    for (size_t i = first; i < records_.size(); ++i) visit(records_[i]);
+    return records_.size();
+  }
   void Clear();  // memory only; the file keeps its lines
   // The file written to, or empty.
   std::filesystem::path FilePath() const { return path_; }

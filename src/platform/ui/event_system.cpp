@@ -56,11 +56,12 @@ void EventSystem::onFrameStart() {
   upThisFrame_ = false;
   frameStartPosition_ = position_;
   // Only what was queued before this frame; a handler queueing more waits for the next one.
-  for (size_t n = queue_.size(); n > 0 && !queue_.empty(); --n) {
-    Queued next = queue_.front();
-    bool changesPress = (next.kind == Kind::Down && !pressed_) || (next.kind == Kind::Up && pressed_);
+  size_t taken = 0;
+  for (const size_t queued = queue_.size(); taken < queued; ++taken) {
+    const Kind kind = queue_[taken].kind;
+    bool changesPress = (kind == Kind::Down && !pressed_) || (kind == Kind::Up && pressed_);
     if (changesPress && (downThisFrame_ || upThisFrame_)) break;
-    queue_.pop_front();
+    Queued next = std::move(queue_[taken]);
     switch (next.kind) {
       case Kind::Down:
         pressed_ ? move(next.position) : down(next.position);
@@ -79,6 +80,7 @@ void EventSystem::onFrameStart() {
         break;
     }
   }
+  queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 
 PointerEvent EventSystem::event(Vec2 p) const {
@@ -101,12 +103,13 @@ GameObject* EventSystem::handlerObjectAt(Vec2 p) const {
 template <class Send>
 void EventSystem::send(GameObject* target, Send deliver) {
   if (!target) return;
-  // Handlers may deactivate or destroy anything, their own object included.
-  std::vector<Ref<Component>> handlers;
+  // Handlers may deactivate or destroy anything, their own object included. They only queue
+  // pointer input, so no send happens inside another and one list serves them all.
+  handlers_.clear();
   for (const auto& c : target->components()) {
-    if (isHandler(*c)) handlers.emplace_back(c.get());
+    if (isHandler(*c)) handlers_.emplace_back(c.get());
   }
-  for (const Ref<Component>& ref : handlers) {
+  for (const Ref<Component>& ref : handlers_) {
     Component* c = ref.get();
     if (c && c->isActiveAndEnabled()) deliver(*dynamic_cast<PointerHandler*>(c));
   }

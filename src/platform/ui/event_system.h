@@ -18,7 +18,6 @@
 //   OnPointerClick  after OnPointerUp, when it is released over the same object it went down on
 // Game code may also poll the pointer through Input, as a phone's touch and mouse.
 
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,7 +105,8 @@ class EventSystem : public WorldSystem {
   void send(GameObject* target, Send send);
 
   World& world_;
-  std::deque<Queued> queue_;
+  std::vector<Queued> queue_;  // in order; the applied ones are taken off the front each frame
+  std::vector<Ref<Component>> handlers_;  // the receivers of the event being sent
   bool pressed_ = false;
   bool downThisFrame_ = false;
   bool upThisFrame_ = false;

@@ -109,6 +109,44 @@ TEST_F(LifecycleTest, AwakeWaitsForActivationAndStartRunsOnce) {
                            "Child:Update", "Child:LateUpdate"}));
 }
 
+TEST_F(LifecycleTest, AnOnEnableSwitchingOtherObjectsAffectsTheTreeBeingSwitchedOnInOrder) {
+  // A tree being switched on, whose second object's OnEnable switches on another tree (whose own
+  // OnEnable switches on a third) and switches off the first tree's last object before its turn.
+  for (bool switchOffLast : {false, true}) {
+    SCOPED_TRACE(switchOffLast ? "the last object switched off" : "the last object left on");
+    World scene;
+    GameObject* first = scene.CreateObject("P");
+    first->SetActive(false);
+    scene.CreateObject("P0", first->transform())->AddComponent<Recorder>();
+    Recorder* trigger = scene.CreateObject("P1", first->transform())->AddComponent<Recorder>();
+    GameObject* last = scene.CreateObject("P2", first->transform());
+    last->AddComponent<Recorder>();
+    GameObject* other = scene.CreateObject("Q");
+    other->SetActive(false);
+    Recorder* otherTrigger = other->AddComponent<Recorder>();
+    scene.CreateObject("Q0", other->transform())->AddComponent<Recorder>();
+    GameObject* third = scene.CreateObject("R");
+    third->SetActive(false);
+    third->AddComponent<Recorder>();
+    trigger->onCall = [&](Recorder&, const std::string& event) {
+      if (event != "OnEnable") return;
+      other->SetActive(true);
+      if (switchOffLast) last->SetActive(false);
+    };
+    otherTrigger->onCall = [&](Recorder&, const std::string& event) {
+      if (event == "OnEnable") third->SetActive(true);
+    };
+
+    first->SetActive(true);
+    Calls expected{"P0:Awake", "P0:OnEnable", "P1:Awake", "P1:OnEnable", "Q:Awake", "Q:OnEnable",
+                   "R:Awake",  "R:OnEnable",  "Q0:Awake", "Q0:OnEnable"};
+    if (!switchOffLast) expected.insert(expected.end(), {"P2:Awake", "P2:OnEnable"});
+    EXPECT_EQ(take(), expected);
+    trigger->onCall = nullptr;
+    otherTrigger->onCall = nullptr;
+  }
+}
+
 TEST_F(LifecycleTest, DestroyImmediateDisablesThenDestroysTheWholeTree) {
   Recorder* root = make("Root");
   make("Leaf", root->transform());

@@ -108,6 +108,31 @@ TEST_F(AnalyticsServicesTest, EveryEventIsKeptInMemoryAndWrittenAsOneJsonObjectP
   EXPECT_EQ(Json::parse(records[4].payload), expectedWeb);
 }
 
+TEST_F(AnalyticsServicesTest, VisitFromReadsTheRecordsFromAnIndexOnAndGivesTheNextIndex) {
+  auto namesFrom = [&](size_t first, size_t& next) {
+    std::vector<std::string> names;
+    next = recorder.VisitFrom(first, [&](const AnalyticsRecord& record) {
+      names.push_back(Json::parse(record.payload)["name"].get<std::string>());
+    });
+    return names;
+  };
+  size_t next = 99;
+  EXPECT_TRUE(namesFrom(0, next).empty());
+  EXPECT_EQ(next, 0u);
+
+  metrics.ReportEvent("A", "{}");
+  metrics.ReportEvent("B", "{}");
+  EXPECT_EQ(namesFrom(0, next), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(next, 2u);
+  metrics.ReportEvent("C", "{}");
+  EXPECT_EQ(namesFrom(next, next), (std::vector<std::string>{"C"}));  // only what is new
+  EXPECT_EQ(next, 3u);
+  EXPECT_EQ(namesFrom(1, next), (std::vector<std::string>{"B", "C"}));
+  EXPECT_TRUE(namesFrom(3, next).empty());
+  EXPECT_TRUE(namesFrom(7, next).empty());  // past the end: nothing, and the count
+  EXPECT_EQ(next, 3u);
+}
+
 TEST_F(AnalyticsServicesTest, FailedSendsAreRecordedWithTheirReasonAndWarnedAbout) {
   web.SetCollectionEnabled(true);
   for (ServiceCondition condition : {ServiceCondition::Online, ServiceCondition::Offline, ServiceCondition::Failing}) {

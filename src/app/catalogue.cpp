@@ -1,6 +1,6 @@
 #include "app/catalogue.h"
 
-#include "app/game_session.h"
+#include "platform/content/content.h"
 #include "game_flow/game_manager.h"
 #include "game_flow/level_properties.h"
 #include "platform/core/world.h"
@@ -24,15 +24,15 @@ std::vector<CatalogueEntry> CatalogueOf(const game::GameManager& manager) {
   return entries;
 }
 
+// The catalogue is read from the gameplay scene's file without playing it: its objects are built
+// in a world of their own and never wake, so nothing of the game runs and nothing reaches a run.
 std::vector<CatalogueEntry> ReadCatalogue(std::string& error) {
-  SessionOptions options;
-  options.inMemory = true;
-  GameSession session(options);
-  if (!session.Start("GamePlay")) {
+  platform::World world;
+  if (std::optional<platform::ContentError> refused = platform::Content::ReadScene(world, "scenes/GamePlay.json")) {
     error = "the gameplay scene could not be loaded";
     return {};
   }
-  game::GameManager* manager = session.world().FindObjectOfType<game::GameManager>();
+  game::GameManager* manager = world.FindObjectOfType<game::GameManager>(true);
   if (!manager) {
     error = "the gameplay scene has no game manager";
     return {};

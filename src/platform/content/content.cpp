@@ -634,8 +634,12 @@ void SetAssetsRoot(std::filesystem::path root) {
   ClearTemplateCache();
 }
 
-std::optional<ContentError> LoadSceneText(World& world, std::string_view text, const std::string& fileLabel,
-                                          const std::function<void()>& beforeWake) {
+namespace {
+
+// Builds a scene file's objects; with `wake` they then wake as any loaded scene's do, without it
+// they stay under construction (inert).
+std::optional<ContentError> buildScene(World& world, std::string_view text, const std::string& fileLabel,
+                                       const std::function<void()>& beforeWake, bool wake) {
   ContentError error;
   std::optional<json> document = parseContent(text, fileLabel, error);
   if (!document) return report(error);
@@ -655,17 +659,33 @@ std::optional<ContentError> LoadSceneText(World& world, std::string_view text, c
     return report(failure.error);
   }
   if (beforeWake) beforeWake();
-  builder.finish();
+  if (wake) builder.finish();
   return std::nullopt;
 }
 
-std::optional<ContentError> LoadScene(World& world, const std::string& path, const std::function<void()>& beforeWake) {
+std::optional<ContentError> buildSceneFile(World& world, const std::string& path,
+                                           const std::function<void()>& beforeWake, bool wake) {
   std::string file = path;
   if (file.ends_with(".json")) file.resize(file.size() - 5);
   ContentError error;
   std::optional<std::string> text = readAssetText(file, ".json", error);
   if (!text) return report(error);
-  return LoadSceneText(world, *text, file + ".json", beforeWake);
+  return buildScene(world, *text, file + ".json", beforeWake, wake);
+}
+
+}  // namespace
+
+std::optional<ContentError> LoadSceneText(World& world, std::string_view text, const std::string& fileLabel,
+                                          const std::function<void()>& beforeWake) {
+  return buildScene(world, text, fileLabel, beforeWake, true);
+}
+
+std::optional<ContentError> LoadScene(World& world, const std::string& path, const std::function<void()>& beforeWake) {
+  return buildSceneFile(world, path, beforeWake, true);
+}
+
+std::optional<ContentError> ReadScene(World& world, const std::string& path) {
+  return buildSceneFile(world, path, nullptr, false);
 }
 
 Template TemplateFromText(std::string_view text, const std::string& path, ContentError* error) {

@@ -81,6 +81,11 @@ std::optional<ContentError> LoadScene(World& world, const std::string& path,
 std::optional<ContentError> LoadSceneText(World& world, std::string_view text, const std::string& fileLabel,
                                           const std::function<void()>& beforeWake = nullptr);
 
+// Reads a scene file's objects into the world without waking them, for reading what the scene
+// holds (its fields, its references) without playing it: they stay inert, never Awake, OnEnable or
+// Start, and are found only by searches that include inactive objects. Refused as LoadScene is.
+std::optional<ContentError> ReadScene(World& world, const std::string& path);
+
 // Loads (and caches) a template by path, without extension. An empty template and the error when
 // the file is missing or bad.
 Template LoadTemplate(const std::string& path, ContentError* error = nullptr);

@@ -182,6 +182,25 @@ class EagerTimer : public Component {
 };
 AISLE_REGISTER_COMPONENT(EagerTimer)
 
+// Reading a scene for its data builds the same objects, fields and references as loading it, but
+// nothing wakes and nothing is found as active.
+TEST_F(ContentTest, AReadSceneHoldsItsDataButNeverWakes) {
+  write("scene.json", kScene);
+  ASSERT_FALSE(Content::ReadScene(world, "scene"));
+  EXPECT_EQ(world.Find("Car"), nullptr);
+  EXPECT_EQ(world.FindObjectOfType<Spinner>(), nullptr);
+  auto* spinner = world.FindObjectOfType<Spinner>(true);
+  ASSERT_NE(spinner, nullptr);
+  EXPECT_FLOAT_EQ(spinner->speed, 7.5f);
+  EXPECT_FLOAT_EQ(spinner->speedSeenInAwake, -1);
+  ASSERT_TRUE(spinner->partner);
+  EXPECT_FLOAT_EQ(spinner->partner->speed, 9);
+  EXPECT_FLOAT_EQ(spinner->partner->speedSeenInAwake, -1);
+
+  write("bad.json", R"({"objects": [{"name": "Car", "components": [{"type": "Spinner", "speed": "fast"}]}]})");
+  EXPECT_TRUE(Content::ReadScene(world, "bad"));
+}
+
 TEST_F(ContentTest, AnAwakeMaySwitchOnAnObjectOfALaterRoot) {
   auto error = Content::LoadSceneText(world, R"({"objects": [
       {"name": "Manager", "components": [{"type": "Switcher", "target": {"ref": "Levels/Level1"}}]},

@@ -11,6 +11,7 @@
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "runner/dress_up/pickable_obj.h"
 #include "runner/level_kind.h"
 #include "runner/player_movement.h"
 
@@ -184,6 +185,11 @@ class JudgingBot final : public SteeringBot {
       const Vec3 p = pick->transform()->position();
       if (!ahead(p.z, here)) continue;
       items.push_back({p.x, p.z, worth(pick->ifTaken())});
+    }
+    for (game::Pickable_Obj* pick : world.FindObjectsOfType<game::Pickable_Obj>()) {
+      const Vec3 p = pick->transform()->position();
+      if (!ahead(p.z, here)) continue;
+      if (auto change = pick->ifTaken()) items.push_back({p.x, p.z, worth(*change)});
     }
     for (game::Key* key : world.FindObjectsOfType<game::Key>()) {
       const Vec3 p = key->transform()->position();

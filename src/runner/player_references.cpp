@@ -8,6 +8,7 @@
 #include "platform/scene/tween.h"
 #include "platform/ui/ui_graphics.h"
 #include "runner/dress_up/update_dress.h"
+#include "runner/dress_up/update_dress.h"
 
 namespace game {
 
@@ -18,6 +19,7 @@ void PlayerReferences::Reflect(FieldVisitor& v) {
   v("MovingCamera", MovingCamera);
   v("FinishCamera", FinishCamera);
   v("cashController", cashController);
+  v("_UpdateDress", _UpdateDress);
   v("_UpdateDress", _UpdateDress);
   v("GroomMakeoverThings", GroomMakeoverThings);
   v("RunningController", RunningController);

@@ -11,6 +11,7 @@
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "runner/dress_up/pickable_obj.h"
 #include "runner/level_kind.h"
 #include "runner/player_movement.h"
 
@@ -190,6 +191,12 @@ class JudgingBot final : public SteeringBot {
       if (!ahead(p.z, here)) continue;
       items_.push_back({p.x, p.z, worth(pick->ifTaken())});
     }
+    world.FindObjectsOfType(outfitPicks_);
+    for (game::Pickable_Obj* pick : outfitPicks_) {
+      const Vec3 p = pick->transform()->position();
+      if (!ahead(p.z, here)) continue;
+      if (auto change = pick->ifTaken()) items_.push_back({p.x, p.z, worth(*change)});
+    }
     world.FindObjectsOfType(keys_);
     for (game::Key* key : keys_) {
       const Vec3 p = key->transform()->position();
@@ -204,6 +211,7 @@ class JudgingBot final : public SteeringBot {
   std::vector<game::MathWall*> walls_;
   std::vector<game::Pickable_Math*> mathPicks_;
   std::vector<game::CashPick*> cashPicks_;
+  std::vector<game::Pickable_Obj*> outfitPicks_;
   std::vector<game::Key*> keys_;
 };
 

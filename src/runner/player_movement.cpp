@@ -15,6 +15,7 @@
 #include "platform/core/transform.h"
 #include "pickups/cash_controller.h"
 #include "platform/ui/text_label.h"
+#include "runner/dress_up/update_dress.h"
 #include "runner/extra_path.h"
 #include "runner/level_kind.h"
 #include "runner/magnet_controller.h"
@@ -58,6 +59,7 @@ void PlayerMovement::Reflect(FieldVisitor& v) {
   v("Decore", Decore);
   v("PlayerRef", PlayerRef);
   v("_CashController", _CashController);
+  v("_UpdateDress", _UpdateDress);
   v("anim", anim);
   v("RampWidth", RampWidth);
   v("minWidth", minWidth);
@@ -89,7 +91,7 @@ void PlayerMovement::Reset() {
   rigidbody = GetComponent<Rigidbody>();
   if (PlayerRef && PlayerRef->anim) anim = PlayerRef->anim;
   _CashController = PlayerRef ? PlayerRef->cashController : Ref<CashController>();
-  // TODO: _UpdateDress = the rig's _UpdateDress.
+  _UpdateDress = PlayerRef ? PlayerRef->_UpdateDress : Ref<UpdateDress>();
   TempStop = true;
   CanMoveForword = true;
   minWidth = -RampWidth;

@@ -31,6 +31,7 @@ class ExtraPath;
 struct LevelKind;
 class MagnetController;
 class PlayerReferences;
+class UpdateDress;
 
 class PlayerMovement : public platform::Component {
   AISLE_COMPONENT(PlayerMovement)
@@ -45,6 +46,7 @@ class PlayerMovement : public platform::Component {
   platform::Ref<platform::GameObject> Decore;
   platform::Ref<PlayerReferences> PlayerRef;
   platform::Ref<CashController> _CashController;  // the rig's pile, taken at set-up
+  platform::Ref<UpdateDress> _UpdateDress;         // the rig's outfit, taken at set-up
   platform::Ref<platform::Animator> anim;
   float RampWidth = 2;
   float minWidth = -2, maxWidth = 2;

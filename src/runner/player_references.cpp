@@ -7,6 +7,8 @@
 #include "platform/core/transform.h"
 #include "platform/scene/tween.h"
 #include "platform/ui/ui_graphics.h"
+#include "runner/dress_up/update_dress.h"
+#include "runner/dress_up/update_dress.h"
 
 namespace game {
 
@@ -17,6 +19,8 @@ void PlayerReferences::Reflect(FieldVisitor& v) {
   v("MovingCamera", MovingCamera);
   v("FinishCamera", FinishCamera);
   v("cashController", cashController);
+  v("_UpdateDress", _UpdateDress);
+  v("_UpdateDress", _UpdateDress);
   v("GroomMakeoverThings", GroomMakeoverThings);
   v("RunningController", RunningController);
   v("HeartBar", HeartBar);

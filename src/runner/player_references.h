@@ -17,6 +17,7 @@ class Transform;
 namespace game {
 
 class CashController;
+class UpdateDress;
 
 class PlayerReferences : public platform::Component {
   AISLE_COMPONENT(PlayerReferences)
@@ -26,7 +27,7 @@ class PlayerReferences : public platform::Component {
   platform::Ref<platform::GameObject> MovingCamera;
   platform::Ref<platform::GameObject> FinishCamera;  // a virtual camera of the camera rig; optional
   platform::Ref<CashController> cashController;  // the pile she carries, if the rig has one
-  // TODO: _UpdateDress (UpdateDress) joins here with the outfit.
+  platform::Ref<UpdateDress> _UpdateDress;  // the bride's outfit; bride rig only
   platform::Ref<platform::Transform> GroomMakeoverThings;
   platform::RuntimeAnimatorController RunningController;  // given to the animator on fit/fat levels
   platform::Ref<platform::GameObject> HeartBar;

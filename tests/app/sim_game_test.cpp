@@ -54,7 +54,7 @@ TEST_F(SimGame, TheStraightBotPlaysTheFirstLevelToItsEndAndTheNextRunStartsTheSe
   EXPECT_GT(first["player"]["position"][2].get<double>(), 140.0);  // she ran the whole track
   // The level kind's own state: the dress-up beauty bar.
   const json& collection = first["player"]["collection"];
-  EXPECT_EQ(collection.size(), 2u) << collection.dump();
+  EXPECT_EQ(collection.size(), 8u) << collection.dump();  // the beauty score, the five slots and the state
   EXPECT_EQ(collection["kind"], "DressUp");
   EXPECT_FLOAT_EQ(collection["beautyScore"].get<float>(), first["player"]["beautyScore"].get<float>());
   EXPECT_TRUE(first["failTexts"].is_null());
@@ -136,6 +136,28 @@ TEST(SimOptionsErrors, ALevelOutsideTheCatalogueIsRefused) {
   std::ostringstream report, errors;
   EXPECT_EQ(RunSim(*options, report, errors), 1);
   EXPECT_NE(errors.str().find("not in the catalogue"), std::string::npos) << errors.str();
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+class SimDressUp : public SimRun {};
+
+TEST_F(SimDressUp, TheSmartBotEndsEveryDressLevelMoreBeautifulThanTheWorstOne) {
+  for (const char* level : {"1.1", "1.2", "2.1", "2.2"}) {
+    SCOPED_TRACE(level);
+    auto play = [&](const char* bot) {
+      std::filesystem::remove_all(save);
+      return nlohmann::json::parse(reportOf({"--level", level, "--bot", bot, "--until", "complete"}));
+    };
+    const nlohmann::json smart = play("smart"), worst = play("worst");
+    EXPECT_EQ(smart["outcome"], "complete");
+    EXPECT_GT(smart["player"]["collection"]["beautyScore"].get<float>(),
+              worst["player"]["collection"]["beautyScore"].get<float>() + 0.2f);
+  }
 }
 
 }  // namespace

@@ -63,11 +63,11 @@ TEST_F(LevelKindsInPlay, EachTypeSetsUpRunsFinishesAndRevivesItsOwnWay) {
   const Case cases[] = {
       {"DressUp", "StairsEnding", "Bride", 30, {}, {}, {},
        {"DressUp level: the kiss ending is not built yet: a revive cannot choose the kiss"}, true, true, true,
-       R"({"kind":"DressUp","beautyScore":0.0})"},
+       R"({"kind":"DressUp","beautyScore":0.0,"dress":{"index":0,)"},
       {"DressUp", "KissOnly", "Bride", 30, {}, {},
        {"DressUp level: the kiss ending is not built yet: no kiss scene ends the level"},
        {"DressUp level: the kiss ending is not built yet: a revive cannot choose the kiss"}, true, true, false,
-       R"({"kind":"DressUp","beautyScore":0.0})"},
+       R"({"kind":"DressUp","beautyScore":0.0,"dress":{"index":0,)"},
       {"FitFat", "KissOnly", "Bride", 30, {"FitFat level: the fit/fat controller is not built yet: nothing shapes her body"},
        {"FitFat level: the fit/fat controller is not built yet: no chase of the groom starts"},
        {"FitFat level: the kiss ending is not built yet: no kiss scene ends the level"},
@@ -137,7 +137,8 @@ TEST_F(LevelKindsInPlay, EachTypeSetsUpRunsFinishesAndRevivesItsOwnWay) {
     manager->Revive();
     EXPECT_EQ(warnings(), c.revive);
 
-    EXPECT_EQ(player->kind()->collection(*player), c.collection);
+    // The record starts with these fields (the bride's first outfit is drawn at random).
+    EXPECT_EQ(player->kind()->collection(*player).rfind(c.collection, 0), 0u) << player->kind()->collection(*player);
     world.DestroyScene(world.activeScene());
   }
 }

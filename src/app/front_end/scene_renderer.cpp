@@ -177,6 +177,21 @@ std::vector<Vertex> capsuleMesh() {
   });
 }
 
+std::vector<Vertex> coneMesh() {
+  // The side slopes from a radius of 0.5 at y = -1 to the tip at y = 1; its normal leans up by
+  // the slope (rise 2 over run 0.5).
+  std::vector<Vertex> v = revolve(1, [](float t) { return Vec4(0.5f * (1.0f - t), -1.0f + 2.0f * t, 2.0f, 0.5f); });
+  const int segments = 24;
+  for (int s = 0; s < segments; ++s) {
+    float a0 = 2 * math::kPi * s / segments, a1 = 2 * math::kPi * (s + 1) / segments;
+    Vec3 n(0, -1, 0);
+    v.push_back({Vec3(0, -1, 0), n});
+    v.push_back({Vec3(0.5f * std::cos(a0), -1, 0.5f * std::sin(a0)), n});
+    v.push_back({Vec3(0.5f * std::cos(a1), -1, 0.5f * std::sin(a1)), n});
+  }
+  return v;
+}
+
 std::vector<Vertex> quadMesh() {
   std::vector<Vertex> v;
   addQuad(v, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, -1});
@@ -279,8 +294,9 @@ SceneRenderer::~SceneRenderer() {
 }
 
 void SceneRenderer::buildMeshes() {
-  std::vector<Vertex> shapes[6] = {boxMesh(), sphereMesh(), cylinderMesh(), capsuleMesh(), quadMesh(), planeMesh()};
-  for (int i = 0; i < 6; ++i) {
+  std::vector<Vertex> shapes[7] = {boxMesh(), sphereMesh(), cylinderMesh(), capsuleMesh(),
+                                   quadMesh(),  planeMesh(),  coneMesh()};
+  for (int i = 0; i < 7; ++i) {
     Mesh& m = meshes_[i];
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);

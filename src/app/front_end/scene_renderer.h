@@ -49,7 +49,7 @@ class SceneRenderer {
   };
   void buildMeshes();
   unsigned program_ = 0;
-  std::array<Mesh, 6> meshes_{};  // by PrimitiveType
+  std::array<Mesh, 7> meshes_{};  // by PrimitiveType
 };
 
 }  // namespace app::front_end

@@ -22,6 +22,7 @@ Vec3 PrimitiveSize(PrimitiveType type) {
     case PrimitiveType::Capsule: return {1, 2, 1};
     case PrimitiveType::Quad: return {1, 1, 0};
     case PrimitiveType::Plane: return {10, 0, 10};
+    case PrimitiveType::Cone: return {1, 2, 1};
   }
   return {0, 0, 0};
 }

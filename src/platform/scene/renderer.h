@@ -19,11 +19,11 @@
 
 namespace platform {
 
-enum class PrimitiveType { Box, Sphere, Cylinder, Capsule, Quad, Plane };
+enum class PrimitiveType { Box, Sphere, Cylinder, Capsule, Quad, Plane, Cone };
 
 // The size of a primitive's mesh in its own space, centred on its origin: a unit box, a sphere of
 // diameter 1, a cylinder and a capsule 1 across and 2 high, a unit quad in the x-y plane facing
-// -z, a plane of 10 x 10 in the x-z plane.
+// -z, a plane of 10 x 10 in the x-z plane, a cone 1 across at its base and 2 high, its tip up.
 Vec3 PrimitiveSize(PrimitiveType type);
 
 // An axis-aligned box in world space.
@@ -115,4 +115,4 @@ class SpriteRenderer : public Renderer {
 
 }  // namespace platform
 
-AISLE_ENUM_NAMES(platform::PrimitiveType, "Box", "Sphere", "Cylinder", "Capsule", "Quad", "Plane")
+AISLE_ENUM_NAMES(platform::PrimitiveType, "Box", "Sphere", "Cylinder", "Capsule", "Quad", "Plane", "Cone")

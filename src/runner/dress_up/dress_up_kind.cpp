@@ -3,6 +3,7 @@
 
 #include "platform/content/record_json.h"
 #include "platform/core/game_object.h"
+#include "runner/dress_up/update_dress.h"
 #include "runner/level_kind.h"
 #include "runner/player_movement.h"
 #include "runner/player_references.h"
@@ -42,20 +43,62 @@ void revive(PlayerMovement&) {
   notBuilt(LevelType::DressUp, "the kiss ending is not built yet: a revive cannot choose the kiss");
 }
 
-// The beauty bar is the dress-up collection's state; her cash is in the report already.
+// Her beauty comes first: a tenth of the bar is worth more than any cash a gate can give. Cash and
+// coins decide between pickups that leave her equally beautiful.
+double worth(const PickupChange& change) {
+  return (change.beautyAfter - change.beautyBefore) * 10000.0 + weighCarriedCash(change);
+}
+
+// One slot of her outfit: the item she wears and whether it is its good look.
+struct WornItem {
+  int index = 0;
+  bool good = true;
+
+  void Reflect(platform::FieldVisitor& v) {
+    v("index", index);
+    v("good", good);
+  }
+};
+
+// Her outfit and beauty bar are the dress-up collection's state; her cash is in the report already.
+// `state` is "clean" when every slot shows its good look, "dirty" when every one shows its bad look,
+// else "mixed".
 struct DressUpCollection {
   LevelType kind = LevelType::DressUp;
   float beautyScore = 0;
+  WornItem dress, hair, shoes, bouquet, veil;
+  std::string state;
 
   void Reflect(platform::FieldVisitor& v) {
     v("kind", kind);
     v("beautyScore", beautyScore);
+    v("dress", dress);
+    v("hair", hair);
+    v("shoes", shoes);
+    v("bouquet", bouquet);
+    v("veil", veil);
+    v("state", state);
   }
 };
 
+WornItem worn(Pickable_Obj::PickableType type) {
+  return {UpdateDress::currentIndex(type), UpdateDress::getSaved(type).second >= 0};
+}
+
 std::string collection(const PlayerMovement& player) {
+  using PickableType = Pickable_Obj::PickableType;
   DressUpCollection record;
   if (player.PlayerRef) record.beautyScore = player.PlayerRef->BeautyScore;
+  record.dress = worn(PickableType::Dress);
+  record.hair = worn(PickableType::Hairs);
+  record.shoes = worn(PickableType::Shoes);
+  record.bouquet = worn(PickableType::bouquet);
+  record.veil = worn(PickableType::vail);
+  int good = 0;
+  for (const WornItem* item : {&record.dress, &record.hair, &record.shoes, &record.bouquet, &record.veil}) {
+    good += item->good ? 1 : 0;
+  }
+  record.state = good == 5 ? "clean" : good == 0 ? "dirty" : "mixed";
   return platform::RecordJson::ToJson(record);
 }
 
@@ -66,7 +109,7 @@ const LevelKind kDressUp{
     .finishLine = finishLine,
     .handsOverTo = handsOverTo,
     .revive = revive,
-    .worth = weighCarriedCash,
+    .worth = worth,
     .collection = collection,
 };
 

@@ -520,7 +520,7 @@ TEST_F(SceneContentTest, UnknownAssetsAndBadValuesAreRefused) {
       {"a clip named by a number", R"({"type": "AudioSource", "clip": 3})", {"AudioSource.clip", "expected an asset name"}},
       {"an unknown controller", R"({"type": "Animator", "controller": "Ghost"})",
        {"Animator.controller", "no animator controller 'Ghost'", "animators/Ghost"}},
-      {"an unknown primitive", R"({"type": "MeshFilter", "primitive": "Cone"})", {"MeshFilter.primitive", "Box, Sphere"}},
+      {"an unknown primitive", R"({"type": "MeshFilter", "primitive": "Torus"})", {"MeshFilter.primitive", "Box, Sphere"}},
       {"a misspelt fog field", R"({"type": "RenderSettingsSource", "fogStart": 3})", {"RenderSettingsSource.fogStart", "unknown field"}},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "allocation_counter.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
@@ -84,5 +86,43 @@ void PhysicsStepRunning(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(PhysicsStepRunning);
+
+// The money slide at a cash level's end: one long ramp under the whole track and a stair of nine
+// solid steps, with a pile of 300 notes (dynamic bodies with thin boxes). Every other note is thrown
+// up with an impulse of 5 each second, so that at any step some rise, some fall and some lie still.
+void PhysicsStepFallingNotes(benchmark::State& state) {
+  World world;
+  GameObject* ramp = world.CreateObject("Ramp");
+  ramp->transform()->setPosition(Vec3(0, -0.05f, 92.5f));
+  addBox(ramp, Vec3(4, 0.1f, 205), false);
+  for (int i = 0; i < 9; ++i) {
+    GameObject* stair = world.CreateObject("Step");
+    float height = 0.25f + 0.1f * static_cast<float>(i);
+    stair->transform()->setPosition(Vec3(0, height / 2, 153.8f + 1.6f * static_cast<float>(i)));
+    addBox(stair, Vec3(4, height, 1.6f), false);
+  }
+  std::vector<Rigidbody*> notes;
+  for (int i = 0; i < 300; ++i) {
+    GameObject* note = world.CreateObject("Note");
+    float x = static_cast<float>(i % 10) * 0.35f - 1.6f;
+    float y = 1.5f + 0.05f * static_cast<float>(i / 30);
+    float z = 153.5f + static_cast<float>(i / 10 % 3) * 5.0f + static_cast<float>(i % 7) * 0.3f;
+    note->transform()->setPosition(Vec3(x, y, z));
+    notes.push_back(note->AddComponent<Rigidbody>());
+    addBox(note, Vec3(0.3f, 0.05f, 0.5f), false);
+  }
+  platform::PhysicsWorld& physics = world.system<platform::PhysicsWorld>();
+  int step = 0;
+  uint64_t before = bench::AllocationCount();
+  for (auto _ : state) {
+    if (step++ % 50 == 0) {
+      for (size_t i = 0; i < notes.size(); i += 2) notes[i]->AddForce(Vec3(0, 5, 0), platform::ForceMode::Impulse);
+    }
+    physics.onFixedStep(kStep);
+  }
+  state.counters["allocs/step"] =
+      benchmark::Counter(static_cast<double>(bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(PhysicsStepFallingNotes);
 
 }  // namespace

@@ -23,6 +23,9 @@ constexpr float kSeamSlop = 0.02f;
 constexpr float kGroundNormalY = 0.7f;
 // Edge-cross-edge axes of nearly parallel edges are skipped: the face axes already decide.
 constexpr float kParallelCross = 1e-6f;
+// A fixed box longer than this on z is looked at by every query near it on the other axes, rather
+// than widening the window searched among the shorter ones.
+constexpr float kLongBoxZ = 10;
 
 constexpr int kLayerCount = 32;
 
@@ -202,14 +205,12 @@ void PhysicsWorld::onComponentDestroyed(Component& component) {
 void PhysicsWorld::buildProxies() {
   // Each collider moves with the nearest registered body on its object or an ancestor.
   owners_.clear();
-  for (Rigidbody* body : bodies_) owners_.emplace_back(body->gameObject(), body);
-  std::sort(owners_.begin(), owners_.end(), [](const auto& x, const auto& y) {
-    return x.first != y.first ? x.first < y.first : x.second->serial_ < y.second->serial_;
-  });
-  auto bodyOn = [&](const GameObject* object) -> Rigidbody* {
+  for (size_t b = 0; b < bodies_.size(); ++b) owners_.emplace_back(bodies_[b]->gameObject(), static_cast<uint32_t>(b));
+  std::sort(owners_.begin(), owners_.end());  // ties by place in bodies_, that is by serial
+  auto bodyOn = [&](const GameObject* object) -> const std::pair<const GameObject*, uint32_t>* {
     auto at = std::lower_bound(owners_.begin(), owners_.end(), object,
                                [](const auto& entry, const GameObject* o) { return entry.first < o; });
-    return at != owners_.end() && at->first == object ? at->second : nullptr;
+    return at != owners_.end() && at->first == object ? &*at : nullptr;
   };
 
   proxies_.clear();
@@ -219,7 +220,12 @@ void PhysicsWorld::buildProxies() {
     p.serial = collider->serial_;
     p.trigger = collider->isTrigger;
     if (!owners_.empty()) {
-      for (const Transform* t = collider->transform(); t && !p.body; t = t->parent()) p.body = bodyOn(t->gameObject());
+      for (const Transform* t = collider->transform(); t && !p.body; t = t->parent()) {
+        if (const auto* owner = bodyOn(t->gameObject())) {
+          p.body = bodies_[owner->second];
+          p.bodyIndex = owner->second;
+        }
+      }
     }
     p.dynamic = p.body && !p.body->isKinematic;
     p.box = collider->worldBox();
@@ -227,19 +233,33 @@ void PhysicsWorld::buildProxies() {
     proxies_.push_back(p);
   }
 
+  dynamic_.clear();
+  dynamicTriggers_.clear();
+  bodyBoxBegin_.assign(bodies_.size() + 1, 0);
+  for (size_t i = 0; i < proxies_.size(); ++i) {
+    Proxy& p = proxies_[i];
+    p.usable = finite(p.boundsMin) && finite(p.boundsMax);
+    if (!p.usable || !p.dynamic) continue;
+    dynamic_.push_back(static_cast<uint32_t>(i));
+    if (p.trigger) dynamicTriggers_.push_back(static_cast<uint32_t>(i));
+    ++bodyBoxBegin_[p.bodyIndex + 1];
+  }
+  // Each body's boxes in the order of dynamic_.
+  for (size_t b = 1; b < bodyBoxBegin_.size(); ++b) bodyBoxBegin_[b] += bodyBoxBegin_[b - 1];
+  bodyBoxes_.resize(dynamic_.size());
+  for (uint32_t i : dynamic_) {
+    uint32_t& end = bodyBoxBegin_[proxies_[i].bodyIndex];
+    bodyBoxes_[end++] = i;
+  }
+  // The fill moved every begin to the next body's: shift them back.
+  for (size_t b = bodyBoxBegin_.size() - 1; b > 0; --b) bodyBoxBegin_[b] = bodyBoxBegin_[b - 1];
+  bodyBoxBegin_[0] = 0;
+
   // Everything but the dynamic bodies' boxes stays put while the bodies move. Those "fixed" boxes
   // are kept in order of the low end of their bounds on z. The order is carried over from the last
   // step while the colliders are the same ones: it is then mostly in order already, and an
   // insertion sort finishes it in about one pass. The order holds every box, the ones to skip (a
   // dynamic body's, or one thrown to infinity or to no number at all) too.
-  dynamic_.clear();
-  fixedDepthZ_ = 0;
-  for (size_t i = 0; i < proxies_.size(); ++i) {
-    Proxy& p = proxies_[i];
-    p.usable = finite(p.boundsMin) && finite(p.boundsMax);
-    if (p.usable && p.dynamic) dynamic_.push_back(i);
-    if (p.usable && !p.dynamic) fixedDepthZ_ = std::max(fixedDepthZ_, p.boundsMax.z - p.boundsMin.z);
-  }
   auto lowZ = [](const Proxy& p) { return p.usable ? p.boundsMin.z : math::kInfinity; };
   auto inOrder = [](const Fixed& x, const Fixed& y) { return x.lowZ != y.lowZ ? x.lowZ < y.lowZ : x.index < y.index; };
   if (fixedOrder_.size() != proxies_.size() || collidersChanged_) {
@@ -248,66 +268,97 @@ void PhysicsWorld::buildProxies() {
       fixedOrder_.push_back(Fixed{lowZ(proxies_[i]), static_cast<uint32_t>(i)});
     std::sort(fixedOrder_.begin(), fixedOrder_.end(), inOrder);
     collidersChanged_ = false;
-    return;
+  } else {
+    for (Fixed& f : fixedOrder_) f.lowZ = lowZ(proxies_[f.index]);
+    size_t moves = 0;
+    for (size_t i = 1; i < fixedOrder_.size(); ++i) {
+      Fixed f = fixedOrder_[i];
+      size_t j = i;
+      for (; j > 0 && inOrder(f, fixedOrder_[j - 1]); --j) fixedOrder_[j] = fixedOrder_[j - 1];
+      fixedOrder_[j] = f;
+      moves += i - j;
+      if (moves > 4 * fixedOrder_.size()) {  // much has moved: sorting afresh is cheaper
+        std::sort(fixedOrder_.begin(), fixedOrder_.end(), inOrder);
+        break;
+      }
+    }
   }
-  for (Fixed& f : fixedOrder_) f.lowZ = lowZ(proxies_[f.index]);
-  size_t moves = 0;
-  for (size_t i = 1; i < fixedOrder_.size(); ++i) {
-    Fixed f = fixedOrder_[i];
-    size_t j = i;
-    for (; j > 0 && inOrder(f, fixedOrder_[j - 1]); --j) fixedOrder_[j] = fixedOrder_[j - 1];
-    fixedOrder_[j] = f;
-    moves += i - j;
-    if (moves > 4 * fixedOrder_.size()) {  // much has moved: sorting afresh is cheaper
-      std::sort(fixedOrder_.begin(), fixedOrder_.end(), inOrder);
-      break;
+  buildSweeps();
+}
+
+void PhysicsWorld::buildSweeps() {
+  for (Sweep* sweep : {&solids_, &triggers_}) {
+    sweep->shortBoxes.clear();
+    sweep->longBoxes.clear();
+    sweep->depth = 0;
+  }
+  for (const Fixed& f : fixedOrder_) {
+    const Proxy& p = proxies_[f.index];
+    if (!p.usable || p.dynamic) continue;
+    Sweep& sweep = p.trigger ? triggers_ : solids_;
+    float length = p.boundsMax.z - p.boundsMin.z;
+    if (length > kLongBoxZ) {
+      sweep.longBoxes.push_back(f);
+    } else {
+      sweep.shortBoxes.push_back(f);
+      sweep.depth = std::max(sweep.depth, length);
     }
   }
 }
 
 template <class Visit>
-void PhysicsWorld::forFixedNear(Vec3 boundsMin, Vec3 boundsMax, Visit visit) const {
-  // The fixed boxes run by the low end on z and none is longer than fixedDepthZ_, so only those
-  // starting in [low - fixedDepthZ_, high] can reach the query.
-  auto first = std::lower_bound(fixedOrder_.begin(), fixedOrder_.end(), boundsMin.z - fixedDepthZ_,
-                                [](const Fixed& f, float z) { return f.lowZ < z; });
-  for (auto it = first; it != fixedOrder_.end() && it->lowZ <= boundsMax.z; ++it) {
-    const Proxy& p = proxies_[it->index];
-    if (p.dynamic) continue;
-    if (boundsOverlap(boundsMin, boundsMax, p.boundsMin, p.boundsMax)) visit(it->index);
+void PhysicsWorld::forNear(const Sweep& sweep, Vec3 boundsMin, Vec3 boundsMax, Visit visit) const {
+  // The short boxes run by the low end on z and none is longer than the sweep's depth, so only
+  // those starting in [low - depth, high] can reach the query. The long ones are merged in by the
+  // same order.
+  auto it = std::lower_bound(sweep.shortBoxes.begin(), sweep.shortBoxes.end(), boundsMin.z - sweep.depth,
+                             [](const Fixed& f, float z) { return f.lowZ < z; });
+  auto end = sweep.shortBoxes.end();
+  auto longIt = sweep.longBoxes.begin();
+  auto longEnd = sweep.longBoxes.end();
+  auto inOrder = [](const Fixed& x, const Fixed& y) { return x.lowZ != y.lowZ ? x.lowZ < y.lowZ : x.index < y.index; };
+  while (true) {
+    bool shortLeft = it != end && it->lowZ <= boundsMax.z;
+    bool longLeft = longIt != longEnd && longIt->lowZ <= boundsMax.z;
+    if (!shortLeft && !longLeft) return;
+    const Fixed& f = !longLeft || (shortLeft && inOrder(*it, *longIt)) ? *it++ : *longIt++;
+    const Proxy& p = proxies_[f.index];
+    if (boundsOverlap(boundsMin, boundsMax, p.boundsMin, p.boundsMax)) visit(f.index);
   }
 }
 
-void PhysicsWorld::shiftProxiesOf(const Rigidbody& body, Vec3 delta) {
-  for (size_t i : dynamic_) {
+std::span<const uint32_t> PhysicsWorld::boxesOf(size_t bodyIndex) const {
+  return std::span<const uint32_t>(bodyBoxes_).subspan(bodyBoxBegin_[bodyIndex],
+                                                       bodyBoxBegin_[bodyIndex + 1] - bodyBoxBegin_[bodyIndex]);
+}
+
+void PhysicsWorld::shiftProxiesOf(size_t bodyIndex, Vec3 delta) {
+  for (uint32_t i : boxesOf(bodyIndex)) {
     Proxy& p = proxies_[i];
-    if (p.body != &body) continue;
     p.box.center += delta;
     p.boundsMin += delta;
     p.boundsMax += delta;
   }
 }
 
-void PhysicsWorld::refreshProxiesOf(const Rigidbody& body) {
-  for (size_t i : dynamic_) {
+void PhysicsWorld::refreshProxiesOf(size_t bodyIndex) {
+  for (uint32_t i : boxesOf(bodyIndex)) {
     Proxy& p = proxies_[i];
-    if (p.body != &body) continue;
     p.box = p.collider->worldBox();
     setBounds(p);
   }
 }
 
-void PhysicsWorld::resolveContacts(Rigidbody& body, Vec3& velocity) {
+void PhysicsWorld::resolveContacts(Rigidbody& body, size_t bodyIndex, Vec3& velocity) {
   Transform* t = body.transform();
   // A body wedged between several surfaces may need a few pushes; two rounds settle the usual
   // cases (a floor, a floor and a wall).
   for (int round = 0; round < 2; ++round) {
     bool pushed = false;
-    for (size_t own : dynamic_) {
-      if (proxies_[own].body != &body || proxies_[own].trigger) continue;
-      forFixedNear(proxies_[own].boundsMin, proxies_[own].boundsMax, [&](size_t i) {
+    for (uint32_t own : boxesOf(bodyIndex)) {
+      if (proxies_[own].trigger) continue;
+      forNear(solids_, proxies_[own].boundsMin, proxies_[own].boundsMax, [&](size_t i) {
         const Proxy& solid = proxies_[i];
-        if (solid.trigger) return;
         Push push;
         if (!boxesOverlap(proxies_[own].box, solid.box, &push)) return;
         Vec3 move = freezePosition(push.normal * push.depth, body.constraints);
@@ -315,7 +366,7 @@ void PhysicsWorld::resolveContacts(Rigidbody& body, Vec3& velocity) {
         if (into < 0) velocity = freezePosition(velocity - push.normal * into, body.constraints);
         if (move == Vec3(0, 0, 0)) return;
         t->setPosition(t->position() + move);
-        shiftProxiesOf(body, move);
+        shiftProxiesOf(bodyIndex, move);
         pushed = true;
       });
     }
@@ -323,7 +374,7 @@ void PhysicsWorld::resolveContacts(Rigidbody& body, Vec3& velocity) {
   }
 }
 
-void PhysicsWorld::moveBody(Rigidbody& body, float step) {
+void PhysicsWorld::moveBody(Rigidbody& body, size_t bodyIndex, float step) {
   Transform* t = body.transform();
   RigidbodyConstraints frozen = body.constraints;
 
@@ -335,7 +386,7 @@ void PhysicsWorld::moveBody(Rigidbody& body, float step) {
   float turn = glm::length(spin) * step;
   if (turn > 0) {
     t->setRotation(glm::normalize(math::AngleAxis(turn * math::kRad2Deg, spin / glm::length(spin)) * t->rotation()));
-    refreshProxiesOf(body);
+    refreshProxiesOf(bodyIndex);
   }
 
   float distance = glm::length(velocity) * step;
@@ -347,9 +398,9 @@ void PhysicsWorld::moveBody(Rigidbody& body, float step) {
     Vec3 delta = velocity * part;
     if (delta != Vec3(0, 0, 0)) {
       t->setPosition(t->position() + delta);
-      shiftProxiesOf(body, delta);
+      shiftProxiesOf(bodyIndex, delta);
     }
-    resolveContacts(body, velocity);
+    resolveContacts(body, bodyIndex, velocity);
   }
 
   body.velocity = velocity;
@@ -380,11 +431,14 @@ void PhysicsWorld::findPairs() {
                           {},
                           false});
   };
+  // A pair needs a trigger: a solid box is only tried against the triggers.
   auto query = [&](size_t i) {
     const Proxy& p = proxies_[i];
     if (!p.body) return;
-    forFixedNear(p.boundsMin, p.boundsMax, [&](size_t j) { consider(p, proxies_[j]); });
-    for (size_t j : dynamic_) consider(p, proxies_[j]);
+    auto near = [&](size_t j) { consider(p, proxies_[j]); };
+    forNear(triggers_, p.boundsMin, p.boundsMax, near);
+    if (p.trigger) forNear(solids_, p.boundsMin, p.boundsMax, near);
+    for (uint32_t j : p.trigger ? dynamic_ : dynamicTriggers_) consider(p, proxies_[j]);
   };
   for (size_t i = 0; i < proxies_.size(); ++i) {
     if (proxies_[i].usable && !proxies_[i].dynamic) query(i);
@@ -399,20 +453,15 @@ void PhysicsWorld::onFixedStep(float step) {
   buildProxies();
 
   // Bodies, in the order they were first enabled. No game code runs until the reports.
-  bool moved = false;
-  for (Rigidbody* body : bodies_) {
-    if (!body->isKinematic) {
-      moveBody(*body, step);
-      moved = true;
-    }
-    body->pendingAcceleration_ = Vec3(0, 0, 0);
+  for (size_t b = 0; b < bodies_.size(); ++b) {
+    Rigidbody& body = *bodies_[b];
+    if (!body.isKinematic) moveBody(body, b, step);
+    body.pendingAcceleration_ = Vec3(0, 0, 0);
   }
-  if (moved) {
-    for (Proxy& p : proxies_) {
-      if (!p.dynamic) continue;
-      p.box = p.collider->worldBox();
-      setBounds(p);
-    }
+  for (uint32_t i : dynamic_) {
+    Proxy& p = proxies_[i];
+    p.box = p.collider->worldBox();
+    setBounds(p);
   }
 
   findPairs();

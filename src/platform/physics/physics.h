@@ -37,6 +37,7 @@
 // a layer outside 0..31 is seen by no probe.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/physics/box_collider.h"
@@ -115,6 +116,7 @@ class PhysicsWorld final : public WorldSystem {
   struct Proxy {
     Collider* collider = nullptr;
     Rigidbody* body = nullptr;  // the registered body it moves with, or null
+    uint32_t bodyIndex = 0;     // that body's place in bodies_
     uint64_t serial = 0;
     bool trigger = false;
     bool dynamic = false;  // moves with a dynamic body
@@ -128,14 +130,32 @@ class PhysicsWorld final : public WorldSystem {
   void add(Rigidbody& body);
   void remove(Rigidbody& body);
 
+  struct Fixed {
+    float lowZ;
+    uint32_t index;  // into proxies_
+  };
+  // Fixed boxes of one kind (solid or trigger) by the low end of their bounds on z, for finding
+  // the ones near a box. The long ones (a ramp or a ground strip running down the whole track) are
+  // kept apart, so that they do not widen the window searched among the short ones.
+  struct Sweep {
+    std::vector<Fixed> shortBoxes;
+    std::vector<Fixed> longBoxes;
+    float depth = 0;  // the longest of shortBoxes on z
+  };
+
   static void setBounds(Proxy& p);
   void buildProxies();
+  void buildSweeps();
+  // Calls visit(index) for every box of the sweep whose bounds overlap the given ones, in the order
+  // of the low end of their bounds on z (ties by index).
   template <class Visit>
-  void forFixedNear(Vec3 boundsMin, Vec3 boundsMax, Visit visit) const;
-  void moveBody(Rigidbody& body, float step);
-  void resolveContacts(Rigidbody& body, Vec3& velocity);
-  void shiftProxiesOf(const Rigidbody& body, Vec3 delta);
-  void refreshProxiesOf(const Rigidbody& body);
+  void forNear(const Sweep& sweep, Vec3 boundsMin, Vec3 boundsMax, Visit visit) const;
+  // The dynamic body's boxes, by index into proxies_.
+  std::span<const uint32_t> boxesOf(size_t bodyIndex) const;
+  void moveBody(Rigidbody& body, size_t bodyIndex, float step);
+  void resolveContacts(Rigidbody& body, size_t bodyIndex, Vec3& velocity);
+  void shiftProxiesOf(size_t bodyIndex, Vec3 delta);
+  void refreshProxiesOf(size_t bodyIndex);
   void findPairs();
   const Pair* findPair(uint64_t a, uint64_t b) const;
   Pair* findPair(uint64_t a, uint64_t b);
@@ -151,18 +171,19 @@ class PhysicsWorld final : public WorldSystem {
   int delivering_ = 0;                // depth of report deliveries under way
   // Scratch of one step, kept to spare the allocations: every registered collider's shape, in the
   // order of colliders_; all of them by the low end of their bounds on z (carried over to the next
-  // step), with the longest fixed one's length on z; the dynamic bodies' ones; the bodies by
-  // object; the pairs found.
+  // step); the fixed solid and trigger boxes sorted out of that order; the dynamic bodies' boxes,
+  // all of them and the triggers among them, and each dynamic body's (from bodyBoxBegin_[b] to
+  // bodyBoxBegin_[b + 1] in bodyBoxes_, for the body at b in bodies_); the bodies by object, with
+  // their place in bodies_; the pairs found.
   std::vector<Proxy> proxies_;
-  struct Fixed {
-    float lowZ;
-    uint32_t index;  // into proxies_
-  };
   std::vector<Fixed> fixedOrder_;
   bool collidersChanged_ = true;
-  float fixedDepthZ_ = 0;
-  std::vector<size_t> dynamic_;
-  std::vector<std::pair<const GameObject*, Rigidbody*>> owners_;
+  Sweep solids_, triggers_;
+  std::vector<uint32_t> dynamic_;
+  std::vector<uint32_t> dynamicTriggers_;
+  std::vector<uint32_t> bodyBoxBegin_;
+  std::vector<uint32_t> bodyBoxes_;
+  std::vector<std::pair<const GameObject*, uint32_t>> owners_;
   std::vector<Pair> found_;
   uint64_t nextColliderSerial_ = 1;
   uint64_t nextBodySerial_ = 1;

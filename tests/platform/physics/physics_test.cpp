@@ -257,6 +257,35 @@ TEST_F(PhysicsTest, NothingIsReportedWithoutABodyOrWithoutATrigger) {
   }
 }
 
+TEST_F(PhysicsTest, PairsOfLongShortAndMovingBoxesComeInTheOrderTheirCollidersWereEnabled) {
+  // A strip and a ramp run down the whole track; a gate and a floating trigger body are short. The
+  // bride stands among all of them, then moves on to where only the strip reaches.
+  World w;
+  GameObject* strip = make(w, "Strip", Vec3(0, 0.5f, 100));
+  addBox(strip, Vec3(4, 1, 200), true);
+  strip->AddComponent<TriggerJournal>();
+  makeGate(w, "Gate", 50);
+  GameObject* drop = make(w, "Drop", Vec3(0, 0.4f, 50));
+  addBody(drop, false, false);
+  addBox(drop, Vec3(1, 1, 1), true);
+  drop->AddComponent<TriggerJournal>();
+  GameObject* ramp = make(w, "Ramp", Vec3(0, -0.5f, 100));
+  addBox(ramp, Vec3(4, 1, 200));
+  ramp->AddComponent<TriggerJournal>();
+  GameObject* bride = makeBride(w, Vec3(0, 0, 50), 0);
+
+  steps(w, 1);
+  EXPECT_EQ(take(), (Journal{"Strip:enter:Drop", "Drop:enter:Strip", "Strip:enter:Player", "Player:enter:Strip",
+                             "Gate:enter:Drop", "Drop:enter:Gate", "Gate:enter:Player", "Player:enter:Gate",
+                             "Drop:enter:Ramp", "Ramp:enter:Drop", "Drop:enter:Player", "Player:enter:Drop"}));
+  EXPECT_EQ(drop->transform()->position(), Vec3(0, 0.4f, 50));  // a trigger body is not pushed
+
+  bride->transform()->setPosition(Vec3(0, 0, 150));
+  steps(w, 1);
+  EXPECT_EQ(take(), (Journal{"Gate:exit:Player", "Player:exit:Gate", "Drop:exit:Player", "Player:exit:Drop"}));
+  EXPECT_EQ(w.system<PhysicsWorld>().pairCount(), 4u);
+}
+
 TEST_F(PhysicsTest, TheTurnedBoxCountsNotItsBounds) {
   // A long thin trigger turned 45 degrees about y lies along the diagonal from (-1.4, -, 1.4) to
   // (1.4, -, -1.4). Every probe below lies within its world bounds; only those on the diagonal

@@ -25,4 +25,4 @@ for scene in Splash Menu GamePlay; do
   [ -f "$assets/scenes/$scene.json" ] && run "scene-$scene" --scene "$scene" --bot smart --seconds 90
 done
 run "offline" --bot smart --seconds 30 --offline
-run "slow-ping" --level 3.3 --bot smart --ping 300 --seconds 60
+run "slow-ping" --level 8.1 --bot smart --ping 300 --seconds 60

@@ -1,5 +1,6 @@
 #include "app/bots.h"
 
+#include "endings/kiss_ending.h"
 #include "game_flow/fixed_touch_field.h"
 #include "game_flow/game_manager.h"
 #include "pickups/cash_pick.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "platform/core/game_object.h"
+#include "platform/core/transform.h"
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
@@ -27,6 +29,13 @@ namespace {
 
 bool shown(const Ref<GameObject>& screen) { return screen && screen->activeInHierarchy(); }
 
+// The path of an object from its scene root, "Canvas/ChoiceEnding/Buttons/Dance".
+std::string pathOf(const GameObject& object) {
+  std::string path = object.name();
+  for (Transform* up = object.transform()->parent(); up; up = up->parent()) path = up->gameObject()->name() + "/" + path;
+  return path;
+}
+
 // What every bot does around the run: start the level with a tap on the touch area, and go on from
 // the level-complete screen. How it steers during the run is up to the bot.
 class BotBase : public Bot {
@@ -39,6 +48,7 @@ class BotBase : public Bot {
       lastManager_ = manager;
       tapping_ = false;
       completeSince_ = -1;
+      choiceSince_ = -1;
     }
     const Vec2 centre{Screen::width() * 0.5f, Screen::height() * 0.35f};
     if (tapping_) {
@@ -60,6 +70,18 @@ class BotBase : public Bot {
         completeSince_ = Time::time() + 1e9;  // once
       }
     }
+
+    // A choice panel: after a second, the first of its buttons.
+    game::KissEnding* ending = manager->Ending4.get();
+    if (ending && shown(ending->ChoiceEnding)) {
+      if (choiceSince_ < 0) choiceSince_ = Time::time();
+      if (Time::time() - choiceSince_ >= 1.0) {
+        if (Button* first = ending->ChoiceEnding->GetComponentInChildren<Button>()) {
+          events.PressButton(pathOf(*first->gameObject()));
+        }
+        choiceSince_ = Time::time() + 1e9;  // once
+      }
+    }
   }
 
  protected:
@@ -69,6 +91,7 @@ class BotBase : public Bot {
   Ref<game::GameManager> lastManager_;
   bool tapping_ = false;
   double completeSince_ = -1;
+  double choiceSince_ = -1;
 };
 
 class StraightBot final : public BotBase {};

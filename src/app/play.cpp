@@ -33,7 +33,7 @@ const char* const kPlayUsage =
     "  --seed N           seed of the random source (default 1)\n"
     "  --save-dir DIR     where progress is stored (as for aisle sim)\n"
     "  --assets DIR       content folder (default $AISLE_ASSETS or the built-in assets)\n"
-    "keys: F1 inspector, Esc quit\n";
+    "keys: F1 inspector, F2 animator states over the characters, Esc quit\n";
 
 
 std::optional<PlayOptions> ParsePlayOptions(const std::vector<std::string>& args, std::string& error) {

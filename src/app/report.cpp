@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_session.h"
+#include "endings/kiss_ending.h"
 #include "game_flow/fail_screen.h"
 #include "game_flow/game_data.h"
 #include "game_flow/game_manager.h"
@@ -110,6 +111,24 @@ json playerJson(const game::GameManager* manager) {
   return out;
 }
 
+// What the kiss ending decided, on a level that ends in it; none on other levels.
+json kissEndingJson(const game::GameManager* manager) {
+  if (!manager || !manager->Ending4 || !manager->Ending4->gameObject()->activeSelf()) return nullptr;
+  const game::KissEnding& ending = *manager->Ending4;
+  auto textOrNull = [](const std::string& text) { return text.empty() ? json(nullptr) : json(text); };
+  return {{"state", ending.state()}, {"verdict", textOrNull(ending.verdict())}, {"choice", textOrNull(ending.choice())}};
+}
+
+bool endingRuns(const game::GameManager* manager) {
+  return manager->Ending4 && manager->Ending4->gameObject()->activeSelf() && manager->Ending4->state() != "idle";
+}
+
+json levelStateJson(const game::GameManager* manager) {
+  json state = {{"player", playerJson(manager)}, {"screens", screensJson(manager)}, {"failTexts", failTextsJson(manager)}};
+  if (json kiss = kissEndingJson(manager); !kiss.is_null()) state["kissEnding"] = kiss;
+  return state;
+}
+
 json soundsJson() {
   json sounds = json::array();
   for (const PlayedSound& s : SoundRecord::Entries()) {
@@ -132,18 +151,10 @@ json adsJson(World& world) {
 }  // namespace
 
 void RunRecorder::Observe(GameSession& session) {
-  game::GameManager* manager = session.world().FindObjectOfType<game::GameManager>();
-  if (manager && manager_.get() != manager) {
-    manager_ = manager;
-    outcome_ = "running";
-    const game::LevelProperties* current = manager->CurrentLevel();
-    level_ = CatalogueEntry{manager->LvlIndex + 1, game::GameData::SubLevelNo() + 1,
-                            current ? game::LevelTypeName(current->_LevelType) : "",
-                            current ? game::EndingName(current->Ending) : "", current ? current->Path : ""};
-  }
-  // The level's result as the game reported it to the progression service, from the records new
-  // since the last look.
-  eventsSeen_ = Services::Analytics().VisitFrom(eventsSeen_, [this](const AnalyticsRecord& record) {
+  // The results reported since the last frame belong to the level observed so far; only the
+  // records new since the last look are read.
+  bool result = false;
+  eventsSeen_ = Services::Analytics().VisitFrom(eventsSeen_, [this, &result](const AnalyticsRecord& record) {
     if (record.service != "progression") return;
     json payload = json::parse(record.payload, nullptr, false);
     if (!payload.is_object() || !payload.contains("status")) return;
@@ -151,7 +162,23 @@ void RunRecorder::Observe(GameSession& session) {
     if (status == "Start") outcome_ = "running";
     if (status == "Complete") outcome_ = "complete";
     if (status == "Fail") outcome_ = "fail";
+    result = result || status == "Complete" || status == "Fail";
   });
+  game::GameManager* manager = session.world().FindObjectOfType<game::GameManager>();
+  const bool newScene = manager && manager_.get() != manager;
+  if (newScene && result && level_) return;  // the level ended as its scene was replaced: report it for a frame
+  if (newScene) {
+    manager_ = manager;
+    outcome_ = "running";
+    lastLevelState_.clear();
+    const game::LevelProperties* current = manager->CurrentLevel();
+    level_ = CatalogueEntry{manager->LvlIndex + 1, game::GameData::SubLevelNo() + 1,
+                            current ? game::LevelTypeName(current->_LevelType) : "",
+                            current ? game::EndingName(current->Ending) : "", current ? current->Path : ""};
+  }
+  // Once the kiss ending runs, its scene may be replaced in the frame the level completes: keep the
+  // level's last state for the report.
+  if (manager_ && endingRuns(manager_.get())) lastLevelState_ = levelStateJson(manager_.get()).dump();
 }
 
 std::string RunRecorder::ReportText(GameSession& session) const {
@@ -165,15 +192,17 @@ std::string RunRecorder::ReportText(GameSession& session) const {
   out["outcome"] = outcome_;
   out["level"] = levelJson(level_);
   out["store"] = storeJson(session.store());
-  out["player"] = playerJson(manager);
-  out["screens"] = screensJson(manager);
-  out["failTexts"] = failTextsJson(manager);
+  json state = manager || lastLevelState_.empty() ? levelStateJson(manager) : json::parse(lastLevelState_);
+  out["player"] = state["player"];
+  out["screens"] = state["screens"];
+  out["failTexts"] = state["failTexts"];
   out["events"] = eventsJson();
   out["sounds"] = soundsJson();
   out["vibrations"] = deviceCalls(session.device(), "Vibrate", "milliseconds");
   out["toasts"] = deviceCalls(session.device(), "ShowToast", "text");
   out["ads"] = adsJson(world);
   out["log"] = logJson();
+  if (state.contains("kissEnding")) out["kissEnding"] = state["kissEnding"];
   return out.dump(2, ' ', false, json::error_handler_t::replace);
 }
 

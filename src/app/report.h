@@ -3,7 +3,8 @@
 // level tools rely on (keep them, add freely):
 //   scene, sceneLoads, time, frames, outcome, level, store, player, screens, failTexts, events,
 //   sounds, vibrations, toasts, log, ads (each interstitial and rewarded request: time, format,
-//   placement, the probe's verdict, what was shown, and for rewarded videos the reward)
+//   placement, the probe's verdict, what was shown, and for rewarded videos the reward), and
+//   kissEnding (on levels that end in the kiss ending: its state, the groom's verdict, the choice)
 
 #include <optional>
 #include <string>
@@ -22,6 +23,9 @@ class GameSession;
 class RunRecorder {
  public:
   // Called after every frame: notes the level of each new gameplay scene and the level's result.
+  // A level whose result comes in the frame its scene is replaced (an ending that completes and
+  // goes straight on) stays the one reported, with the player, screens and fail texts of its last
+  // frame, until the next frame.
   void Observe(GameSession& session);
 
   // "complete", "fail" or "running" for the last level played.
@@ -37,6 +41,8 @@ class RunRecorder {
   std::optional<CatalogueEntry> level_;
   std::string outcome_ = "running";
   size_t eventsSeen_ = 0;
+  // The level's state as of its last frame: player, screens, fail texts and kiss ending.
+  std::string lastLevelState_;
 };
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "endings/kiss_ending.h"
 #include "game_flow/fail_screen.h"
 #include "game_flow/fixed_touch_field.h"
 #include "game_flow/game_data.h"
@@ -11,10 +12,12 @@
 #include "platform/scene/camera.h"
 #include "platform/maths/format.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/outside/outside_services.h"
 #include "platform/scene/particle_system.h"
 #include "platform/maths/random.h"
 #include "platform/core/scene_event.h"
+#include "platform/content/content.h"
 #include "platform/content/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
@@ -158,9 +161,10 @@ void GameManager::_Reset() {
 
   const auto ending = level ? level->Ending : LevelProperties::endingStyle::StairsEnding;
   show(Ending3, ending == LevelProperties::endingStyle::simple);
-  show(Ending4, ending == LevelProperties::endingStyle::KissOnly);
+  if (Ending4) Ending4->gameObject()->SetActive(ending == LevelProperties::endingStyle::KissOnly);
   show(Ending5, ending == LevelProperties::endingStyle::BestieEnding);
-  // TODO: VariableEnding::Reset(), KissEnding::Reset() and BestieEnding::Reset() on the three endings.
+  // TODO: VariableEnding::Reset() and BestieEnding::Reset() on their endings.
+  if (Ending4) Ending4->Reset();
 
   GameData::IsLvlComplete() = false;
   if (WonText && WonText->transform()->parent()) WonText->transform()->parent()->gameObject()->SetActive(false);
@@ -222,7 +226,21 @@ void GameManager::RestartGame_Next() {
     show(LevelCompleteScreen, true);
     return;
   }
-  reloadScene(GameData::VisibleLevelId() == 1 ? 0 : -1);
+  if (GameData::VisibleLevelId() == 1) {
+    reloadScene(0);
+    return;
+  }
+  SceneManager& scenes = SceneManager::Instance();
+  const auto& build = scenes.buildList();
+  const int map = scenes.activeIndex() - 1;
+  if (map >= 0 && map < static_cast<int>(build.size()) &&
+      !Content::AssetFileExists("scenes/" + build[static_cast<size_t>(map)] + ".json")) {
+    // Without the level map the player goes straight on to the next level.
+    Log::Warning("GameManager: the level map is not built yet: the gameplay scene reloads instead");
+    reloadScene(0);
+    return;
+  }
+  reloadScene(-1);
 }
 
 void GameManager::LvlFail(const std::string& revivetxt, const std::string& title) {

@@ -27,6 +27,7 @@ namespace game {
 
 class FailScreen;
 class KeyBar;
+class KissEnding;
 class PlayerMovement;
 
 // The scene's manager, GameManager::Instance(): the first one to wake, searched for again in the
@@ -57,7 +58,9 @@ class GameManager : public SingletonX<GameManager> {
   platform::Ref<platform::GameObject> FitFatRef;  // the fit/fat controller's object
   platform::Material RampMat;
   LevelProperties::LevelType _LevelType = LevelProperties::LevelType::DressUp;
-  platform::Ref<platform::GameObject> Ending3, Ending4, Ending5;  // verdict, kiss and best-friend endings
+  platform::Ref<platform::GameObject> Ending3;  // the verdict ending's object
+  platform::Ref<KissEnding> Ending4;
+  platform::Ref<platform::GameObject> Ending5;  // the best-friend ending's object
   platform::Ref<platform::Transform> FinishLine;
   platform::Ref<platform::GameObject> SelfiView;
   platform::Ref<platform::GameObject> FinishCam;

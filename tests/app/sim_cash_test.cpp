@@ -20,7 +20,7 @@ struct SimCash : SimRun {
 };
 
 TEST_F(SimCash, ALevelStartsWithItsOwnCash) {
-  json report = json::parse(reportOf({"--level", "3.1", "--seconds", "1"}));
+  json report = json::parse(reportOf({"--level", "6.1", "--seconds", "1"}));
   EXPECT_EQ(report["level"]["path"], "levels/cash_3_1");
   EXPECT_EQ(report["player"]["cash"], 60);
 }
@@ -28,20 +28,20 @@ TEST_F(SimCash, ALevelStartsWithItsOwnCash) {
 TEST_F(SimCash, TheSmartBotRidesEveryCashLevelToItsMoneySlideEnding) {
   struct Case {
     const char* level;
+    int group;
     bool kiss;  // the last step, else a dance short of it
   };
-  const Case cases[] = {{"3.1", true}, {"3.2", false}, {"3.3", true}};
+  const Case cases[] = {{"6.1", 6, true}, {"7.1", 7, false}, {"8.1", 8, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
     std::filesystem::remove_all(save);
     json report =
         json::parse(reportOf({"--level", c.level, "--bot", "smart", "--until", "complete", "--seconds", "60"}));
     ASSERT_EQ(report["outcome"], "complete");
-    EXPECT_EQ(report["level"]["group"], 3);
-    const int sub = report["level"]["subLevel"];
+    EXPECT_EQ(report["level"]["group"], c.group);
     // The track's own finish: the level numbers move on by one, the sub-level stays.
-    EXPECT_EQ(report["store"]["LevelNo"], 3);
-    EXPECT_EQ(report["store"]["SubLevelNo"], sub - 1);
+    EXPECT_EQ(report["store"]["LevelNo"], c.group);
+    EXPECT_EQ(report["store"]["SubLevelNo"], 0);
     EXPECT_TRUE(report["screens"]["LevelCompleteScreen"]);
     EXPECT_EQ(report["store"]["KeyVal"], 1);  // she picked up the key on her way
     EXPECT_EQ(report["player"]["cash"], 0);   // all spent on the slide
@@ -57,13 +57,13 @@ TEST_F(SimCash, TheSmartBotRidesEveryCashLevelToItsMoneySlideEnding) {
 }
 
 TEST_F(SimCash, TheWorstBotRunsOutOfCashAndFails) {
-  json report = json::parse(reportOf({"--level", "3.1", "--bot", "worst", "--until", "fail", "--seconds", "60"}));
+  json report = json::parse(reportOf({"--level", "6.1", "--bot", "worst", "--until", "fail", "--seconds", "60"}));
   EXPECT_EQ(report["outcome"], "fail");
   EXPECT_EQ(report["failTexts"], json::array({"Revive", "YOU FAILED"}));
   EXPECT_EQ(report["player"]["cash"], 0);
   EXPECT_TRUE(report["player"]["TempStop"]);
   EXPECT_LT(report["player"]["position"][2].get<double>(), 150);  // short of the finish
-  EXPECT_EQ(report["store"]["LevelNo"], 2);                         // no progress
+  EXPECT_EQ(report["store"]["LevelNo"], 5);                         // no progress
 }
 
 TEST_F(SimCash, TheSideBotsKeepToTheirSide) {

@@ -67,11 +67,11 @@ TEST_F(SimGame, TheStraightBotPlaysTheFirstLevelToItsEndAndTheNextRunStartsTheSe
 }
 
 TEST_F(SimGame, LevelStartsAtACatalogueEntryAndWithoutABotTheBrideWaits) {
-  json report = json::parse(reportOf({"--level", "2.2", "--seconds", "3"}));
+  json report = json::parse(reportOf({"--level", "5.2", "--seconds", "3"}));
   EXPECT_EQ(report["scene"], "GamePlay");
-  EXPECT_EQ(report["level"]["group"], 2);
+  EXPECT_EQ(report["level"]["group"], 5);
   EXPECT_EQ(report["level"]["subLevel"], 2);
-  EXPECT_EQ(report["level"]["path"], "levels/dress_2_2");
+  EXPECT_EQ(report["level"]["path"], "levels/kiss_2");
   EXPECT_EQ(report["outcome"], "running");
   EXPECT_TRUE(report["screens"]["MainMenuScreen"]);
   EXPECT_TRUE(report["player"]["TempStop"]);
@@ -89,7 +89,7 @@ TEST_F(SimGame, ADevelopmentBuildStartsAtTheLevelTheGameManagerNames) {
     for (json& component : object["components"]) {
       if (component["type"] != "GameManager") continue;
       component["CanTest"] = true;
-      component["Prograssion"] = 2;
+      component["Prograssion"] = 5;
       component["LevelID"] = 2;
       ++managers;
     }
@@ -101,7 +101,7 @@ TEST_F(SimGame, ADevelopmentBuildStartsAtTheLevelTheGameManagerNames) {
     std::vector<std::string> options;
     int group, subLevel;
   };
-  const Case cases[] = {{{"--dev"}, 2, 2}, {{}, 1, 1}, {{"--dev", "--level", "3.1"}, 2, 2}};
+  const Case cases[] = {{{"--dev"}, 5, 2}, {{}, 1, 1}, {{"--dev", "--level", "6.1"}, 5, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.options));
     std::filesystem::remove_all(save);
@@ -147,7 +147,7 @@ namespace {
 class SimDressUp : public SimRun {};
 
 TEST_F(SimDressUp, TheSmartBotEndsEveryDressLevelMoreBeautifulThanTheWorstOne) {
-  for (const char* level : {"1.1", "1.2", "2.1", "2.2"}) {
+  for (const char* level : {"1.1", "2.1", "3.1", "4.1"}) {
     SCOPED_TRACE(level);
     auto play = [&](const char* bot) {
       std::filesystem::remove_all(save);

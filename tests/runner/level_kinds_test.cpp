@@ -61,16 +61,13 @@ TEST_F(LevelKindsInPlay, EachTypeSetsUpRunsFinishesAndRevivesItsOwnWay) {
     std::string collection;
   };
   const Case cases[] = {
-      {"DressUp", "StairsEnding", "Bride", 30, {}, {}, {},
-       {"DressUp level: the kiss ending is not built yet: a revive cannot choose the kiss"}, true, true, true,
+      {"DressUp", "StairsEnding", "Bride", 30, {}, {}, {}, {}, true, true, true,
        R"({"kind":"DressUp","beautyScore":0.0,"dress":{"index":0,)"},
-      {"DressUp", "KissOnly", "Bride", 30, {}, {},
-       {"DressUp level: the kiss ending is not built yet: no kiss scene ends the level"},
-       {"DressUp level: the kiss ending is not built yet: a revive cannot choose the kiss"}, true, true, false,
+      {"DressUp", "KissOnly", "Bride", 30, {}, {}, {}, {}, true, true, false,
        R"({"kind":"DressUp","beautyScore":0.0,"dress":{"index":0,)"},
       {"FitFat", "KissOnly", "Bride", 30, {"FitFat level: the fit/fat controller is not built yet: nothing shapes her body"},
        {"FitFat level: the fit/fat controller is not built yet: no chase of the groom starts"},
-       {"FitFat level: the kiss ending is not built yet: no kiss scene ends the level"},
+       {},
        {"FitFat level: the fit/fat controller is not built yet: a revive cannot catch the groom"}, true, true, false,
        R"({"kind":"FitFat","built":false,"FatLevel":0.0})"},
       {"Cake", "simple", "Cake", 0, {"Cake level: the cake is not built yet: no cake to set up",
@@ -91,7 +88,7 @@ TEST_F(LevelKindsInPlay, EachTypeSetsUpRunsFinishesAndRevivesItsOwnWay) {
        {"Car level: the verdict ending is not built yet: a revive cannot force the verdict"}, true, true, false,
        R"({"kind":"Car","built":false})"},
       {"GroomMakeover", "KissOnly", "Bride", 30, {}, {},
-       {"GroomMakeover level: the kiss ending is not built yet: no kiss with the groom ends the level"}, {}, true, true,
+       {"GroomMakeover level: the groom's outfit is not built yet: no dressed groom meets her at the end"}, {}, true, true,
        false, R"({"kind":"GroomMakeover","built":false})"},
       {"Bestie", "BestieEnding", "Bestie", 30, {"Bestie level: the best friend is not built yet: nobody to dress and set up"},
        {"Bestie level: the best friend is not built yet: nobody starts running"},
@@ -100,7 +97,7 @@ TEST_F(LevelKindsInPlay, EachTypeSetsUpRunsFinishesAndRevivesItsOwnWay) {
        {"Bestie level: the best-friend ending is not built yet: a revive cannot give the good finish"}, true, true, false,
        R"({"kind":"Bestie","built":false})"},
       {"Env_Decore", "KissOnly", "Bride", 30, {"Env_Decore level: the decor is not built yet: no decor to set up"}, {},
-       {"Env_Decore level: the kiss ending is not built yet: no kiss scene ends the level"}, {}, true, true, false,
+       {}, {}, true, true, false,
        R"({"kind":"Env_Decore","built":false})"},
   };
   for (const Case& c : cases) {

@@ -111,6 +111,7 @@ struct WindowState {
   int width = 0;
   int height = 0;
   bool inspector = false;
+  bool animatorStates = false;
   bool quit = false;
 };
 
@@ -177,7 +178,8 @@ class MouseFinger {
   bool down_ = false;
 };
 
-// Every waiting window event: closing and Esc quit, F1 opens or closes the inspector, a resize
+// Every waiting window event: closing and Esc quit, F1 opens or closes the inspector, F2 shows or
+// hides the animator state over each character, a resize
 // gives the game the new screen size, the mouse goes to the finger (unless the inspector takes it).
 void handleEvents(Window& window, WindowState& state, MouseFinger& finger, EventSystem& events) {
   SDL_Event event;
@@ -188,6 +190,7 @@ void handleEvents(Window& window, WindowState& state, MouseFinger& finger, Event
       case SDL_QUIT: state.quit = true; break;
       case SDL_KEYDOWN:
         if (event.key.keysym.sym == SDLK_F1) state.inspector = !state.inspector;
+        if (event.key.keysym.sym == SDLK_F2) state.animatorStates = !state.animatorStates;
         if (event.key.keysym.sym == SDLK_ESCAPE) state.quit = true;
         break;
       case SDL_WINDOWEVENT:
@@ -274,6 +277,7 @@ void draw(front_end::SceneRenderer& renderer, front_end::ScreenPainter& painter,
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
+  painter.ShowAnimatorStates(state.animatorStates);
   painter.Paint(world, width, height, shake, feedback.toast(), realTime);
   if (AdNetworkSdk* ad = showingNetwork()) {
     const char* name =

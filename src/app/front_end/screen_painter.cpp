@@ -74,7 +74,7 @@ float pixelsPerUnit(const Camera& camera, float depth, int height) {
 void ScreenPainter::Paint(World& world, int width, int height, Vec2 shake, const Toast& toast, double now) {
   paintParticles(world, height, shake);
   paintWorldLabels(world, height, shake);
-  paintAnimatorStates(world, height, shake);
+  if (animatorStates_) paintAnimatorStates(world, height, shake);
   paintScreens(world, height, shake);
   paintToast(toast, width, height, now);
 }

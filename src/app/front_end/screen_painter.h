@@ -1,6 +1,7 @@
 #pragma once
 // Paints what lies over the 3D scene with Dear ImGui's draw lists: world labels turned to the
-// camera, particle bursts, the animator state over each character, the screens of the UI model at
+// camera, particle bursts, the animator state over each character (a debug aid, off unless asked
+// for), the screens of the UI model at
 // their rectangles (images with their colour and fill, texts, buttons), the overlay labels and the
 // latest toast fading out. Screen points of the game (origin bottom-left) map to window pixels
 // (origin top-left) of a window the size of the game's screen.
@@ -47,6 +48,9 @@ class ScreenPainter {
   // Between ImGui::NewFrame and ImGui::Render. `now` is real time in seconds.
   void Paint(platform::World& world, int width, int height, platform::Vec2 shakePixels, const Toast& toast,
              double now);
+  // Whether the animator state is written over each character.
+  void ShowAnimatorStates(bool shown) { animatorStates_ = shown; }
+  bool animatorStates() const { return animatorStates_; }
   // Over everything, while a network shows a full-screen ad.
   void PaintAd(const AdOverlay& ad, int width, int height);
 
@@ -58,6 +62,7 @@ class ScreenPainter {
   void paintToast(const Toast& toast, int width, int height, double now);
 
   ImFont* font_;
+  bool animatorStates_ = false;
   struct Burst {
     int playCount = -1;
     double startedAt = 0;  // game time

@@ -1,6 +1,7 @@
 // Decor levels: the bride runs while the gates furnish the wedding venue, and the kiss ending
 // closes the level. The decor is not built yet.
 
+#include "endings/kiss_ending.h"
 #include "runner/level_kind.h"
 #include "runner/player_movement.h"
 
@@ -15,7 +16,7 @@ void setUp(PlayerMovement&, const LevelProperties*) {
 
 bool finishLine(PlayerMovement& player, const LevelProperties*) {
   player.TempStop = true;
-  notBuilt(LevelType::Env_Decore, "the kiss ending is not built yet: no kiss scene ends the level");
+  if (KissEnding* ending = SceneKissEnding()) ending->StartEnding(false);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // Groom levels: the bride runs with the groom's makeover pieces beside the track, in a closer fog,
 // and the kiss ending with the groom closes the level. The groom's outfit is not built yet.
 
+#include "endings/kiss_ending.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/scene/render_settings.h"
@@ -22,7 +23,8 @@ void setUp(PlayerMovement& player, const LevelProperties*) {
 
 bool finishLine(PlayerMovement& player, const LevelProperties*) {
   player.TempStop = true;
-  notBuilt(LevelType::GroomMakeover, "the kiss ending is not built yet: no kiss with the groom ends the level");
+  notBuilt(LevelType::GroomMakeover, "the groom's outfit is not built yet: no dressed groom meets her at the end");
+  if (KissEnding* ending = SceneKissEnding()) ending->StartEnding(true);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // Dress-up levels: the bride runs with her beauty bar, her friends' squad behind her, and either
 // finishes on the track's own stairs or money slide or is handed to the kiss ending.
 
+#include "endings/kiss_ending.h"
 #include "platform/content/record_json.h"
 #include "platform/core/game_object.h"
 #include "runner/dress_up/update_dress.h"
@@ -30,7 +31,7 @@ bool finishLine(PlayerMovement& player, const LevelProperties* level) {
   player.TempStop = true;
   if (kissOnly(level)) {
     if (player.PlayerRef && player.PlayerRef->HeartBar) player.PlayerRef->HeartBar->SetActive(false);
-    notBuilt(LevelType::DressUp, "the kiss ending is not built yet: no kiss scene ends the level");
+    if (KissEnding* ending = SceneKissEnding()) ending->StartEnding(false);
   }
   return true;
 }
@@ -40,7 +41,7 @@ LevelEnding handsOverTo(const LevelProperties* level) {
 }
 
 void revive(PlayerMovement&) {
-  notBuilt(LevelType::DressUp, "the kiss ending is not built yet: a revive cannot choose the kiss");
+  if (KissEnding* ending = SceneKissEnding()) ending->EndingByChoice("Kiss");
 }
 
 // Her beauty comes first: a tenth of the bar is worth more than any cash a gate can give. Cash and

@@ -2,6 +2,7 @@
 // and the kiss ending closes the level. The fit/fat controller that shapes her body and runs the
 // chase of the groom is not built yet.
 
+#include "endings/kiss_ending.h"
 #include "platform/content/record_json.h"
 #include "platform/scene/animator.h"
 #include "runner/level_kind.h"
@@ -30,7 +31,7 @@ void steadySpeed(PlayerMovement& player) {
 
 bool finishLine(PlayerMovement& player, const LevelProperties*) {
   player.TempStop = true;
-  notBuilt(LevelType::FitFat, "the kiss ending is not built yet: no kiss scene ends the level");
+  if (KissEnding* ending = SceneKissEnding()) ending->StartEnding(false);
   return true;
 }
 

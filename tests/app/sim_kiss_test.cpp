@@ -33,13 +33,21 @@ struct SimKiss : SimRun {
 
 const char* const kKissLevels[] = {"5.1", "5.2", "5.3"};
 
-// Without dress pickups her beauty score stays 0: the groom turns her away, and the fail screen's
-// revive makes them kiss and completes the level, which goes on to the next sub-level.
-TEST_F(SimKiss, EachKissLevelIsRejectedAndARevivedRejectionCompletes) {
+// The smart bot dresses her well and wins each kiss level through the choice; the worst bot comes
+// to the groom in every bad item and he turns her away, and the fail screen's revive makes them kiss
+// and completes the level, which goes on to the next sub-level.
+TEST_F(SimKiss, EachKissLevelIsWonThroughAChoiceOrRejectedAndARevivedRejectionCompletes) {
   for (const char* level : kKissLevels) {
     SCOPED_TRACE(level);
     std::filesystem::remove_all(save);
-    json rejected = json::parse(reportOf({"--level", level, "--bot", "smart", "--until", "fail", "--seconds", "60"}));
+    json won = json::parse(reportOf({"--level", level, "--bot", "smart", "--until", "complete", "--seconds", "60"}));
+    ASSERT_EQ(won["outcome"], "complete");
+    EXPECT_GT(won["player"]["collection"]["beautyScore"].get<double>(), 0.7);
+    EXPECT_EQ(won["kissEnding"]["verdict"], "accepted");
+    EXPECT_EQ(won["kissEnding"]["choice"], "Dance");
+
+    std::filesystem::remove_all(save);
+    json rejected = json::parse(reportOf({"--level", level, "--bot", "worst", "--until", "fail", "--seconds", "60"}));
     ASSERT_EQ(rejected["outcome"], "fail");
     EXPECT_EQ(rejected["level"]["ending"], "KissOnly");
     EXPECT_EQ(rejected["failTexts"], json::array({"Kiss Anyway", "TAKE REVENGE"}));
@@ -52,7 +60,7 @@ TEST_F(SimKiss, EachKissLevelIsRejectedAndARevivedRejectionCompletes) {
     std::filesystem::remove_all(save);
     const auto script = file("revive.json", R"([{"t": )" + std::to_string(failedAt + 1) +
                                                 R"(, "press": "Canvas/LevelFail/Revive"}])");
-    json revived = json::parse(reportOf({"--level", level, "--bot", "smart", "--until", "complete", "--seconds", "90",
+    json revived = json::parse(reportOf({"--level", level, "--bot", "worst", "--until", "complete", "--seconds", "90",
                                          "--input", script.string()}));
     ASSERT_EQ(revived["outcome"], "complete");
     EXPECT_EQ(revived["level"]["path"], rejected["level"]["path"]);

@@ -15,19 +15,20 @@ if [ $# -gt 0 ]; then targets=("$@"); else
   for source in fuzz/*.cpp; do targets+=("$(basename "$source" .cpp)"); done
 fi
 mkdir -p "$build/crashes"
-before="$(ls "$build/crashes" | wc -l)"
+found=0
 for target in "${targets[@]}"; do
   mkdir -p "$build/corpus-$target"
+  before="$(find "$build/crashes" -name "$target-*" | wc -l)"
   echo "fuzzing $target for ${seconds}s"
   "$build/fuzz_$target" -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 -timeout=10 \
     -max_total_time="$seconds" -dict="fuzz/$target.dict" -artifact_prefix="$build/crashes/$target-" \
     "$build/corpus-$target" "fuzz/corpus/$target" >"$build/$target.log" 2>&1 || true
   grep -E '^#[0-9]+: .*exec/s' "$build/$target.log" | tail -1 || true
+  new=$(($(find "$build/crashes" -name "$target-*" | wc -l) - before))
+  if [ "$new" -gt 0 ]; then
+    echo "$target: $new new crash input(s), the latest: $(ls -t "$build/crashes/$target-"* | head -1)"
+    found=1
+  fi
 done
-after="$(ls "$build/crashes" | wc -l)"
-if [ "$after" -gt "$before" ]; then
-  echo "$((after - before)) new crash input(s) in $build/crashes:"
-  ls -t "$build/crashes" | head -n "$((after - before))"
-  exit 1
-fi
-echo "no new crash"
+[ "$found" -eq 0 ] && echo "no new crash"
+exit "$found"

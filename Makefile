@@ -1,10 +1,12 @@
 # make test : install what is missing, build, run every test
 # make play : install what is missing, build, play the game in a window (headless with the bot without a display)
+# make fuzz : build the fuzz preset and run each fuzz target for FUZZ_SECONDS (crashes in build/fuzz/crashes)
 PRESET ?= default
 JOBS ?= $(shell nproc)
 WERROR ?= $(if $(AISLE_WERROR),ON,OFF)
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build test play bench clean
+.PHONY: all deps configure build test play bench fuzz clean
 
 all: build
 
@@ -25,6 +27,11 @@ play: build
 
 bench: build
 	build/$(PRESET)/aisle_bench --benchmark_out=build/$(PRESET)/bench.json --benchmark_out_format=json
+
+fuzz: deps
+	cmake --preset fuzz -DAISLE_WERROR=$(WERROR)
+	cmake --build --preset fuzz -j $(JOBS)
+	scripts/fuzz.sh $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

@@ -138,7 +138,10 @@ void CashController::Update() {
   if (totalCash < 0) totalCash = 0;
   t += 3 * Time::deltaTime();
   const float shown = static_cast<float>(tempCash) + static_cast<float>(totalCash - tempCash) * std::min(t, 1.0f);
-  showAmount(static_cast<int>(std::nearbyint(shown)));
+  // A float holds a large pile only roughly (INT_MAX reads as 2^31): the amount shown is kept
+  // between the two amounts, where an int holds it.
+  const double low = std::min(tempCash, totalCash), high = std::max(tempCash, totalCash);
+  showAmount(static_cast<int>(std::clamp(static_cast<double>(std::nearbyint(shown)), low, high)));
   if (t >= 1) {
     tempCash = totalCash;
     showAmount(tempCash);

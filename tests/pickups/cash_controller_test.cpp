@@ -136,6 +136,21 @@ TEST_F(CashPile, TheCounterCountsToTheAmountInAThirdOfASecond) {
   seconds(0.5);
   EXPECT_EQ(cash().totalCash, 0);
   EXPECT_EQ(cash().cashTxt->text, "$0");
+
+  // At the largest pile a float holds the amounts only roughly; what the counter shows on the way
+  // still lies between the two amounts.
+  for (const int target : {INT_MAX - 1, INT_MAX / 2}) {
+    SCOPED_TRACE(target);
+    cash().Reset(INT_MAX);
+    cash().totalCash = target;
+    for (int frame = 0; frame < 18; ++frame) {
+      frames(1);
+      const long long shown = std::stoll(cash().cashTxt->text.substr(1));
+      EXPECT_GE(shown, target);
+      EXPECT_LE(shown, INT_MAX);
+    }
+    EXPECT_EQ(cash().cashTxt->text, "$" + std::to_string(target));
+  }
 }
 
 TEST_F(CashPile, TheCounterShowsOnlyDuringTheRun) {

@@ -85,7 +85,10 @@ struct SequenceWait {
   uint64_t frame = 0;          // the frame in which the wait began
 };
 
+// The waits have constructors so that Wait(s) compiles everywhere: parenthesised aggregate
+// initialisation is C++20 that not every compiler takes yet.
 struct WaitForSeconds {
+  explicit WaitForSeconds(double s) : seconds(s) {}
   double seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Sequence::Handle h) const;
@@ -93,6 +96,7 @@ struct WaitForSeconds {
 };
 
 struct WaitForSecondsRealtime {
+  explicit WaitForSecondsRealtime(double s) : seconds(s) {}
   double seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Sequence::Handle h) const;

@@ -785,9 +785,13 @@ std::pair<std::vector<Vec3>, Journal> playScatteredNotes(uint64_t seed, Journal&
   for (int i = 0; i < 4; ++i) makeGate(w, "Gate" + std::to_string(i), 3.0f + 4.0f * static_cast<float>(i));
   makeBride(w);
   std::vector<Rigidbody*> notes;
+  // Each draw is a statement of its own: the order in which a call's arguments are worked out is
+  // left to the compiler, and the scene must be the same with every compiler.
   for (int i = 0; i < 30; ++i) {
-    GameObject* note = make(w, "Note" + std::to_string(i),
-                            Vec3(Random::Range(-1.5f, 1.5f), Random::Range(0.5f, 3.0f), Random::Range(0.0f, 18.0f)));
+    const float z = Random::Range(0.0f, 18.0f);
+    const float y = Random::Range(0.5f, 3.0f);
+    const float x = Random::Range(-1.5f, 1.5f);
+    GameObject* note = make(w, "Note" + std::to_string(i), Vec3(x, y, z));
     note->transform()->setEulerAngles(Vec3(0, Random::Range(0.0f, 90.0f), 0));
     notes.push_back(addBody(note, false));
     addBox(note, Vec3(0.4f, 0.1f, 0.2f), true);
@@ -795,8 +799,11 @@ std::pair<std::vector<Vec3>, Journal> playScatteredNotes(uint64_t seed, Journal&
   }
   FrameLoop loop(w, 1.0 / 60);
   for (int round = 0; round < 3; ++round) {
-    for (Rigidbody* note : notes)
-      note->AddForce(Vec3(Random::Range(-1.0f, 1.0f), Random::Range(2.0f, 5.0f), 0), ForceMode::Impulse);
+    for (Rigidbody* note : notes) {
+      const float up = Random::Range(2.0f, 5.0f);
+      const float side = Random::Range(-1.0f, 1.0f);
+      note->AddForce(Vec3(side, up, 0), ForceMode::Impulse);
+    }
     loop.seconds(1);
   }
   std::vector<Vec3> positions;

@@ -1,12 +1,65 @@
 #include "platform/core/sequence.h"
 
 #include <algorithm>
+#include <cassert>
 #include <exception>
+#include <thread>
 
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 
 namespace platform {
+
+namespace {
+
+// Frames are kept in classes of whole grains: a frame of n bytes takes a block of n rounded up to
+// the grain, and the free blocks of each class form a list threaded through the blocks themselves.
+constexpr std::size_t kFrameGrain = 64;
+
+struct FreeFrame {
+  FreeFrame* next;
+};
+
+struct FramePool {
+  std::vector<FreeFrame*> free;  // by class: blocks of (class + 1) grains
+  size_t reserved = 0;
+  std::thread::id thread = std::this_thread::get_id();
+};
+
+// Never destroyed: frames of sequences still alive at exit go back to it after static destructors ran.
+FramePool& framePool() {
+  static FramePool* pool = new FramePool;
+  assert(pool->thread == std::this_thread::get_id() && "sequences run on the main thread only");
+  return *pool;
+}
+
+std::size_t frameClass(std::size_t size) { return size == 0 ? 0 : (size - 1) / kFrameGrain; }
+
+}  // namespace
+
+void* Sequence::promise_type::operator new(std::size_t size) {
+  FramePool& pool = framePool();
+  std::size_t c = frameClass(size);
+  if (c < pool.free.size() && pool.free[c]) {
+    FreeFrame* block = pool.free[c];
+    pool.free[c] = block->next;
+    return block;
+  }
+  if (c >= pool.free.size()) pool.free.resize(c + 1, nullptr);  // so that giving it back never allocates
+  void* block = ::operator new((c + 1) * kFrameGrain);
+  ++pool.reserved;
+  return block;
+}
+
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  FramePool& pool = framePool();
+  std::size_t c = frameClass(size);
+  auto* block = static_cast<FreeFrame*>(frame);
+  block->next = pool.free[c];
+  pool.free[c] = block;
+}
+
+size_t SequenceFrames::reserved() { return framePool().reserved; }
 
 std::coroutine_handle<> Sequence::FinalAwaiter::await_suspend(Handle finished) noexcept {
   promise_type& promise = finished.promise();
@@ -96,7 +149,13 @@ void SequenceScheduler::clear() {
 
 SequenceHandle SequenceScheduler::start(Component* owner, std::string name, Sequence sequence, bool isInvoke) {
   if (!sequence.valid()) return {};
-  auto task = std::make_unique<SequenceTask>();
+  std::unique_ptr<SequenceTask> task;
+  if (spare_.empty()) {
+    task = std::make_unique<SequenceTask>();
+  } else {
+    task = std::move(spare_.back());
+    spare_.pop_back();
+  }
   task->id = nextId_++;
   task->owner = owner;
   task->name = std::move(name);
@@ -105,6 +164,9 @@ SequenceHandle SequenceScheduler::start(Component* owner, std::string name, Sequ
   task->root = sequence.release();
   task->root.promise().task = task.get();
   task->current = task->root;
+  task->wait = SequenceWait{};
+  task->running = false;
+  task->stopped = false;
   SequenceTask& started = *task;
   tasks_.push_back(std::move(task));
   SequenceHandle handle{started.id};
@@ -133,7 +195,18 @@ void SequenceScheduler::collect() {
       task->root = {};
     }
   }
-  std::erase_if(tasks_, dead);
+  size_t kept = 0;
+  for (size_t i = 0; i < tasks_.size(); ++i) {
+    if (dead(tasks_[i])) {
+      tasks_[i]->wait = SequenceWait{};  // lets go of what a wait-until holds
+      spare_.push_back(std::move(tasks_[i]));
+    } else if (kept != i) {
+      tasks_[kept++] = std::move(tasks_[i]);
+    } else {
+      ++kept;
+    }
+  }
+  tasks_.resize(kept);
 }
 
 void SequenceScheduler::stop(SequenceHandle handle) {

@@ -15,8 +15,11 @@
 // it to its end as part of this one. A sequence stops when its owner is disabled, deactivated or
 // destroyed. Write sequences as member functions or free functions taking their inputs by value; a
 // capturing lambda dies before its coroutine does.
+//
+// Sequences run on the main thread only. Their coroutine frames come from SequenceFrames.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,6 +46,9 @@ class Sequence {
   };
 
   struct promise_type {
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
+
     SequenceTask* task = nullptr;
     std::coroutine_handle<> continuation;
     Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
@@ -75,6 +81,14 @@ class Sequence {
  private:
   Handle handle_;
 };
+
+// The memory of coroutine frames: a frame that ends is kept, by size class, for the next sequence
+// of its class, so that once a run has seen its sequences, starting one takes nothing from the
+// heap. The kept frames are never given back. Main thread only, like the sequences themselves.
+namespace SequenceFrames {
+// How many frames were taken from the heap so far, in use or kept.
+size_t reserved();
+}  // namespace SequenceFrames
 
 // What a suspended sequence waits for.
 struct SequenceWait {
@@ -181,6 +195,7 @@ class SequenceScheduler {
 
   const Clock& clock_;
   std::vector<std::unique_ptr<SequenceTask>> tasks_;
+  std::vector<std::unique_ptr<SequenceTask>> spare_;  // tasks of ended sequences, reused by start
   uint64_t nextId_ = 1;
   int resumeDepth_ = 0;
 };

@@ -157,10 +157,14 @@ void UIRect::setSizeDelta(Vec2 s) {
 
 void UIRect::sync() const {
   if (GetComponent<Canvas>()) return;  // a canvas places itself
+  Frame frame = frameForChildrenOf(transform()->parent());
+  place(frame.size, frame.pivot);
+}
+
+void UIRect::place(Vec2 parentSize, Vec2 parentPivot) const {
   Transform* t = transform();
   Transform* parent = t->parent();
-  Frame frame = frameForChildrenOf(parent);
-  Vec2 anchorPoint = -frame.pivot * frame.size + frame.size * glm::mix(anchorMin_, anchorMax_, pivot_);
+  Vec2 anchorPoint = -parentPivot * parentSize + parentSize * glm::mix(anchorMin_, anchorMax_, pivot_);
   Vec3 local = t->localPosition();
   Vec2 xy(local.x, local.y);
   if (placed_) {
@@ -177,7 +181,7 @@ void UIRect::sync() const {
   placed_ = true;
   placedLocal_ = xy;
   placedOffset_ = anchorPoint;
-  placedParent_ = parent;
+  if (placedParent_.get() != parent) placedParent_ = parent;
 }
 
 Vec2 UIRect::anchoredPosition() const {
@@ -195,8 +199,7 @@ void UIRect::setAnchoredPosition(Vec2 p) {
 
 Vec2 UIRect::size() const {
   if (const Canvas* own = GetComponent<Canvas>()) return own->size();
-  Frame frame = frameForChildrenOf(transform()->parent());
-  return sizeDelta_ + frame.size * (anchorMax_ - anchorMin_);
+  return sizeIn(frameForChildrenOf(transform()->parent()).size);
 }
 
 void UIRect::setSize(Vec2 s) {
@@ -244,16 +247,46 @@ Vec2 LocalToScreenPoint(const Transform& t, Vec2 local) { return mappingOf(&t).a
 Vec2 ScreenToLocalPoint(const Transform& t, Vec2 screenPoint) { return mappingOf(&t).inverse(screenPoint); }
 
 void SyncAll(World& world) {
+  // An object still to lay out, with the rectangle its UI elements hang from.
+  struct Pending {
+    const GameObject* object;
+    Frame parent;
+  };
   // Kept between frames: the layout runs every frame and should not allocate.
   static thread_local std::vector<Canvas*> canvases;
-  static thread_local std::vector<UIRect*> rects;
+  static thread_local std::vector<Pending> pending;
   world.FindObjectsOfType(canvases);
   for (Canvas* canvas : canvases) {
     if (!canvas->isActiveAndEnabled()) continue;
     canvas->applyToTransform();
-    // Parents come before their children, so each element sees its parent already placed.
-    canvas->gameObject()->GetComponentsInChildren(rects, true);
-    for (UIRect* rect : rects) rect->sync();
+    // Down the canvas, inactive objects included, parents before children: each object's
+    // rectangle is worked out once, from its parent's, and handed to its children.
+    pending.push_back({canvas->gameObject(), {}});
+    while (!pending.empty()) {
+      Pending next = pending.back();
+      pending.pop_back();
+      const Canvas* ownCanvas = next.object->GetComponent<Canvas>();
+      const UIRect* ownRect = nullptr;
+      if (!ownCanvas) {  // a canvas places itself
+        for (const auto& c : next.object->components()) {
+          if (!c->alive()) continue;
+          if (const UIRect* rect = c->as<UIRect>()) {
+            rect->place(next.parent.size, next.parent.pivot);
+            if (!ownRect) ownRect = rect;
+          }
+        }
+      }
+      Frame own;
+      if (ownCanvas) {
+        own = {ownCanvas->size(), {0.5f, 0.5f}};
+      } else if (ownRect) {
+        own = {ownRect->sizeIn(next.parent.size), ownRect->pivot()};
+      }
+      const std::vector<Transform*>& children = next.object->transform()->children();
+      for (auto child = children.rbegin(); child != children.rend(); ++child) {
+        pending.push_back({(*child)->gameObject(), own});
+      }
+    }
   }
 }
 

@@ -37,6 +37,11 @@
 
 namespace platform {
 
+class World;
+namespace UILayout {
+void SyncAll(World& world);
+}
+
 // An axis-aligned rectangle: x, y is the bottom-left corner.
 struct Rect2D {
   float x = 0;
@@ -132,6 +137,13 @@ class UIRect : public Component {
   void sync() const;
 
  private:
+  friend void UILayout::SyncAll(World& world);
+  // The size in a parent rectangle of the given size.
+  Vec2 sizeIn(Vec2 parentSize) const { return sizeDelta_ + parentSize * (anchorMax_ - anchorMin_); }
+  // sync() in a parent rectangle of the given size whose children hang from `parentPivot` (a
+  // fraction of the size). Not for an element that is a canvas itself.
+  void place(Vec2 parentSize, Vec2 parentPivot) const;
+
   Vec2 anchorMin_{0.5f, 0.5f};
   Vec2 anchorMax_{0.5f, 0.5f};
   Vec2 pivot_{0.5f, 0.5f};

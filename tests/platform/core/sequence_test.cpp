@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,14 @@ class Runner : public Component {
       note(label);
       co_await NextFrame{};
     }
+  }
+
+  // A sequence whose frame is many times larger than the others.
+  Sequence countsAHeap(int size) {
+    std::array<int, 2048> heap{};
+    for (int i = 0; i < size; ++i) heap[static_cast<size_t>(i)] = i;
+    co_await NextFrame{};
+    note("heap " + std::to_string(std::accumulate(heap.begin(), heap.end(), 0)));
   }
 
   Sequence deactivatesItself() {
@@ -122,6 +132,37 @@ TEST_F(SequenceTest, StoppedByHandleNameAndAll) {
   runner->StopAllSequences();
   loop.frames(1);
   EXPECT_TRUE(take().empty());
+}
+
+TEST_F(SequenceTest, EndedSequencesLeaveTheirFramesToTheNextOnes) {
+  // Each round runs nested sequences beside a large one and a stopped one, two of each at once.
+  auto round = [&] {
+    for (int i = 0; i < 2; ++i) {
+      runner->StartSequence(runner->outer());
+      runner->StartSequence(runner->countsAHeap(4));
+      runner->StartSequence("ticking", runner->ticking("t"));
+    }
+    loop.frames(1);
+    runner->StopSequence("ticking");
+    loop.frames(2);
+    EXPECT_EQ(world.sequences().count(), 0u);
+  };
+  round();
+  const Lines firstRound = take();
+  EXPECT_EQ(firstRound, (Lines{"0:a in", "0:t", "0:a in", "0:t", "1:a out", "1:b in", "1:heap 6", "1:t", "1:a out",
+                               "1:b in", "1:heap 6", "1:t", "2:b out", "2:outer done", "2:b out", "2:outer done"}));
+  const size_t warmedUp = SequenceFrames::reserved();
+  for (int i = 1; i <= 3; ++i) {
+    SCOPED_TRACE("round " + std::to_string(i + 1));
+    round();
+    Lines shifted;  // the first round's journal, 3 frames later per round
+    for (const std::string& line : firstRound) {
+      size_t colon = line.find(':');
+      shifted.push_back(std::to_string(std::stoi(line.substr(0, colon)) + 3 * i) + line.substr(colon));
+    }
+    EXPECT_EQ(take(), shifted);
+    EXPECT_EQ(SequenceFrames::reserved(), warmedUp);
+  }
 }
 
 TEST(SequenceOwner, StopsWhenTheOwnerIsDisabledDeactivatedOrDestroyed) {

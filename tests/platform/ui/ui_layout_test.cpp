@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/content/content.h"
+#include "platform/core/game_object.h"
+#include "platform/core/screen.h"
+#include "platform/core/world.h"
+#include "platform/ui/ui_rect.h"
+
+namespace platform {
+namespace {
+
+// A centred 300 × 300 panel, an inner frame stretched over it 10 units in from each edge, and a
+// 10 × 10 dot pinned to the inner frame's top-right corner, on a 1080 × 1920 screen: the dot's
+// pivot sits at (540 + 150 - 10, 960 + 150 - 10).
+constexpr const char* kNested = R"({"objects": [
+  {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1080, 1920]}],
+   "children": [
+     {"name": "Panel", "components": [{"type": "UIRect", "sizeDelta": [300, 300]}],
+      "children": [
+        {"name": "Inner", "components": [{"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1],
+           "sizeDelta": [-20, -20]}],
+         "children": [
+           {"name": "Dot", "components": [{"type": "UIRect", "anchorMin": [1, 1], "anchorMax": [1, 1],
+              "pivot": [1, 1], "sizeDelta": [10, 10]}]}]}]}]}
+]})";
+
+struct LayoutWorld {
+  World world;
+  FrameLoop loop{world};
+  LayoutWorld() {
+    Screen::setSize(1080, 1920);
+    EXPECT_FALSE(Content::LoadSceneText(world, kNested, "nested.json"));
+    loop.frames(1);
+  }
+  ~LayoutWorld() { Screen::setSize(1080, 1920); }
+  UIRect* rect(const char* path) { return world.Find(path)->GetComponent<UIRect>(); }
+};
+
+// The layout at the start of a frame brings the Transforms up to date: code that reads a UI
+// element's world position (its screen point under a root canvas) without asking its UIRect sees
+// every change made before the frame.
+TEST(UILayoutTest, TransformsFollowEveryChangeAfterAFrame) {
+  struct Case {
+    const char* change;
+    std::function<void(LayoutWorld&)> apply;
+    Vec2 dot;  // where the dot's Transform is after the frame
+  };
+  const Case cases[] = {
+      {"nothing", [](LayoutWorld&) {}, {680, 1100}},
+      {"the dot's anchors", [](LayoutWorld& w) { w.rect("Canvas/Panel/Inner/Dot")->setAnchors({0, 0}, {0, 0}); },
+       {400, 820}},
+      {"the parent's pivot", [](LayoutWorld& w) { w.rect("Canvas/Panel/Inner")->setPivot({0, 0}); }, {670, 1090}},
+      {"the parent's size", [](LayoutWorld& w) { w.rect("Canvas/Panel/Inner")->setSizeDelta({-100, -20}); },
+       {640, 1100}},
+      {"the size two levels up", [](LayoutWorld& w) { w.rect("Canvas/Panel")->setSizeDelta({500, 300}); },
+       {780, 1100}},
+      {"the dot's anchored position", [](LayoutWorld& w) { w.rect("Canvas/Panel/Inner/Dot")->setAnchoredPosition({-5, -5}); },
+       {675, 1095}},
+      {"the dot's Transform moved, then the panel widened a frame later",
+       [](LayoutWorld& w) {
+         Transform* dot = w.world.Find("Canvas/Panel/Inner/Dot")->transform();
+         dot->setLocalPosition(dot->localPosition() + Vec3(-5, -5, 0));
+         w.loop.frames(1);
+         w.rect("Canvas/Panel")->setSizeDelta({500, 300});
+       },
+       {775, 1095}},
+      {"a new parent",
+       [](LayoutWorld& w) {
+         w.world.Find("Canvas/Panel/Inner/Dot")->transform()->SetParent(w.world.Find("Canvas/Panel")->transform(), false);
+       },
+       {690, 1110}},
+      {"the screen size", [](LayoutWorld&) { Screen::setSize(1080, 2400); }, {680, 1340}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    LayoutWorld w;
+    Transform* dot = w.world.Find("Canvas/Panel/Inner/Dot")->transform();
+    c.apply(w);
+    w.loop.frames(1);
+    Vec3 position = dot->position();
+    EXPECT_NEAR(position.x, c.dot.x, 1e-3f);
+    EXPECT_NEAR(position.y, c.dot.y, 1e-3f);
+  }
+}
+
+}  // namespace
+}  // namespace platform

@@ -119,10 +119,6 @@ json kissEndingJson(const game::GameManager* manager) {
   return {{"state", ending.state()}, {"verdict", textOrNull(ending.verdict())}, {"choice", textOrNull(ending.choice())}};
 }
 
-bool endingRuns(const game::GameManager* manager) {
-  return manager->Ending4 && manager->Ending4->gameObject()->activeSelf() && manager->Ending4->state() != "idle";
-}
-
 json levelStateJson(const game::GameManager* manager) {
   json state = {{"player", playerJson(manager)}, {"screens", screensJson(manager)}, {"failTexts", failTextsJson(manager)}};
   if (json kiss = kissEndingJson(manager); !kiss.is_null()) state["kissEnding"] = kiss;
@@ -151,6 +147,14 @@ json adsJson(World& world) {
 }  // namespace
 
 void RunRecorder::Observe(GameSession& session) {
+  if (listeningTo_ != &session) {
+    // A level may end in the frame its scene is replaced (an ending completes it and reloads the
+    // scene): its last state is kept as the scene goes, for the report.
+    listeningTo_ = &session;
+    session.scenes().OnSceneUnloading([this] {
+      if (manager_) lastLevelState_ = levelStateJson(manager_.get()).dump();
+    });
+  }
   // The results reported since the last frame belong to the level observed so far; only the
   // records new since the last look are read.
   bool result = false;
@@ -176,9 +180,6 @@ void RunRecorder::Observe(GameSession& session) {
                             current ? game::LevelTypeName(current->_LevelType) : "",
                             current ? game::EndingName(current->Ending) : "", current ? current->Path : ""};
   }
-  // Once the kiss ending runs, its scene may be replaced in the frame the level completes: keep the
-  // level's last state for the report.
-  if (manager_ && endingRuns(manager_.get())) lastLevelState_ = levelStateJson(manager_.get()).dump();
 }
 
 std::string RunRecorder::ReportText(GameSession& session) const {

@@ -43,6 +43,7 @@ class RunRecorder {
   size_t eventsSeen_ = 0;
   // The level's state as of its last frame: player, screens, fail texts and kiss ending.
   std::string lastLevelState_;
+  const GameSession* listeningTo_ = nullptr;
 };
 
 }  // namespace app

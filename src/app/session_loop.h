@@ -86,8 +86,8 @@ class SessionLoop {
   std::unique_ptr<Bot> bot_;
   std::vector<CatalogueEntry> catalogue_;
   std::unique_ptr<platform::SaveDirectoryLock> lock_;  // outlives the session
+  RunRecorder recorder_;  // outlives the session, which calls it as a scene goes
   std::unique_ptr<GameSession> session_;
-  RunRecorder recorder_;
 };
 
 }  // namespace app

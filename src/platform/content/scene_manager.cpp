@@ -58,7 +58,10 @@ bool SceneManager::activate(int index) {
   const std::string& name = buildList_[static_cast<size_t>(index)];
   int previous = world_.activeScene();
   world_.setActiveScene(nextSceneHandle_++);
-  auto error = Content::LoadScene(world_, "scenes/" + name + ".json", [&] { world_.DestroyScene(previous); });
+  auto error = Content::LoadScene(world_, "scenes/" + name + ".json", [&] {
+    for (auto& listener : std::vector(unloadListeners_)) listener();
+    world_.DestroyScene(previous);
+  });
   if (error) {
     world_.setActiveScene(previous);
     return false;

@@ -44,6 +44,9 @@ class SceneManager : public WorldSystem {
   const std::vector<std::string>& loads() const { return loads_; }
   // Called after each scene load, with the new scene's index.
   void OnSceneLoaded(std::function<void(int)> listener) { listeners_.push_back(std::move(listener)); }
+  // Called when a loaded scene is about to replace the active one, while the old scene's objects
+  // still stand.
+  void OnSceneUnloading(std::function<void()> listener) { unloadListeners_.push_back(std::move(listener)); }
 
   void onUpdate() override;
   void onEndOfFrame() override;
@@ -58,6 +61,7 @@ class SceneManager : public WorldSystem {
   std::vector<std::shared_ptr<SceneLoad>> asyncLoads_;
   std::vector<std::string> loads_;
   std::vector<std::function<void(int)>> listeners_;
+  std::vector<std::function<void()>> unloadListeners_;
   int nextSceneHandle_ = 1;
 };
 

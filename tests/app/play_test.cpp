@@ -56,6 +56,20 @@ std::pair<std::string, int> run(const std::string& command) {
   return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
+// Runs the game under a virtual display and gives the game's own exit status: xvfb-run's own can
+// differ when it fails to clean up after a run beside other runs.
+std::pair<std::string, int> runInVirtualDisplay(const std::string& arguments) {
+  // The GL driver and D-Bus that SDL loads keep allocations to the end of the program; under the
+  // leak checker of a sanitised build they would count against the game.
+  auto [output, status] = run("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" xvfb-run -a -s '-screen 0 "
+                              "1280x1024x24' sh -c '" + std::string(AISLE_BINARY) + " " + arguments +
+                              "; echo \"aisle exit status: $?\"'");
+  const std::string marker = "aisle exit status: ";
+  const size_t at = output.rfind(marker);
+  if (at == std::string::npos) return {output, status == 0 ? -1 : status};
+  return {output, std::atoi(output.c_str() + at + marker.size())};
+}
+
 struct Play : ::testing::Test {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("aisle-play-" + std::to_string(::getpid()));
   Play() { std::filesystem::create_directories(dir); }
@@ -134,13 +148,9 @@ TEST_F(Play, AScreenshotDuringTheRunShowsTheBrideAndTheTrackWhereTheCameraPutsTh
   ASSERT_EQ(run("command -v xvfb-run").second, 0)
       << "xvfb-run is not installed: scripts/install-deps.sh installs it (package xvfb)";
   const std::filesystem::path shot = dir / "run.png";
-  auto [output, status] =
-      // The GL driver and D-Bus that SDL loads keep allocations to the end of the program; under the
-      // leak checker of a sanitised build they would count against the game.
-      run("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" xvfb-run -a -s '-screen 0 1280x1024x24' " +
-          std::string(AISLE_BINARY) + " play --bot straight --size " +
-          std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --screenshot " + shot.string() +
-          " --at 3 --save-dir " + (dir / "window-save").string());
+  auto [output, status] = runInVirtualDisplay("play --bot straight --size " + std::to_string(kWidth) + "x" +
+                                               std::to_string(kHeight) + " --screenshot " + shot.string() +
+                                               " --at 3 --save-dir " + (dir / "window-save").string());
   ASSERT_EQ(status, 0) << output;
 
   int w = 0, h = 0, channels = 0;
@@ -176,9 +186,7 @@ TEST_F(Play, AScreenshotDuringTheRunShowsTheBrideAndTheTrackWhereTheCameraPutsTh
 TEST_F(Play, AScreenshotThatCannotBeWrittenFailsTheRun) {
   if (run("command -v xvfb-run").second != 0) GTEST_SKIP() << "xvfb-run is not installed";
   const std::filesystem::path shot = dir / "no-such-folder" / "x.png";
-  auto [output, status] =
-      run("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" xvfb-run -a -s '-screen 0 1280x1024x24' " +
-          std::string(AISLE_BINARY) + " play --screenshot " + shot.string() + " --save-dir " + (dir / "save").string());
+  auto [output, status] = runInVirtualDisplay("play --screenshot " + shot.string() + " --save-dir " + (dir / "save").string());
   EXPECT_EQ(status, 1) << output;
   EXPECT_NE(output.find("aisle play: cannot write " + shot.string()), std::string::npos) << output;
 }

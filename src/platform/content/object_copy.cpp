@@ -285,6 +285,7 @@ class TreeCopier {
 
   GameObject* build(const GameObject& original, Transform* parent) {
     GameObject* object = world_.CreateObject(original.name());
+    object->reserveComponents(original.components().size());
     if (parent) {
       object->transform()->SetParent(parent, false);
     } else {

@@ -178,7 +178,12 @@ void World::BeginConstruction(GameObject* root) {
   root->updateActiveInHierarchy();
 }
 
-void World::FinishConstruction(GameObject* root) { FinishConstruction(std::vector<GameObject*>{root}); }
+void World::FinishConstruction(GameObject* root) {
+  if (!root->alive()) return;
+  root->constructing_ = false;
+  root->updateActiveInHierarchy();
+  if (root->alive()) refreshTree(*root);
+}
 
 void World::FinishConstruction(const std::vector<GameObject*>& roots) {
   // Every root is finished before any wakes, so an Awake may switch on an object of a later root.

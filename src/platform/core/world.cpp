@@ -54,6 +54,8 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   created->scene_ = activeScene_;
   created->worldOrder_ = objectsMade_++;
   objects_.push_back(std::move(object));
+  // Room for the transform and the few components most objects hold, in one allocation.
+  created->reserveComponents(4);
   created->AddComponent<Transform>();
   if (parent) created->transform_->SetParent(parent, false);
   return created;

@@ -7,6 +7,7 @@
 // copy is what loading the original, written as a file, would give, without the text in between.
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <variant>
@@ -23,18 +24,39 @@ namespace platform {
 namespace {
 
 // The values of a run of fields, in the order Reflect visited them. Values, not addresses: a
-// Reflect may hand over a local (a value it computes, an enumeration as its number).
+// Reflect may hand over a local (a value it computes, an enumeration as its number). Texts, curves,
+// gradients and templates are kept in lists of their own, the entry holding the place in its list;
+// a tape is cleared and filled again copy after copy, so its texts keep their room.
 class FieldTape {
  public:
   enum class Kind { Bool, Int, Float, Text, Vec2, Vec3, Vec4, Quat, Color, Curve, Gradient, Template, Enum, Reference,
                     Record, List, Asset };
-  using Value = std::variant<bool, int, float, std::string, Vec2, Vec3, Vec4, Quat, Color, AnimationCurve, Gradient,
-                             Template, Object*, size_t>;
+  using Value = std::variant<bool, int, float, Vec2, Vec3, Vec4, Quat, Color, Object*, size_t>;
+
+  void clear() {
+    entries_.clear();
+    textsUsed_ = 0;
+    curves_.clear();
+    gradients_.clear();
+    templates_.clear();
+    next_ = 0;
+  }
 
   template <class T>
   void put(Kind kind, T value) {
-    entries_.push_back(Entry{kind, Value(std::in_place_type<T>, std::move(value))});
+    entries_.push_back(Entry{kind, Value(std::in_place_type<T>, value)});
   }
+  void putText(Kind kind, const std::string& text) {
+    if (textsUsed_ < texts_.size()) {
+      texts_[textsUsed_] = text;
+    } else {
+      texts_.push_back(text);
+    }
+    put(kind, textsUsed_++);
+  }
+  void put(const AnimationCurve& curve) { putIn(curves_, Kind::Curve, curve); }
+  void put(const Gradient& gradient) { putIn(gradients_, Kind::Gradient, gradient); }
+  void put(const Template& value) { putIn(templates_, Kind::Template, value); }
 
   // The next value, which must be of that kind; null when the fields do not line up.
   template <class T>
@@ -42,13 +64,34 @@ class FieldTape {
     if (next_ >= entries_.size() || entries_[next_].kind != kind) return nullptr;
     return std::get_if<T>(&entries_[next_++].value);
   }
+  const std::string* takeText(Kind kind) { return takeFrom(texts_, kind); }
+  AnimationCurve* takeCurve() { return takeFrom(curves_, Kind::Curve); }
+  Gradient* takeGradient() { return takeFrom(gradients_, Kind::Gradient); }
+  Template* takeTemplate() { return takeFrom(templates_, Kind::Template); }
 
  private:
   struct Entry {
     Kind kind;
     Value value;
   };
+
+  template <class T>
+  void putIn(std::vector<T>& values, Kind kind, const T& value) {
+    values.push_back(value);
+    put(kind, values.size() - 1);
+  }
+  template <class T>
+  T* takeFrom(std::vector<T>& values, Kind kind) {
+    const size_t* at = take<size_t>(kind);
+    return at ? &values[*at] : nullptr;
+  }
+
   std::vector<Entry> entries_;
+  std::vector<std::string> texts_;  // the first textsUsed_ are this copy's
+  size_t textsUsed_ = 0;
+  std::vector<AnimationCurve> curves_;
+  std::vector<Gradient> gradients_;
+  std::vector<Template> templates_;
   size_t next_ = 0;
 };
 
@@ -62,15 +105,15 @@ class FieldRecorder final : public FieldVisitor {
   void field(std::string_view, bool& v) override { tape_.put(Kind::Bool, v); }
   void field(std::string_view, int& v) override { tape_.put(Kind::Int, v); }
   void field(std::string_view, float& v) override { tape_.put(Kind::Float, v); }
-  void field(std::string_view, std::string& v) override { tape_.put(Kind::Text, v); }
+  void field(std::string_view, std::string& v) override { tape_.putText(Kind::Text, v); }
   void field(std::string_view, Vec2& v) override { tape_.put(Kind::Vec2, v); }
   void field(std::string_view, Vec3& v) override { tape_.put(Kind::Vec3, v); }
   void field(std::string_view, Vec4& v) override { tape_.put(Kind::Vec4, v); }
   void field(std::string_view, Quat& v) override { tape_.put(Kind::Quat, v); }
   void field(std::string_view, Color& v) override { tape_.put(Kind::Color, v); }
-  void field(std::string_view, AnimationCurve& v) override { tape_.put(Kind::Curve, v); }
-  void field(std::string_view, Gradient& v) override { tape_.put(Kind::Gradient, v); }
-  void field(std::string_view, Template& v) override { tape_.put(Kind::Template, v); }
+  void field(std::string_view, AnimationCurve& v) override { tape_.put(v); }
+  void field(std::string_view, Gradient& v) override { tape_.put(v); }
+  void field(std::string_view, Template& v) override { tape_.put(v); }
   void enumeration(std::string_view, int& v, std::span<const std::string_view>) override { tape_.put(Kind::Enum, v); }
   void reference(std::string_view, RefSlot& slot) override { tape_.put(Kind::Reference, slot.get()); }
   void record(std::string_view, RecordSlot& slot) override {
@@ -82,7 +125,7 @@ class FieldRecorder final : public FieldVisitor {
     for (size_t i = 0; i < slot.size(); ++i) slot.element(*this, i);
   }
   // A named asset is taken down by its name and bound again by it, as a file names it.
-  void asset(std::string_view, AssetSlot& slot) override { tape_.put(Kind::Asset, slot.name()); }
+  void asset(std::string_view, AssetSlot& slot) override { tape_.putText(Kind::Asset, slot.name()); }
 
  private:
   FieldTape& tape_;
@@ -97,6 +140,7 @@ struct CopyFailure {
 // original for look-up.
 class Counterparts {
  public:
+  void clear() { pairs_.clear(); }
   void add(const Object* original, Object* copy) { pairs_.emplace_back(original, copy); }
   void seal() { std::sort(pairs_.begin(), pairs_.end()); }
   // The copy of a target inside the copied tree; any other target as it is.
@@ -118,15 +162,15 @@ class FieldPlayer final : public FieldVisitor {
   void field(std::string_view name, bool& v) override { v = next<bool>(name, Kind::Bool); }
   void field(std::string_view name, int& v) override { v = next<int>(name, Kind::Int); }
   void field(std::string_view name, float& v) override { v = next<float>(name, Kind::Float); }
-  void field(std::string_view name, std::string& v) override { v = next<std::string>(name, Kind::Text); }
+  void field(std::string_view name, std::string& v) override { v = found(name, tape_.takeText(Kind::Text)); }
   void field(std::string_view name, Vec2& v) override { v = next<Vec2>(name, Kind::Vec2); }
   void field(std::string_view name, Vec3& v) override { v = next<Vec3>(name, Kind::Vec3); }
   void field(std::string_view name, Vec4& v) override { v = next<Vec4>(name, Kind::Vec4); }
   void field(std::string_view name, Quat& v) override { v = next<Quat>(name, Kind::Quat); }
   void field(std::string_view name, Color& v) override { v = next<Color>(name, Kind::Color); }
-  void field(std::string_view name, AnimationCurve& v) override { v = next<AnimationCurve>(name, Kind::Curve); }
-  void field(std::string_view name, Gradient& v) override { v = next<Gradient>(name, Kind::Gradient); }
-  void field(std::string_view name, Template& v) override { v = next<Template>(name, Kind::Template); }
+  void field(std::string_view name, AnimationCurve& v) override { v = found(name, tape_.takeCurve()); }
+  void field(std::string_view name, Gradient& v) override { v = found(name, tape_.takeGradient()); }
+  void field(std::string_view name, Template& v) override { v = found(name, tape_.takeTemplate()); }
   void enumeration(std::string_view name, int& v, std::span<const std::string_view>) override {
     v = next<int>(name, Kind::Enum);
   }
@@ -144,37 +188,58 @@ class FieldPlayer final : public FieldVisitor {
   }
   void asset(std::string_view name, AssetSlot& slot) override {
     std::string error;
-    if (!slot.bind(next<std::string>(name, Kind::Asset), error)) throw CopyFailure{std::string(name), error};
+    if (!slot.bind(found(name, tape_.takeText(Kind::Asset)), error)) throw CopyFailure{std::string(name), error};
   }
 
  private:
   template <class T>
   T next(std::string_view name, Kind kind) {
-    T* value = tape_.take<T>(kind);
+    return found(name, tape_.take<T>(kind));
+  }
+  template <class T>
+  static T& found(std::string_view name, T* value) {
     if (!value) throw CopyFailure{std::string(name), "the copy's fields do not line up with the original's"};
-    return std::move(*value);
+    return *value;
   }
 
   FieldTape& tape_;
   const Counterparts& counterparts_;
 };
 
+// What a copy works in, kept from one copy to the next so that a pool of copies reuses the room
+// the first one made.
+struct CopyBuffers {
+  FieldTape transforms;
+  FieldTape fields;
+  Counterparts counterparts;
+  std::vector<Component*> pending;  // the copy's components, their fields still to be handed over
+  bool inUse = false;
+};
+
 class TreeCopier {
  public:
-  explicit TreeCopier(World& world) : world_(world) {}
+  explicit TreeCopier(World& world) : world_(world), buffers_(takeBuffers()) {
+    buffers_.transforms.clear();
+    buffers_.fields.clear();
+    buffers_.counterparts.clear();
+    buffers_.pending.clear();
+  }
+  ~TreeCopier() { buffers_.inUse = false; }
+  TreeCopier(const TreeCopier&) = delete;
+  TreeCopier& operator=(const TreeCopier&) = delete;
 
   // The copy's root, not yet woken; throws CopyFailure.
   GameObject* copy(const GameObject& original) {
     record(original);
-    GameObject* root = build(original, nullptr, "");
-    counterparts_.seal();
-    FieldPlayer fields(fields_, counterparts_);
-    for (const Pending& p : pending_) {
+    GameObject* root = build(original, nullptr);
+    buffers_.counterparts.seal();
+    FieldPlayer fields(buffers_.fields, buffers_.counterparts);
+    for (Component* component : buffers_.pending) {
       try {
-        p.component->Reflect(fields);
+        component->Reflect(fields);
       } catch (CopyFailure& failure) {
-        failure.field = std::string(p.component->TypeName()) + (failure.field.empty() ? "" : "." + failure.field);
-        failedAt_ = p.objectPath;
+        failure.field = std::string(component->TypeName()) + (failure.field.empty() ? "" : "." + failure.field);
+        failedAt_ = pathOf(*component->gameObject());
         throw;
       }
     }
@@ -186,69 +251,80 @@ class TreeCopier {
   const std::string& failedAt() const { return failedAt_; }
 
  private:
-  struct Pending {
-    Component* component;
-    std::string objectPath;
-  };
+  // A copy made while another is under way (a Reflect that copies) has buffers of its own.
+  CopyBuffers& takeBuffers() {
+    thread_local CopyBuffers kept;
+    if (kept.inUse) {
+      own_ = std::make_unique<CopyBuffers>();
+      return *own_;
+    }
+    kept.inUse = true;
+    return kept;
+  }
 
   static bool copied(const GameObject& object, const Component& c) { return &c != object.transform() && c.alive(); }
+
+  // The path of an object of the copy from its root, as the original's names it (the root is not
+  // yet renamed).
+  static std::string pathOf(const GameObject& object) {
+    const Transform* parent = object.transform()->parent();
+    return parent ? pathOf(*parent->gameObject()) + "/" + object.name() : object.name();
+  }
 
   // The original's values, object by object as the tree is walked: its transform, then its
   // components, then its children.
   void record(const GameObject& object) {
-    FieldRecorder transform(transforms_);
+    FieldRecorder transform(buffers_.transforms);
     object.transform()->Reflect(transform);
-    FieldRecorder fields(fields_);
+    FieldRecorder fields(buffers_.fields);
     for (const auto& c : object.components()) {
       if (copied(object, *c)) c->Reflect(fields);
     }
     for (Transform* child : object.transform()->children()) record(*child->gameObject());
   }
 
-  GameObject* build(const GameObject& original, Transform* parent, const std::string& parentPath) {
-    const std::string objectPath = parentPath.empty() ? original.name() : parentPath + "/" + original.name();
+  GameObject* build(const GameObject& original, Transform* parent) {
     GameObject* object = world_.CreateObject(original.name());
+    object->reserveComponents(original.components().size());
     if (parent) {
       object->transform()->SetParent(parent, false);
     } else {
       world_.BeginConstruction(object);
       root_ = object;
     }
-    counterparts_.add(&original, object);
-    counterparts_.add(original.transform(), object->transform());
+    buffers_.counterparts.add(&original, object);
+    buffers_.counterparts.add(original.transform(), object->transform());
     object->setTag(original.tag());
     object->setLayer(original.layer());
     object->SetActive(original.activeSelf());
     const Counterparts none;  // a transform holds no references
-    FieldPlayer transform(transforms_, none);
+    FieldPlayer transform(buffers_.transforms, none);
     try {
       object->transform()->Reflect(transform);
     } catch (CopyFailure& failure) {
       failure.field = "transform." + failure.field;
-      failedAt_ = objectPath;
+      failedAt_ = pathOf(*object);
       throw;
     }
     for (const auto& c : original.components()) {
       if (!copied(original, *c)) continue;
       auto made = ComponentRegistry::Create(c->TypeName());
       if (!made) {
-        failedAt_ = objectPath;
+        failedAt_ = pathOf(*object);
         throw CopyFailure{c->TypeName(), "unknown component type '" + std::string(c->TypeName()) + "'"};
       }
       Component* added = object->AddComponent(std::move(made));
       if (!c->enabled()) added->setEnabled(false);
-      counterparts_.add(c.get(), added);
-      pending_.push_back(Pending{added, objectPath});
+      buffers_.counterparts.add(c.get(), added);
+      buffers_.pending.push_back(added);
     }
-    for (Transform* child : original.transform()->children()) build(*child->gameObject(), object->transform(), objectPath);
+    for (Transform* child : original.transform()->children()) build(*child->gameObject(), object->transform());
     return object;
   }
 
   World& world_;
-  FieldTape transforms_;
-  FieldTape fields_;
-  Counterparts counterparts_;
-  std::vector<Pending> pending_;
+  std::unique_ptr<CopyBuffers> own_;
+  CopyBuffers& buffers_;
   GameObject* root_ = nullptr;
   std::string failedAt_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "platform/core/game_object.h"
@@ -91,10 +92,18 @@ bool Kind::answer(size_t query, const Component& sample) const {
 }
 
 const Kind& KindOf(const Component& component) {
+  // Looked up by the address of the type's information first, which costs no hashing of its
+  // name; a type may have that information at more than one address, so the name decides.
+  static std::unordered_map<const std::type_info*, const Kind*> byAddress;
   static std::unordered_map<std::type_index, std::unique_ptr<Kind>> kinds;
-  std::unique_ptr<Kind>& kind = kinds[std::type_index(typeid(component))];
-  if (!kind) kind = std::make_unique<Kind>(component.framePhases());
-  return *kind;
+  const std::type_info& type = typeid(component);
+  const Kind*& known = byAddress[&type];
+  if (!known) {
+    std::unique_ptr<Kind>& kind = kinds[std::type_index(type)];
+    if (!kind) kind = std::make_unique<Kind>(component.framePhases());
+    known = kind.get();
+  }
+  return *known;
 }
 }  // namespace ComponentTypes
 

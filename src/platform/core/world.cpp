@@ -54,6 +54,8 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   created->scene_ = activeScene_;
   created->worldOrder_ = objectsMade_++;
   objects_.push_back(std::move(object));
+  // Room for the transform and the few components most objects hold, in one allocation.
+  created->reserveComponents(4);
   created->AddComponent<Transform>();
   if (parent) created->transform_->SetParent(parent, false);
   return created;
@@ -178,7 +180,12 @@ void World::BeginConstruction(GameObject* root) {
   root->updateActiveInHierarchy();
 }
 
-void World::FinishConstruction(GameObject* root) { FinishConstruction(std::vector<GameObject*>{root}); }
+void World::FinishConstruction(GameObject* root) {
+  if (!root->alive()) return;
+  root->constructing_ = false;
+  root->updateActiveInHierarchy();
+  if (root->alive()) refreshTree(*root);
+}
 
 void World::FinishConstruction(const std::vector<GameObject*>& roots) {
   // Every root is finished before any wakes, so an Awake may switch on an object of a later root.

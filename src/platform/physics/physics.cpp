@@ -193,9 +193,9 @@ void PhysicsWorld::remove(Rigidbody& body) { std::erase(bodies_, &body); }
 void PhysicsWorld::onComponentDestroyed(Component& component) {
   // Destruction disables first, which already unregistered; this delivers whatever a callback of
   // that left waiting on the collider, while it still exists.
-  if (auto* collider = dynamic_cast<Collider*>(&component)) {
+  if (auto* collider = component.as<Collider>()) {
     remove(*collider);
-  } else if (auto* body = dynamic_cast<Rigidbody*>(&component)) {
+  } else if (auto* body = component.as<Rigidbody>()) {
     remove(*body);
   }
 }

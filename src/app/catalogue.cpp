@@ -7,18 +7,22 @@
 
 namespace app {
 
+CatalogueEntry CatalogueEntryOf(int group, int subLevel, const game::LevelProperties* level) {
+  CatalogueEntry entry{group, subLevel, "", "", ""};
+  if (level) {
+    entry.type = game::LevelTypeName(level->_LevelType);
+    entry.ending = game::EndingName(level->Ending);
+    entry.path = level->Path;
+  }
+  return entry;
+}
+
 std::vector<CatalogueEntry> CatalogueOf(const game::GameManager& manager) {
   std::vector<CatalogueEntry> entries;
   for (size_t g = 0; g < manager.Levels.size(); ++g) {
     const auto& group = manager.Levels[g].Levels;
     for (size_t s = 0; s < group.size(); ++s) {
-      CatalogueEntry entry{static_cast<int>(g) + 1, static_cast<int>(s) + 1, "", "", ""};
-      if (const game::LevelProperties* level = group[s].get()) {
-        entry.type = game::LevelTypeName(level->_LevelType);
-        entry.ending = game::EndingName(level->Ending);
-        entry.path = level->Path;
-      }
-      entries.push_back(entry);
+      entries.push_back(CatalogueEntryOf(static_cast<int>(g) + 1, static_cast<int>(s) + 1, group[s].get()));
     }
   }
   return entries;

@@ -6,6 +6,7 @@
 
 namespace game {
 class GameManager;
+class LevelProperties;
 }
 
 namespace app {
@@ -18,9 +19,12 @@ struct CatalogueEntry {
   std::string path;
 };
 
+// The entry of the sub-level at (group, subLevel), both counted from 1; type, ending and path stay
+// empty without a level.
+CatalogueEntry CatalogueEntryOf(int group, int subLevel, const game::LevelProperties* level);
 std::vector<CatalogueEntry> CatalogueOf(const game::GameManager& manager);
 
-// Loads the gameplay scene in a throw-away session and reads its catalogue; empty with `error` set
+// Reads the catalogue from the gameplay scene's file without playing it (nothing wakes); empty with `error` set
 // when the scene cannot be loaded or has no game manager.
 std::vector<CatalogueEntry> ReadCatalogue(std::string& error);
 

@@ -175,10 +175,7 @@ void RunRecorder::Observe(GameSession& session) {
     manager_ = manager;
     outcome_ = "running";
     lastLevelState_.clear();
-    const game::LevelProperties* current = manager->CurrentLevel();
-    level_ = CatalogueEntry{manager->LvlIndex + 1, game::GameData::SubLevelNo() + 1,
-                            current ? game::LevelTypeName(current->_LevelType) : "",
-                            current ? game::EndingName(current->Ending) : "", current ? current->Path : ""};
+    level_ = CatalogueEntryOf(manager->LvlIndex + 1, game::GameData::SubLevelNo() + 1, manager->CurrentLevel());
   }
 }
 

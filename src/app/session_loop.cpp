@@ -46,7 +46,7 @@ bool SessionLoop::Open(std::ostream& errors) {
     bot_ = MakeBot(options_.bot, error);
   }
 
-  // The catalogue is read in a session of its own, before the run's session opens the store.
+  // The catalogue is read from the gameplay scene's file, before the run's session opens the store.
   if (options_.level || rules_.readCatalogue) {
     std::string error;
     catalogue_ = ReadCatalogue(error);
@@ -118,10 +118,6 @@ void SessionLoop::Frame() {
   session_->Step(rules_.frame);
   recorder_.Observe(*session_);
 }
-
-}  // namespace app
-
-namespace app {
 
 ExitStatus SessionLoop::Finish(std::ostream& errors) {
   KeyValueStore& store = session_->store();

@@ -23,8 +23,8 @@ SessionOptions throwAway(int ramMB) {
   return options;
 }
 
-// Two runs one after the other in one program, as `aisle sim --level` reads the catalogue in a
-// session of its own before it plays: what the first one learnt or did is not the second's.
+// Two runs one after the other in one program (a test process, a player who plays again): what the
+// first one learnt or did is not the second's.
 TEST(GameSession, ASessionSeesNothingOfTheOneBeforeIt) {
   platform::Log::SetEchoOff();
   {

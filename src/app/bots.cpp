@@ -61,33 +61,24 @@ class BotBase : public Bot {
       steer(world, *manager, events);
     }
 
-    if (shown(manager->LevelCompleteScreen)) {
-      if (completeSince_ < 0) completeSince_ = Time::time();
-      if (Time::time() - completeSince_ >= 1.0) {
-        if (Button* next = manager->LevelCompleteScreen->GetComponentInChildren<Button>()) {
-          events.PressButton(next->gameObject()->name());
-        }
-        completeSince_ = Time::time() + 1e9;  // once
-      }
-    }
-
-    // A choice panel: after a second, the first of its buttons.
-    game::KissEnding* ending = manager->Ending4.get();
-    if (ending && shown(ending->ChoiceEnding)) {
-      if (choiceSince_ < 0) choiceSince_ = Time::time();
-      if (Time::time() - choiceSince_ >= 1.0) {
-        if (Button* first = ending->ChoiceEnding->GetComponentInChildren<Button>()) {
-          events.PressButton(pathOf(*first->gameObject()));
-        }
-        choiceSince_ = Time::time() + 1e9;  // once
-      }
-    }
+    pressFirstButtonOnce(manager->LevelCompleteScreen, completeSince_, events);
+    if (game::KissEnding* ending = manager->Ending4.get()) pressFirstButtonOnce(ending->ChoiceEnding, choiceSince_, events);
   }
 
  protected:
   virtual void steer(World&, game::GameManager&, EventSystem&) {}
 
  private:
+  // A screen with buttons (the level-complete screen, a choice panel): once it has been shown for a
+  // second, its first button is pressed, once for each time the scene loads.
+  static void pressFirstButtonOnce(const Ref<GameObject>& screen, double& shownSince, EventSystem& events) {
+    if (!shown(screen)) return;
+    if (shownSince < 0) shownSince = Time::time();
+    if (Time::time() - shownSince < 1.0) return;
+    if (Button* first = screen->GetComponentInChildren<Button>()) events.PressButton(pathOf(*first->gameObject()));
+    shownSince = Time::time() + 1e9;  // once
+  }
+
   Ref<game::GameManager> lastManager_;
   bool tapping_ = false;
   double completeSince_ = -1;

@@ -1,6 +1,7 @@
 #include "app/game_session.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/content/content.h"
 #include "platform/core/log.h"
@@ -29,11 +30,23 @@ GameSession::GameSession(const SessionOptions& options) {
   // Progress reaches the disk at every change of scene, and on the store's own timer in between.
   scenes().OnSceneLoaded([this](int) { store_->Flush(); });
   device_.SetClock([this] { return world_.clock().time; });
+  startCalendarClock(options.clock);
   device_.SetFrameCounter([this] { return static_cast<long long>(world_.clock().frameCount); });
   if (options.ramMB) device_.SetMemory(*options.ramMB, std::min(*options.ramMB, device_.AvailableMemoryMB()));
   Devices::Use(&device_);
   Services::Start(ServicesOptions{saveDir_, options.seed});
   applyConditions(options);
+}
+
+void GameSession::startCalendarClock(const std::optional<DateTime>& start) {
+  // The device's calendar runs with the session's real time from where it was set, so a day in the
+  // sim passes in a simulated day and the same --clock gives the same dates on every run. A clock
+  // given with its zone puts the device in that zone.
+  constexpr int64_t kTicksAtUnixEpoch = 621'355'968'000'000'000;
+  const DateTime at = start ? *start : DateTime::UtcNow();
+  const int64_t startMs = (at.UtcTicks() - kTicksAtUnixEpoch) / 10'000;
+  if (start) DateTime::SetLocalOffset(start->Kind() == DateKind::Local ? start->OffsetMinutes() : 0);
+  DateTime::SetClock([this, startMs] { return startMs + std::llround(world_.clock().unscaledTime * 1000.0); });
 }
 
 void GameSession::applyConditions(const SessionOptions& options) {
@@ -64,6 +77,8 @@ GameSession::~GameSession() {
   Services::Stop();
   Devices::Use(nullptr);
   Prefs::Use(nullptr);
+  DateTime::SetClock(nullptr);
+  DateTime::SetLocalOffset(std::nullopt);
 }
 
 SceneManager& GameSession::scenes() { return world_.system<SceneManager>(); }

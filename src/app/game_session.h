@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/maths/format.h"
 #include "platform/outside/device.h"
 #include "platform/store/store.h"
 #include "platform/core/world.h"
@@ -35,6 +36,8 @@ struct SessionOptions {
   std::optional<bool> rewardGranted;          // rewarded videos grant their reward
   std::optional<int> availableRamMB;          // the device's available memory
   std::vector<std::pair<std::string, std::string>> remote;  // remote values, key and JSON text
+  // What the device's clock says when the session starts; the machine's own time when not set.
+  std::optional<platform::DateTime> clock;
 };
 
 class GameSession {
@@ -58,6 +61,7 @@ class GameSession {
 
  private:
   void applyConditions(const SessionOptions& options);
+  void startCalendarClock(const std::optional<platform::DateTime>& start);
 
   std::filesystem::path saveDir_;
   std::unique_ptr<platform::KeyValueStore> store_;

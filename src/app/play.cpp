@@ -31,6 +31,7 @@ const char* const kPlayUsage =
     "  --dev              a development build: the gameplay scene's CanTest, Prograssion and LevelID\n"
     "                     choose the level\n"
     "  --seed N           seed of the random source (default 1)\n"
+    "  --clock TIME       the device clock at the start, e.g. 2026-12-24T09:30:00 (default: now)\n"
     "  --save-dir DIR     where progress is stored (as for aisle sim)\n"
     "  --assets DIR       content folder (default $AISLE_ASSETS or the built-in assets)\n"
     "keys: F1 inspector, F2 animator states over the characters, Esc quit\n";
@@ -79,6 +80,7 @@ SessionOptions PlaySessionOptions(const PlayOptions& options) {
   s.saveDir = options.saveDir;
   s.seed = options.seed;
   s.assets = options.assets;
+  s.clock = options.clock;
   return s;
 }
 

@@ -14,6 +14,21 @@ const std::string* OptionReader::value() {
   return &args_[++index_];
 }
 
+std::optional<platform::DateTime> ParseClock(const std::string& text) {
+  using namespace platform;
+  // A date and time to the second, a minute form as the world clock answers, or the store's
+  // round-trip form; without a zone it is this machine's local time.
+  std::optional<DateTime> time = Format::ParseRoundTrip(text);
+  if (!time) time = Format::ParseMinuteOffset(text);
+  if (!time && text.size() == 16) time = Format::ParseRoundTrip(text + ":00");
+  if (!time) return std::nullopt;
+  if (time->Kind() == DateKind::Unspecified) {
+    time = DateTime(time->Year(), time->Month(), time->Day(), time->Hour(), time->Minute(), time->Second(),
+                    DateKind::Local);
+  }
+  return time;
+}
+
 OptionResult ParseRunOption(OptionReader& reader, RunOptions& options) {
   const std::string& flag = reader.flag();
   auto text = [&](auto& field) {
@@ -24,6 +39,17 @@ OptionResult ParseRunOption(OptionReader& reader, RunOptions& options) {
   };
   if (flag == "--dev") {
     options.dev = true;
+    return OptionResult::Taken;
+  }
+  if (flag == "--clock") {
+    const std::string* v = reader.value();
+    if (!v) return OptionResult::Refused;
+    options.clock = ParseClock(*v);
+    if (!options.clock) {
+      reader.refuse("--clock takes a date and time such as 2026-12-24T09:30:00, with Z or an offset such as +01:00 "
+                    "if it is not in this machine's zone");
+      return OptionResult::Refused;
+    }
     return OptionResult::Taken;
   }
   if (flag == "--scene") return text(options.scene);

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/maths/format.h"
+
 namespace app {
 
 struct CatalogueEntry;
@@ -25,6 +27,8 @@ struct RunOptions {
   std::optional<std::string> assets;
   std::uint64_t seed = 1;
   bool dev = false;  // a development build: the gameplay scene's CanTest may choose the level
+  // --clock: what the device's clock says when the session starts (it then runs with the game).
+  std::optional<platform::DateTime> clock;
 };
 
 // A whole number or a finite decimal within T's range, the whole text and nothing else: no sign
@@ -66,6 +70,10 @@ class OptionReader {
 };
 
 enum class OptionResult { Taken, NotMine, Refused };
+
+// The text of --clock: "2026-12-24T09:30:00" (this machine's local time), with seconds or not, or
+// with "Z" or an offset such as "+01:00"; nullopt when it names no date and time.
+std::optional<platform::DateTime> ParseClock(const std::string& text);
 
 // Reads the reader's current flag when it is one of RunOptions'.
 OptionResult ParseRunOption(OptionReader& reader, RunOptions& options);

@@ -29,6 +29,7 @@ const char* const kSimUsage =
     "  --dev              a development build: the gameplay scene's CanTest, Prograssion and LevelID\n"
     "                     choose the level\n"
     "  --seed N           seed of the random source (default 1)\n"
+    "  --clock TIME       the device clock at the start, e.g. 2026-12-24T09:30:00 (default: now)\n"
     "  --save-dir DIR     where progress is stored (default $AISLE_SAVE_DIR, $XDG_DATA_HOME/aisle,\n"
     "                     ~/.local/share/aisle)\n"
     "  --input FILE       scripted input: a JSON list of timed pointer events and button presses\n"
@@ -121,6 +122,7 @@ int RunSim(const SimOptions& options, std::ostream& report, std::ostream& errors
   session.rewardGranted = options.rewardGranted;
   session.availableRamMB = options.availableRamMB;
   session.remote = options.remote;
+  session.clock = options.clock;
   LoopRules rules;
   rules.command = "sim";
   rules.frame = 1.0 / options.fps;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "game_flow/ui_update.h"
 #include "platform/core/world.h"
 #include "platform/maths/format.h"
 #include "platform/outside/outside_services.h"
@@ -41,7 +42,7 @@ void GameData::SetVisibleLevelId(int value) { writeInt("VisibleLevelId", value);
 int GameData::Coins() { return std::max(0, readInt("Coins", 0)); }
 void GameData::SetCoins(int value) {
   writeInt("Coins", value < 0 ? 0 : value);
-  // TODO: hand Coins() to the coin counter's UIUpdate as its new target once the counter exists.
+  UIUpdate::newValue() = Coins();
 }
 int GameData::Vibration() { return readInt("Vibration", 1); }
 void GameData::SetVibration(int value) { writeInt("Vibration", value); }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/report.h"
+#include "app/run_options.h"
 #include "game_flow/game_data.h"
 #include "platform/core/log.h"
 #include "services/ads/ads_manager.h"
@@ -52,6 +53,41 @@ TEST(GameSession, ASessionSeesNothingOfTheOneBeforeIt) {
   EXPECT_EQ(game::GameData::Temp_Coins(), 0);
   EXPECT_FALSE(game::GameData::IsLvlComplete());
   EXPECT_EQ(game::AdsManager::Instance(), second.world().FindObjectOfType<game::AdsManager>());
+}
+
+// The device's calendar starts where --clock sets it and runs with the session's real time; after
+// the session the program's clock is the machine's again.
+TEST(GameSession, TheDeviceCalendarRunsFromTheGivenClock) {
+  using platform::DateTime;
+  platform::Log::SetEchoOff();
+  struct Case {
+    const char* text;
+    int hour;           // local hour of the device after 90 s
+    int offsetMinutes;  // the device's zone
+  };
+  const Case cases[] = {
+      {"2001-12-24T23:59:00+01:00", 0, 60},  // 90 s later it is the next day
+      {"2001-12-24T23:59:00Z", 0, 0},
+      {"2001-12-24T08:30-05:00", 8, -300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::optional<DateTime> start = ParseClock(c.text);
+    ASSERT_TRUE(start);
+    {
+      SessionOptions options = throwAway(2048);
+      options.clock = start;
+      GameSession session(options);
+      ASSERT_TRUE(session.Start("GamePlay"));
+      EXPECT_EQ(DateTime::UtcNow(), *start);
+      for (int i = 0; i < 90; ++i) session.Step(1.0);
+      const DateTime local = DateTime::Now();
+      EXPECT_EQ(local - *start, platform::TimeSpan::FromSeconds(90));
+      EXPECT_EQ(local.Hour(), c.hour);
+      EXPECT_EQ(local.OffsetMinutes(), c.offsetMinutes);
+    }
+    EXPECT_GT(DateTime::UtcNow().Year(), 2001);  // the machine's clock again, not the session's
+  }
 }
 
 }  // namespace

@@ -39,6 +39,9 @@ TEST_F(SimFaults, BadOptionValuesAreRefusedNamingTheOption) {
     std::string error;
   };
   const std::string seconds = "--seconds takes a number of seconds from 0 to 86400";
+  const std::string clock =
+      "--clock takes a date and time such as 2026-12-24T09:30:00, with Z or an offset such as +01:00 if it is not "
+      "in this machine's zone";
   const Case cases[] = {
       {{"--seconds", "1e300"}, seconds},
       {{"--seconds", "86401"}, seconds},
@@ -55,6 +58,9 @@ TEST_F(SimFaults, BadOptionValuesAreRefusedNamingTheOption) {
       {{"--fps", "99999999999999999999"}, "--fps takes a whole number from 1 to 1000"},
       {{"--ping", "1.5"}, "--ping takes a round trip in milliseconds, or fail"},
       {{"--seed", "-1"}, "--seed takes a whole number, 0 or more"},
+      {{"--clock", "2026-02-30T10:00:00"}, clock},
+      {{"--clock", "tomorrow"}, clock},
+      {{"--clock", "2026-12-24"}, clock},
       {{"--frob"}, "unknown option '--frob'"},
       {{"--frob", "1"}, "unknown option '--frob'"},
       {{"--seconds"}, "--seconds needs a value"},

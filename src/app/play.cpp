@@ -22,7 +22,9 @@ const char* const kPlayUsage =
     "  --size WxH         window size in pixels (default 450x800, a portrait phone)\n"
     "  --screenshot FILE  write a PNG of the frame at game time --at and exit\n"
     "  --at S             game time of the screenshot in seconds (default 0)\n"
-    "  --bot NAME         let a bot play: straight (touches once, never steers)\n"
+    "  --bot NAME         let a bot play: straight (never steers), left, right (keeps to that side),\n"
+    "                     smart (takes the side that leaves the most cash), worst (the side that leaves\n"
+    "                     the least)\n"
     "  --scene NAME       scene to start in (default: Splash when the game has it, else GamePlay)\n"
     "  --level G.S        start the gameplay scene at catalogue group G, sub-level S (from 1)\n"
     "  --input FILE       scripted input, as for aisle sim (screen pixels of the window)\n"
@@ -93,14 +95,17 @@ LoopRules PlayRules() {
 
 namespace {
 
-// Headless: the bot plays level after level; one line for each level it finishes or fails.
-int playHeadless(const PlayOptions& options, std::ostream& out, std::ostream& errors) {
+// Headless: the bot plays level after level; one line for each level it finishes or fails. The
+// `headline` (why it plays headless) comes once the run has started, so a run that cannot start
+// says only why not.
+int playHeadless(const PlayOptions& options, const std::string& headline, std::ostream& out, std::ostream& errors) {
   PlayOptions withBot = options;
   if (withBot.bot.empty()) withBot.bot = "straight";
   LoopRules rules = PlayRules();
   rules.readCatalogue = true;  // the bot plays every level of it
   SessionLoop loop(withBot, PlaySessionOptions(options), rules);
   if (!loop.Open(errors) || !loop.Start(errors)) return 1;
+  out << headline << std::flush;
   const size_t levels = std::max<size_t>(1, loop.catalogue().size());
   World& world = loop.world();
   constexpr double kLevelLimit = 300.0;  // game seconds a level may take before the bot gives up
@@ -174,9 +179,9 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& errors)
     errors << "aisle play: " << why << ": a screenshot needs a display (try xvfb-run)\n";
     return 1;
   }
-  out << "aisle play: " << why << "; playing headless with the " << (options.bot.empty() ? "straight" : options.bot)
-      << " bot\n";
-  return playHeadless(options, out, errors);
+  const std::string headline = "aisle play: " + why + "; playing headless with the " +
+                               (options.bot.empty() ? std::string("straight") : options.bot) + " bot\n";
+  return playHeadless(options, headline, out, errors);
 }
 
 }  // namespace app

@@ -70,6 +70,10 @@ enum class OptionResult { Taken, NotMine, Refused };
 // Reads the reader's current flag when it is one of RunOptions'.
 OptionResult ParseRunOption(OptionReader& reader, RunOptions& options);
 
+// Makes `assets` (when given) the content folder; false with `error` set when the content folder
+// in use does not exist.
+bool UseAssetsFolder(const std::optional<std::string>& assets, std::string& error);
+
 // Puts the saved level numbers where catalogue entry (group, sub-level) is played next; false with
 // `error` set when the catalogue has no such entry.
 bool SelectLevel(std::pair<int, int> level, const std::vector<CatalogueEntry>& catalogue, std::string& error);

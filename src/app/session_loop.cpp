@@ -30,7 +30,10 @@ void SessionLoop::fail(std::ostream& errors, const std::string& why) const {
 
 bool SessionLoop::Open(std::ostream& errors) {
   Log::SetEcho(LogLevel::Warning);
-  if (options_.assets) Content::SetAssetsRoot(*options_.assets);
+  if (std::string error; !UseAssetsFolder(options_.assets, error)) {
+    fail(errors, error);
+    return false;
+  }
 
   if (options_.inputFile) {
     std::string error;

@@ -147,7 +147,11 @@ int playInWindow(const PlayOptions& options, std::ostream& errors, std::string& 
     why = "no window (the program's own folder is unknown: " + failure.message() + ")";
     return 0;
   }
-  const std::filesystem::path plugin = executable.parent_path() / AISLE_WINDOW_PLUGIN;
+  // Beside the program in the build tree; in lib/aisle beside its bin folder once installed.
+  std::filesystem::path plugin = executable.parent_path() / AISLE_WINDOW_PLUGIN;
+  if (!std::filesystem::exists(plugin, failure)) {
+    plugin = executable.parent_path().parent_path() / "lib" / "aisle" / AISLE_WINDOW_PLUGIN;
+  }
   // The plugin stays loaded until the program ends: SDL and the GL driver leave handlers behind
   // that must not outlive their code.
   void* handle = dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);

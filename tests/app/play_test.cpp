@@ -183,6 +183,22 @@ TEST_F(Play, AScreenshotDuringTheRunShowsTheBrideAndTheTrackWhereTheCameraPutsTh
   }
 }
 
+// Without a sound card (as under a virtual display on a server) the window plays silently and
+// says so in one line, with nothing of the sound library's own.
+TEST_F(Play, WithoutASoundCardTheWindowSaysSoInOneLine) {
+  if (run("command -v xvfb-run").second != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  auto [output, status] = runInVirtualDisplay("play --screenshot " + (dir / "shot.png").string() +
+                                              " --save-dir " + (dir / "save").string());
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_EQ(output.find("ALSA lib"), std::string::npos) << output;
+  int lines = 0;
+  for (size_t at = 0; (at = output.find("sound", at)) != std::string::npos; ++at) ++lines;
+  EXPECT_LE(lines, 1) << output;
+  if (lines == 1) {
+    EXPECT_NE(output.find("no sound device ("), std::string::npos) << output;
+  }
+}
+
 TEST_F(Play, AScreenshotThatCannotBeWrittenFailsTheRun) {
   if (run("command -v xvfb-run").second != 0) GTEST_SKIP() << "xvfb-run is not installed";
   const std::filesystem::path shot = dir / "no-such-folder" / "x.png";

@@ -22,6 +22,7 @@ const char* const kPlayUsage =
     "  --size WxH         window size in pixels (default 450x800, a portrait phone)\n"
     "  --screenshot FILE  write a PNG of the frame at game time --at and exit\n"
     "  --at S             game time of the screenshot in seconds (default 0)\n"
+    "  --record FILE      write what the player did as an input script that aisle sim --input replays\n"
     "  --bot NAME         let a bot play: straight (never steers), left, right (keeps to that side),\n"
     "                     smart (takes the side that leaves the most cash), worst (the side that leaves\n"
     "                     the least)\n"
@@ -53,7 +54,7 @@ std::optional<PlayOptions> ParsePlayOptions(const std::vector<std::string>& args
       options.inspector = true;
     } else if (flag == "--headless") {
       options.headless = true;
-    } else if (flag == "--size" || flag == "--screenshot" || flag == "--at") {
+    } else if (flag == "--size" || flag == "--screenshot" || flag == "--at" || flag == "--record") {
       const std::string* v = reader.value();
       if (!v) return std::nullopt;
       if (flag == "--size") {
@@ -65,6 +66,8 @@ std::optional<PlayOptions> ParsePlayOptions(const std::vector<std::string>& args
         }
       } else if (flag == "--screenshot") {
         options.screenshot = *v;
+      } else if (flag == "--record") {
+        options.record = *v;
       } else if (!ParseNumber(*v, options.at) || options.at < 0) {
         reader.refuse("--at takes a game time in seconds, 0 or more");
       }
@@ -179,8 +182,9 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& errors)
     const int result = playInWindow(options, errors, why);
     if (why.empty()) return result;
   }
-  if (options.screenshot) {
-    errors << "aisle play: " << why << ": a screenshot needs a display (try xvfb-run)\n";
+  if (options.screenshot || options.record) {
+    errors << "aisle play: " << why << ": " << (options.screenshot ? "a screenshot" : "a recording")
+           << " needs a display (try xvfb-run)\n";
     return 1;
   }
   const std::string headline = "aisle play: " + why + "; playing headless with the " +

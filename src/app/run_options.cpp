@@ -42,6 +42,7 @@ OptionResult ParseRunOption(OptionReader& reader, RunOptions& options) {
       reader.refuse("--seed takes a whole number, 0 or more");
       return OptionResult::Refused;
     }
+    options.seedGiven = true;
   } else if (flag == "--level") {
     size_t dot = v->find('.');
     int group = 0, sub = 0;

@@ -24,6 +24,7 @@ struct RunOptions {
   std::optional<std::string> saveDir;
   std::optional<std::string> assets;
   std::uint64_t seed = 1;
+  bool seedGiven = false;  // --seed was given (a recording's own seed gives way to it)
   bool dev = false;  // a development build: the gameplay scene's CanTest may choose the level
 };
 

@@ -3,11 +3,15 @@
 #include <ostream>
 #include <utility>
 
+#include "game_flow/game_data.h"
 #include "game_flow/game_manager.h"
 #include "platform/content/content.h"
 #include "platform/content/scene_manager.h"
 #include "platform/core/log.h"
+#include "platform/core/screen.h"
 #include "platform/core/world.h"
+#include "platform/outside/ad_network_sdk.h"
+#include "platform/outside/outside_services.h"
 #include "platform/outside/device.h"
 #include "platform/ui/event_system.h"
 
@@ -42,7 +46,8 @@ bool SessionLoop::Open(std::ostream& errors) {
       fail(errors, *options_.inputFile + ": " + error);
       return false;
     }
-    input_ = std::move(*parsed);
+    input_ = std::move(parsed->events);
+    replayed_ = parsed->start;
   }
   if (!options_.bot.empty()) {
     std::string error;
@@ -68,10 +73,21 @@ bool SessionLoop::Open(std::ostream& errors) {
     }
   }
   if (options_.dev) game::GameManager::DevelopmentBuild = true;
+  // A recording plays again as it was made: on its screen, its seed and its saved level numbers,
+  // unless the command line says otherwise.
+  if (replayed_) {
+    Screen::setSize(replayed_->width, replayed_->height);
+    if (!options_.seedGiven) sessionOptions_.seed = replayed_->seed;
+  }
   session_ = std::make_unique<GameSession>(sessionOptions_);
   if (std::string error; options_.level && !SelectLevel(*options_.level, catalogue_, error)) {
     fail(errors, error);
     return false;
+  }
+  if (replayed_ && !options_.level) {
+    game::GameData::SetLevelNo(replayed_->levelNo);
+    game::GameData::SetSubLevelNo(replayed_->subLevelNo);
+    game::GameData::SetVisibleLevelId(replayed_->visibleLevelId);
   }
   return true;
 }
@@ -90,6 +106,9 @@ bool SessionLoop::Start(std::ostream& errors) {
       }
     }
   }
+  recording_.start = RecordedStart{sessionOptions_.seed,         Screen::width(),
+                                   Screen::height(),              game::GameData::LevelNo(),
+                                   game::GameData::SubLevelNo(),  game::GameData::VisibleLevelId()};
   if (!session_->Start(scene)) {
     fail(errors, "the scene '" + scene + "' could not be started");
     return false;
@@ -107,20 +126,31 @@ bool SessionLoop::Done() const {
 
 void SessionLoop::Frame() {
   World& world = session_->world();
-  EventSystem& events = world.system<EventSystem>();
   for (; nextInput_ < input_.size() && input_[nextInput_].time <= world.clock().time + rules_.frame / 2; ++nextInput_) {
-    const InputEvent& event = input_[nextInput_];
-    switch (event.kind) {
-      case InputEvent::Kind::Down: events.PointerDown(event.position); break;
-      case InputEvent::Kind::Move: events.PointerMove(event.position); break;
-      case InputEvent::Kind::Up: events.PointerUp(event.position); break;
-      case InputEvent::Kind::Press: events.PressButton(event.button); break;
-    }
+    deliver(input_[nextInput_]);
   }
   if (bot_) bot_->BeforeFrame(world);
   session_->Step(rules_.frame);
   recorder_.Observe(*session_);
 }
+
+void SessionLoop::Input(const InputEvent& event) { deliver(event); }
+
+void SessionLoop::deliver(const InputEvent& event) {
+  EventSystem& events = session_->world().system<EventSystem>();
+  switch (event.kind) {
+    case InputEvent::Kind::Down: events.PointerDown(event.position); break;
+    case InputEvent::Kind::Move: events.PointerMove(event.position); break;
+    case InputEvent::Kind::Up: events.PointerUp(event.position); break;
+    case InputEvent::Kind::Press: events.PressButton(event.button); break;
+    case InputEvent::Kind::CloseAd:
+      for (AdNetworkSdk* network : {&Services::DirectAdNetwork(), &Services::MediationAdNetwork()}) network->Close();
+      break;
+  }
+  recording_.events.push_back(event);
+}
+
+InputScript SessionLoop::Recording() const { return recording_; }
 
 ExitStatus SessionLoop::Finish(std::ostream& errors) {
   KeyValueStore& store = session_->store();

@@ -39,8 +39,11 @@ std::optional<std::vector<InputEvent>> parseEvents(const nlohmann::json& documen
         event.kind = InputEvent::Kind::Press;
         event.button = value.get<std::string>();
       } else if (key == "closeAd") {
-        if (value != true) return fail("\"closeAd\" takes true");
+        if (!value.is_number() || value.get<double>() < 0) {
+          return fail("\"closeAd\" takes the seconds the ad has shown, 0 or more");
+        }
         event.kind = InputEvent::Kind::CloseAd;
+        event.adSeconds = value.get<double>();
       } else if (key == "down" || key == "move" || key == "up") {
         std::optional<float> x, y;
         if (value.is_array() && value.size() == 2) {
@@ -153,7 +156,7 @@ std::string InputScriptText(const InputScript& script) {
       case InputEvent::Kind::Move: entry["move"] = at; break;
       case InputEvent::Kind::Up: entry["up"] = at; break;
       case InputEvent::Kind::Press: entry["press"] = event.button; break;
-      case InputEvent::Kind::CloseAd: entry["closeAd"] = true; break;
+      case InputEvent::Kind::CloseAd: entry["closeAd"] = event.adSeconds; break;
     }
     events += (i == 0 ? "\n  " : ",\n  ") + entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   }

@@ -2,8 +2,10 @@
 // A scripted input file for the sim and the player: a JSON list of timed pointer events at screen
 // positions, button presses by object name and closes of the full-screen ad showing, e.g.
 //   [{"t": 0.5, "down": [540, 400]}, {"t": 0.6, "move": [700, 400]}, {"t": 0.9, "up": [700, 400]},
-//    {"t": 2.0, "press": "Canvas/MainMenu/PlayButton"}, {"t": 9.5, "closeAd": true}]
-// Events are delivered at the first frame whose game time reaches their time, in file order.
+//    {"t": 2.0, "press": "Canvas/MainMenu/PlayButton"}, {"t": 9.5, "closeAd": 2.5}]
+// Events are delivered at the first frame whose game time reaches their time, in file order. Game
+// time stands still behind a full-screen ad, so a close says how many real seconds the ad had
+// shown: it waits for that (the events after it wait with it); with no ad showing it does nothing.
 //
 // A recording of a run (`aisle play --record`) is the same list inside an object that also says
 // how the run started, so that a replay can start the same way:
@@ -25,6 +27,7 @@ struct InputEvent {
   Kind kind = Kind::Down;
   platform::Vec2 position{0, 0};
   std::string button;
+  double adSeconds = 0;  // a close: how long the ad had shown
 };
 
 // How a recorded run started: its seed, the screen it was played on (the events' pixels are

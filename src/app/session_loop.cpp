@@ -126,8 +126,18 @@ bool SessionLoop::Done() const {
 
 void SessionLoop::Frame() {
   World& world = session_->world();
+  const double now = session_->realTime() + rules_.frame / 2;
+  if (rules_.pauseAt && !paused_ && now >= *rules_.pauseAt && !(rules_.resumeAt && now >= *rules_.resumeAt)) {
+    paused_ = true;
+    session_->SetInBackground(true);
+  } else if (rules_.resumeAt && paused_ && now >= *rules_.resumeAt) {
+    paused_ = false;
+    session_->SetInBackground(false);
+  }
   for (; nextInput_ < input_.size() && input_[nextInput_].time <= world.clock().time + rules_.frame / 2; ++nextInput_) {
-    deliver(input_[nextInput_]);
+    const InputEvent& event = input_[nextInput_];
+    if (event.kind == InputEvent::Kind::CloseAd && AdShownFor() + rules_.frame / 2 < event.adSeconds) break;
+    deliver(event);
   }
   if (bot_) bot_->BeforeFrame(world);
   session_->Step(rules_.frame);
@@ -151,6 +161,13 @@ void SessionLoop::deliver(const InputEvent& event) {
 }
 
 InputScript SessionLoop::Recording() const { return recording_; }
+
+double SessionLoop::AdShownFor() const {
+  for (AdNetworkSdk* network : {&Services::DirectAdNetwork(), &Services::MediationAdNetwork()}) {
+    if (std::optional<AdShowing> showing = network->Showing()) return Services::Scheduler().Now() - showing->since;
+  }
+  return 0;
+}
 
 ExitStatus SessionLoop::Finish(std::ostream& errors) {
   KeyValueStore& store = session_->store();

@@ -42,6 +42,10 @@ struct LoopRules {
   bool readCatalogue = false;  // read the catalogue even without --level
   std::string until;           // stop at the level's result ("complete", "fail") or at "scene:NAME" loaded
   bool untilQuit = false;      // stop when the game asks to quit
+  // Real seconds into the run at which the player leaves the app and comes back (the sim's
+  // --pause-at and --resume-at).
+  std::optional<double> pauseAt;
+  std::optional<double> resumeAt;
 };
 
 class SessionLoop {
@@ -66,6 +70,8 @@ class SessionLoop {
   void Frame();
   // Input from outside the script (the window's mouse), delivered at once.
   void Input(const InputEvent& event);
+  // Real seconds the full-screen ad showing now has shown; 0 when none shows.
+  double AdShownFor() const;
   // Everything the script and the window delivered so far, with how the run started: a script
   // that plays the run again (the bot's own input is not in it; the bot plays again itself).
   InputScript Recording() const;
@@ -91,6 +97,7 @@ class SessionLoop {
   size_t nextInput_ = 0;
   std::optional<RecordedStart> replayed_;  // how the recording given as the script started
   InputScript recording_;
+  bool paused_ = false;  // left by the rules' pauseAt, not yet back
   std::unique_ptr<Bot> bot_;
   std::vector<CatalogueEntry> catalogue_;
   std::unique_ptr<platform::SaveDirectoryLock> lock_;  // outlives the session

@@ -114,6 +114,7 @@ struct WindowState {
   bool inspector = false;
   bool animatorStates = false;
   bool quit = false;
+  bool followsFocus = true;  // losing the window's focus pauses the game (not while taking a screenshot)
 };
 
 // The full-screen ad a network shows now, if any.
@@ -157,7 +158,7 @@ class MouseFinger {
         if (showingNetwork()) {
           if (front_end::AdCloseButton(state.width, state.height)
                   .Contains(static_cast<float>(event.button.x), static_cast<float>(event.button.y))) {
-            loop.Input(InputEvent{now, InputEvent::Kind::CloseAd, {0, 0}, {}});
+            loop.Input(InputEvent{now, InputEvent::Kind::CloseAd, {0, 0}, {}, loop.AdShownFor()});
           }
           break;
         }
@@ -185,8 +186,9 @@ class MouseFinger {
 };
 
 // Every waiting window event: closing and Esc quit, F1 opens or closes the inspector, F2 shows or
-// hides the animator state over each character, a resize
-// gives the game the new screen size, the mouse goes to the finger (unless the inspector takes it).
+// hides the animator state over each character, a resize gives the game the new screen size, the
+// window's focus lost and regained pause and resume the game, the mouse goes to the finger (unless
+// the inspector takes it).
 void handleEvents(Window& window, WindowState& state, MouseFinger& finger, SessionLoop& loop) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
@@ -204,6 +206,9 @@ void handleEvents(Window& window, WindowState& state, MouseFinger& finger, Sessi
           SDL_GL_GetDrawableSize(window.get(), &state.width, &state.height);
           Screen::setSize(state.width, state.height);
         }
+        // Leaving the window is leaving the app, as on a phone: the game pauses until it is back.
+        if (state.followsFocus && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) loop.session().SetInBackground(true);
+        if (state.followsFocus && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) loop.session().SetInBackground(false);
         break;
       default: finger.Handle(event, state, onInspector, loop); break;
     }
@@ -319,7 +324,7 @@ bool writeText(const std::string& file, const std::string& text) {
 int playInWindow(const PlayOptions& options, Window& window, std::ostream& errors) {
   SessionLoop loop(options, PlaySessionOptions(options), PlayRules());
   if (!loop.Open(errors)) return 1;
-  WindowState state{options.width, options.height, options.inspector, false};
+  WindowState state{options.width, options.height, options.inspector, false, false, !options.screenshot};
   SDL_GL_GetDrawableSize(window.get(), &state.width, &state.height);
   Screen::setSize(state.width, state.height);
   if (!loop.Start(errors)) return 1;

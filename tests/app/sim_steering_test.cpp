@@ -13,16 +13,16 @@
 namespace app {
 namespace {
 
-// A touch to start the run, then a steady drag of 40% of the screen's width to the right over
-// 0.3 s (the pointer reported every 2 ms, as a mouse or a finger reports it), then the finger up.
-std::string dragScript(int width) {
+// A touch to start the run, then a steady drag of `share` of the screen's width to the right over
+// `seconds` (the pointer reported every 2 ms, as a mouse or a finger reports it), then the finger up.
+std::string dragScript(int width, double share = 0.4, double seconds = 0.3) {
   nlohmann::json events = nlohmann::json::array();
   events.push_back({{"t", 0.5}, {"down", {width / 2, 400}}});
-  constexpr int kMoves = 150;
-  for (int i = 0; i <= kMoves; ++i) {
-    events.push_back({{"t", 1.0 + 0.002 * i}, {"move", {width / 2 + 0.4 * width * i / kMoves, 400}}});
+  const int moves = static_cast<int>(seconds / 0.002);
+  for (int i = 0; i <= moves; ++i) {
+    events.push_back({{"t", 1.0 + 0.002 * i}, {"move", {width / 2 + share * width * i / moves, 400}}});
   }
-  events.push_back({{"t", 1.5}, {"up", {width / 2 + 0.4 * width, 400}}});
+  events.push_back({{"t", 1.05 + seconds}, {"up", {width / 2 + share * width, 400}}});
   return events.dump();
 }
 
@@ -48,6 +48,18 @@ TEST_F(SimSteering, TheSameDragMovesHerAsFarAtEveryFrameRate) {
     SCOPED_TRACE(std::to_string(fps) + " frames a second");
     EXPECT_NEAR(sidewaysAfterTheDrag(fps), atSixty, 0.1f * atSixty);
   }
+}
+
+// Pickups and gate sides stand 1.2 m either side of the middle: a third of the screen's width,
+// quick or slow, takes her from the middle to one of them.
+TEST_F(SimSteering, AThirdOfTheScreensWidthTakesHerToASideLane) {
+  platform::Screen::setSize(450, 800);
+  for (double seconds : {0.15, 0.4, 1.0}) {
+    SCOPED_TRACE("a drag of " + std::to_string(seconds) + " s");
+    std::ofstream(script) << dragScript(450, 1.0 / 3.0, seconds);
+    EXPECT_NEAR(sidewaysAfterTheDrag(60), 1.2f, 0.15f);
+  }
+  platform::Screen::setSize(1080, 1920);
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ const char* const kPlayUsage =
     "                     choose the level\n"
     "  --seed N           seed of the random source (default 1)\n"
     "  --save-dir DIR     where progress is stored (as for aisle sim)\n"
-    "  --assets DIR       content folder (default $AISLE_ASSETS or the built-in assets)\n"
+    "  --assets DIR       content folder (default: ../share/aisle beside the program, $AISLE_ASSETS,\n"
+    "                     or the source tree's assets)\n"
     "keys: F1 inspector, F2 animator states over the characters, Esc quit\n";
 
 

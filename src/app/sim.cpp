@@ -36,8 +36,10 @@ const char* const kSimUsage =
     "  --seed N           seed of the random source (default 1)\n"
     "  --save-dir DIR     where progress is stored (default $AISLE_SAVE_DIR, $XDG_DATA_HOME/aisle,\n"
     "                     ~/.local/share/aisle)\n"
-    "  --input FILE       scripted input: a JSON list of timed pointer events and button presses\n"
-    "  --assets DIR       content folder (default $AISLE_ASSETS or the built-in assets)\n";
+    "  --input FILE       scripted input: a JSON list of timed pointer events, button presses and ad\n"
+    "                     closes, or a recording of aisle play --record (its screen, seed and levels)\n"
+    "  --assets DIR       content folder (default: ../share/aisle beside the program, $AISLE_ASSETS,\n"
+    "                     or the source tree's assets)\n";
 
 namespace {
 

@@ -106,9 +106,13 @@ bool SessionLoop::Start(std::ostream& errors) {
       }
     }
   }
-  recording_.start = RecordedStart{sessionOptions_.seed,         Screen::width(),
-                                   Screen::height(),              game::GameData::LevelNo(),
-                                   game::GameData::SubLevelNo(),  game::GameData::VisibleLevelId()};
+  RecordedStart& start = recording_.start.emplace();
+  start.seed = sessionOptions_.seed;
+  start.width = Screen::width();
+  start.height = Screen::height();
+  start.levelNo = game::GameData::LevelNo();
+  start.subLevelNo = game::GameData::SubLevelNo();
+  start.visibleLevelId = game::GameData::VisibleLevelId();
   if (!session_->Start(scene)) {
     fail(errors, "the scene '" + scene + "' could not be started");
     return false;
@@ -126,13 +130,12 @@ bool SessionLoop::Done() const {
 
 void SessionLoop::Frame() {
   World& world = session_->world();
+  // The player leaves the app and comes back when the rules say.
   const double now = session_->realTime() + rules_.frame / 2;
-  if (rules_.pauseAt && !paused_ && now >= *rules_.pauseAt && !(rules_.resumeAt && now >= *rules_.resumeAt)) {
-    paused_ = true;
-    session_->SetInBackground(true);
-  } else if (rules_.resumeAt && paused_ && now >= *rules_.resumeAt) {
-    paused_ = false;
-    session_->SetInBackground(false);
+  const bool away = rules_.pauseAt && now >= *rules_.pauseAt && !(rules_.resumeAt && now >= *rules_.resumeAt);
+  if (away != away_) {
+    away_ = away;
+    session_->SetInBackground(away);
   }
   for (; nextInput_ < input_.size() && input_[nextInput_].time <= world.clock().time + rules_.frame / 2; ++nextInput_) {
     const InputEvent& event = input_[nextInput_];

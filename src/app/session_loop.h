@@ -97,7 +97,7 @@ class SessionLoop {
   size_t nextInput_ = 0;
   std::optional<RecordedStart> replayed_;  // how the recording given as the script started
   InputScript recording_;
-  bool paused_ = false;  // left by the rules' pauseAt, not yet back
+  bool away_ = false;  // the player has left the app as the rules' pauseAt says, and is not back yet
   std::unique_ptr<Bot> bot_;
   std::vector<CatalogueEntry> catalogue_;
   std::unique_ptr<platform::SaveDirectoryLock> lock_;  // outlives the session

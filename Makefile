@@ -22,7 +22,9 @@ build: configure
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)
 
-play: build
+# Playing needs only the program and its window plugin, not the tests or the benchmarks.
+play: configure
+	cmake --build --preset $(PRESET) -j $(JOBS) --target aisle
 	build/$(PRESET)/aisle play $(PLAY_ARGS)
 
 bench: build

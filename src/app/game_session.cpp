@@ -6,6 +6,7 @@
 #include "platform/content/content.h"
 #include "platform/core/log.h"
 #include "platform/scene/audio_source.h"
+#include "platform/outside/ad_network_sdk.h"
 #include "platform/outside/outside_services.h"
 #include "platform/maths/random.h"
 #include "platform/content/scene_manager.h"
@@ -95,8 +96,26 @@ bool GameSession::Start(const std::string& sceneName) {
 
 void GameSession::Step(double seconds) {
   Services::Advance(seconds);
-  world_.Step(seconds);
+  realTime_ += seconds;
+  updatePause();
+  if (!paused_) world_.Step(seconds);
   store_->FlushIfDue();
+}
+
+void GameSession::SetInBackground(bool inBackground) {
+  inBackground_ = inBackground;
+  updatePause();
+}
+
+void GameSession::updatePause() {
+  bool adShowing = false;
+  for (AdNetworkSdk* network : {&Services::DirectAdNetwork(), &Services::MediationAdNetwork()}) {
+    adShowing = adShowing || network->Showing().has_value();
+  }
+  const bool paused = inBackground_ || adShowing;
+  if (paused == paused_) return;
+  paused_ = paused;
+  world_.ApplicationPause(paused);
 }
 
 }  // namespace app

@@ -56,17 +56,29 @@ class GameSession {
   // Loads a scene of the build list by name now; false (logged) when there is none or it is refused.
   bool Start(const std::string& sceneName);
   // One frame of real time `seconds`: the outside services first, then the world, then the store's
-  // auto-flush when it is due. Each scene load flushes the store as well.
+  // auto-flush when it is due. Each scene load flushes the store as well. While the app is away
+  // (in the background, or behind a full-screen ad as a phone puts it) the world steps no frame:
+  // game time stands still and only the outside services go on.
   void Step(double seconds);
+  // The player leaves the app (true) or comes back to it (false).
+  void SetInBackground(bool inBackground);
+  // Real seconds stepped since the session opened, away or not.
+  double realTime() const { return realTime_; }
 
  private:
   void applyConditions(const SessionOptions& options);
   void startCalendarClock(const std::optional<platform::DateTime>& start);
+  // Tells the game when the app goes away or comes back (a full-screen ad opening or closing, or
+  // the player leaving or coming back).
+  void updatePause();
 
   std::filesystem::path saveDir_;
   std::unique_ptr<platform::KeyValueStore> store_;
   platform::World world_;
   platform::TestDevice device_;
+  double realTime_ = 0;
+  bool inBackground_ = false;
+  bool paused_ = false;
 };
 
 }  // namespace app

@@ -1,6 +1,7 @@
 // The aisle executable: the game's command line.
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 
 #include "app/catalogue.h"
 #include "app/play.h"
+#include "app/run_options.h"
 #include "app/sim.h"
 #include "platform/core/log.h"
 
@@ -25,6 +27,49 @@ constexpr const char* kUsage =
     "options:\n"
     "  --help       show this help\n"
     "  --version    show the version\n";
+
+constexpr const char* kLevelsUsage =
+    "usage: aisle levels [options]\n"
+    "  --assets DIR       content folder (default: ../share/aisle beside the program, $AISLE_ASSETS,\n"
+    "                     or the source tree's assets)\n";
+
+// `aisle levels`: the catalogue of the gameplay scene as a JSON array.
+int levels(const std::vector<std::string>& args) {
+  std::string error;
+  std::optional<std::string> assets;
+  app::OptionReader reader(args, error);
+  while (reader.next()) {
+    if (reader.flag() == "--help" || reader.flag() == "-h") {
+      std::fputs(kLevelsUsage, stdout);
+      return 0;
+    }
+    if (reader.flag() != "--assets") {
+      reader.refuse("unknown option '" + reader.flag() + "'");
+      break;
+    }
+    const std::string* value = reader.value();
+    if (!value) break;
+    assets = *value;
+  }
+  if (!error.empty()) {
+    std::fprintf(stderr, "aisle levels: %s\n\n%s", error.c_str(), kLevelsUsage);
+    return 2;
+  }
+  platform::Log::SetEcho(platform::LogLevel::Warning);
+  std::vector<app::CatalogueEntry> catalogue;
+  if (app::UseAssetsFolder(assets, error)) catalogue = app::ReadCatalogue(error);
+  if (!error.empty()) {
+    std::fprintf(stderr, "aisle levels: %s\n", error.c_str());
+    return 1;
+  }
+  nlohmann::json out = nlohmann::json::array();
+  for (const app::CatalogueEntry& e : catalogue) {
+    out.push_back({{"group", e.group}, {"subLevel", e.subLevel}, {"type", e.type}, {"ending", e.ending},
+                   {"path", e.path}});
+  }
+  std::printf("%s\n", out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+  return 0;
+}
 
 }  // namespace
 
@@ -73,22 +118,7 @@ int main(int argc, char** argv) {
     }
     return app::RunPlay(*options, std::cout, std::cerr);
   }
-  if (command == "levels") {
-    platform::Log::SetEcho(platform::LogLevel::Warning);
-    std::string error;
-    std::vector<app::CatalogueEntry> catalogue = app::ReadCatalogue(error);
-    if (!error.empty()) {
-      std::fprintf(stderr, "aisle levels: %s\n", error.c_str());
-      return 1;
-    }
-    nlohmann::json out = nlohmann::json::array();
-    for (const app::CatalogueEntry& e : catalogue) {
-      out.push_back({{"group", e.group}, {"subLevel", e.subLevel}, {"type", e.type}, {"ending", e.ending},
-                     {"path", e.path}});
-    }
-    std::printf("%s\n", out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
-    return 0;
-  }
+  if (command == "levels") return levels(rest);
   std::fprintf(stderr, "aisle: unknown command '%s'\n\n%s", argv[1], kUsage);
   return 2;
 }

@@ -22,7 +22,10 @@ const char* const kPlayUsage =
     "  --size WxH         window size in pixels (default 450x800, a portrait phone)\n"
     "  --screenshot FILE  write a PNG of the frame at game time --at and exit\n"
     "  --at S             game time of the screenshot in seconds (default 0)\n"
-    "  --bot NAME         let a bot play: straight (touches once, never steers)\n"
+    "  --record FILE      write what the player did as an input script that aisle sim --input replays\n"
+    "  --bot NAME         let a bot play: straight (never steers), left, right (keeps to that side),\n"
+    "                     smart (takes the side that leaves the most cash), worst (the side that leaves\n"
+    "                     the least)\n"
     "  --scene NAME       scene to start in (default: Splash when the game has it, else GamePlay)\n"
     "  --level G.S        start the gameplay scene at catalogue group G, sub-level S (from 1)\n"
     "  --input FILE       scripted input, as for aisle sim (screen pixels of the window)\n"
@@ -33,7 +36,8 @@ const char* const kPlayUsage =
     "  --seed N           seed of the random source (default 1)\n"
     "  --clock TIME       the device clock at the start, e.g. 2026-12-24T09:30:00 (default: now)\n"
     "  --save-dir DIR     where progress is stored (as for aisle sim)\n"
-    "  --assets DIR       content folder (default $AISLE_ASSETS or the built-in assets)\n"
+    "  --assets DIR       content folder (default: ../share/aisle beside the program, $AISLE_ASSETS,\n"
+    "                     or the source tree's assets)\n"
     "keys: F1 inspector, F2 animator states over the characters, Esc quit\n";
 
 
@@ -52,7 +56,7 @@ std::optional<PlayOptions> ParsePlayOptions(const std::vector<std::string>& args
       options.inspector = true;
     } else if (flag == "--headless") {
       options.headless = true;
-    } else if (flag == "--size" || flag == "--screenshot" || flag == "--at") {
+    } else if (flag == "--size" || flag == "--screenshot" || flag == "--at" || flag == "--record") {
       const std::string* v = reader.value();
       if (!v) return std::nullopt;
       if (flag == "--size") {
@@ -64,6 +68,8 @@ std::optional<PlayOptions> ParsePlayOptions(const std::vector<std::string>& args
         }
       } else if (flag == "--screenshot") {
         options.screenshot = *v;
+      } else if (flag == "--record") {
+        options.record = *v;
       } else if (!ParseNumber(*v, options.at) || options.at < 0) {
         reader.refuse("--at takes a game time in seconds, 0 or more");
       }
@@ -95,14 +101,17 @@ LoopRules PlayRules() {
 
 namespace {
 
-// Headless: the bot plays level after level; one line for each level it finishes or fails.
-int playHeadless(const PlayOptions& options, std::ostream& out, std::ostream& errors) {
+// Headless: the bot plays level after level; one line for each level it finishes or fails. The
+// `headline` (why it plays headless) comes once the run has started, so a run that cannot start
+// says only why not.
+int playHeadless(const PlayOptions& options, const std::string& headline, std::ostream& out, std::ostream& errors) {
   PlayOptions withBot = options;
   if (withBot.bot.empty()) withBot.bot = "straight";
   LoopRules rules = PlayRules();
   rules.readCatalogue = true;  // the bot plays every level of it
   SessionLoop loop(withBot, PlaySessionOptions(options), rules);
   if (!loop.Open(errors) || !loop.Start(errors)) return 1;
+  out << headline << std::flush;
   const size_t levels = std::max<size_t>(1, loop.catalogue().size());
   World& world = loop.world();
   constexpr double kLevelLimit = 300.0;  // game seconds a level may take before the bot gives up
@@ -144,7 +153,11 @@ int playInWindow(const PlayOptions& options, std::ostream& errors, std::string& 
     why = "no window (the program's own folder is unknown: " + failure.message() + ")";
     return 0;
   }
-  const std::filesystem::path plugin = executable.parent_path() / AISLE_WINDOW_PLUGIN;
+  // Beside the program in the build tree; in lib/aisle beside its bin folder once installed.
+  std::filesystem::path plugin = executable.parent_path() / AISLE_WINDOW_PLUGIN;
+  if (!std::filesystem::exists(plugin, failure)) {
+    plugin = executable.parent_path().parent_path() / "lib" / "aisle" / AISLE_WINDOW_PLUGIN;
+  }
   // The plugin stays loaded until the program ends: SDL and the GL driver leave handlers behind
   // that must not outlive their code.
   void* handle = dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -172,13 +185,14 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& errors)
     const int result = playInWindow(options, errors, why);
     if (why.empty()) return result;
   }
-  if (options.screenshot) {
-    errors << "aisle play: " << why << ": a screenshot needs a display (try xvfb-run)\n";
+  if (options.screenshot || options.record) {
+    errors << "aisle play: " << why << ": " << (options.screenshot ? "a screenshot" : "a recording")
+           << " needs a display (try xvfb-run)\n";
     return 1;
   }
-  out << "aisle play: " << why << "; playing headless with the " << (options.bot.empty() ? "straight" : options.bot)
-      << " bot\n";
-  return playHeadless(options, out, errors);
+  const std::string headline = "aisle play: " + why + "; playing headless with the " +
+                               (options.bot.empty() ? std::string("straight") : options.bot) + " bot\n";
+  return playHeadless(options, headline, out, errors);
 }
 
 }  // namespace app

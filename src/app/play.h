@@ -26,6 +26,7 @@ struct PlayOptions : RunOptions {
   int width = 450;
   int height = 800;
   std::optional<std::string> screenshot;  // write the frame at game time `at` there and exit
+  std::optional<std::string> record;      // write what the player did there, as an input script
   double at = 0;
   bool inspector = false;  // open the inspector from the start
   bool headless = false;  // play headless even with a display

@@ -196,7 +196,11 @@ std::string RunRecorder::ReportText(GameSession& session) const {
   out["failTexts"] = state["failTexts"];
   out["events"] = eventsJson();
   out["sounds"] = soundsJson();
-  out["vibrations"] = deviceCalls(session.device(), "Vibrate", "milliseconds");
+  json vibrations = json::array();
+  for (const TimedValue& vibration : session.device().Vibrations()) {
+    vibrations.push_back({{"time", vibration.time}, {"milliseconds", vibration.value}});
+  }
+  out["vibrations"] = std::move(vibrations);
   out["toasts"] = deviceCalls(session.device(), "ShowToast", "text");
   out["ads"] = adsJson(world);
   out["log"] = logJson();

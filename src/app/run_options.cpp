@@ -1,8 +1,11 @@
 #include "app/run_options.h"
 
+#include <filesystem>
+
 #include "app/bots.h"
 #include "app/catalogue.h"
 #include "game_flow/game_data.h"
+#include "platform/content/content.h"
 
 namespace app {
 
@@ -65,6 +68,7 @@ OptionResult ParseRunOption(OptionReader& reader, RunOptions& options) {
       reader.refuse("--seed takes a whole number, 0 or more");
       return OptionResult::Refused;
     }
+    options.seedGiven = true;
   } else if (flag == "--level") {
     size_t dot = v->find('.');
     int group = 0, sub = 0;
@@ -83,6 +87,17 @@ OptionResult ParseRunOption(OptionReader& reader, RunOptions& options) {
     options.bot = *v;
   }
   return OptionResult::Taken;
+}
+
+bool UseAssetsFolder(const std::optional<std::string>& assets, std::string& error) {
+  if (assets) platform::Content::SetAssetsRoot(*assets);
+  const std::filesystem::path root = platform::Content::AssetsRoot();
+  std::error_code failure;
+  if (!std::filesystem::is_directory(root, failure)) {
+    error = "the content folder " + root.string() + " does not exist";
+    return false;
+  }
+  return true;
 }
 
 bool SelectLevel(std::pair<int, int> level, const std::vector<CatalogueEntry>& catalogue, std::string& error) {

@@ -26,6 +26,7 @@ struct RunOptions {
   std::optional<std::string> saveDir;
   std::optional<std::string> assets;
   std::uint64_t seed = 1;
+  bool seedGiven = false;  // --seed was given (a recording's own seed gives way to it)
   bool dev = false;  // a development build: the gameplay scene's CanTest may choose the level
   // --clock: what the device's clock says when the session starts (it then runs with the game).
   std::optional<platform::DateTime> clock;
@@ -77,6 +78,10 @@ std::optional<platform::DateTime> ParseClock(const std::string& text);
 
 // Reads the reader's current flag when it is one of RunOptions'.
 OptionResult ParseRunOption(OptionReader& reader, RunOptions& options);
+
+// Makes `assets` (when given) the content folder; false with `error` set when the content folder
+// in use does not exist.
+bool UseAssetsFolder(const std::optional<std::string>& assets, std::string& error);
 
 // Puts the saved level numbers where catalogue entry (group, sub-level) is played next; false with
 // `error` set when the catalogue has no such entry.

@@ -42,6 +42,10 @@ struct LoopRules {
   bool readCatalogue = false;  // read the catalogue even without --level
   std::string until;           // stop at the level's result ("complete", "fail") or at "scene:NAME" loaded
   bool untilQuit = false;      // stop when the game asks to quit
+  // Real seconds into the run at which the player leaves the app and comes back (the sim's
+  // --pause-at and --resume-at).
+  std::optional<double> pauseAt;
+  std::optional<double> resumeAt;
 };
 
 class SessionLoop {
@@ -64,6 +68,13 @@ class SessionLoop {
   bool Done() const;
   // One frame: the input events due, the bot's input, one step of the session, the recorder's look.
   void Frame();
+  // Input from outside the script (the window's mouse), delivered at once.
+  void Input(const InputEvent& event);
+  // Real seconds the full-screen ad showing now has shown; 0 when none shows.
+  double AdShownFor() const;
+  // Everything the script and the window delivered so far, with how the run started: a script
+  // that plays the run again (the bot's own input is not in it; the bot plays again itself).
+  InputScript Recording() const;
 
   // Writes the run's progress to disk, and gives the exit status of the run that ends: not saved
   // (said in `errors`), else error logged, else played.
@@ -77,12 +88,16 @@ class SessionLoop {
 
  private:
   void fail(std::ostream& errors, const std::string& why) const;
+  void deliver(const InputEvent& event);
 
   RunOptions options_;
   SessionOptions sessionOptions_;
   LoopRules rules_;
   std::vector<InputEvent> input_;
   size_t nextInput_ = 0;
+  std::optional<RecordedStart> replayed_;  // how the recording given as the script started
+  InputScript recording_;
+  bool away_ = false;  // the player has left the app as the rules' pauseAt says, and is not back yet
   std::unique_ptr<Bot> bot_;
   std::vector<CatalogueEntry> catalogue_;
   std::unique_ptr<platform::SaveDirectoryLock> lock_;  // outlives the session

@@ -17,7 +17,13 @@ const char* const kSimUsage =
     "  --seconds S        seconds to play (default 60)\n"
     "  --until WHAT       stop early: complete or fail (the level's result), scene:NAME (that scene loaded)\n"
     "  --level G.S        start the gameplay scene at catalogue group G, sub-level S (from 1)\n"
-    "  --bot NAME         autoplay: straight (accepts the policy, touches once, never steers)\n"
+    "  --bot NAME         autoplay (each accepts the policy, touches once to start and presses the\n"
+    "                     next-level and choice buttons; the map walks by itself): straight (never\n"
+    "                     steers), left, right (keeps to that side), smart\n"
+    "                     (takes the side that leaves the most cash), worst (the side that leaves the least)\n"
+    "  --pause-at S       the player leaves the app S seconds into the run (real time; game time\n"
+    "                     stands still while the app is away, as it does behind a full-screen ad)\n"
+    "  --resume-at S      the player comes back S seconds into the run (after --pause-at)\n"
     "  --ram MB           the device's total memory\n"
     "  --avail-ram MB     the device's available memory\n"
     "  --offline          no internet: the device and every outside service\n"
@@ -32,14 +38,17 @@ const char* const kSimUsage =
     "  --clock TIME       the device clock at the start, e.g. 2026-12-24T09:30:00 (default: now)\n"
     "  --save-dir DIR     where progress is stored (default $AISLE_SAVE_DIR, $XDG_DATA_HOME/aisle,\n"
     "                     ~/.local/share/aisle)\n"
-    "  --input FILE       scripted input: a JSON list of timed pointer events and button presses\n"
-    "  --assets DIR       content folder (default $AISLE_ASSETS or the built-in assets)\n";
+    "  --input FILE       scripted input: a JSON list of timed pointer events, button presses and ad\n"
+    "                     closes, or a recording of aisle play --record (its screen, seed and levels)\n"
+    "  --assets DIR       content folder (default: ../share/aisle beside the program, $AISLE_ASSETS,\n"
+    "                     or the source tree's assets)\n";
 
 namespace {
 
 // The options of the sim's own that take a value.
-const std::set<std::string, std::less<>> kSimValueOptions = {"--fps",  "--seconds", "--until",  "--ram",   "--avail-ram",
-                                                             "--ping", "--ad-fill", "--reward", "--remote"};
+const std::set<std::string, std::less<>> kSimValueOptions = {
+    "--fps", "--seconds", "--until", "--ram", "--avail-ram", "--ping", "--ad-fill", "--reward", "--remote",
+    "--pause-at", "--resume-at"};
 
 // The longest run: a day of game time.
 constexpr double kMaxSeconds = 86400;
@@ -80,6 +89,11 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
         reader.refuse("--until takes complete, fail or scene:NAME");
       }
       options.until = *v;
+    } else if (flag == "--pause-at" || flag == "--resume-at") {
+      std::optional<double>& at = flag == "--pause-at" ? options.pauseAt : options.resumeAt;
+      if (!ParseNumber(*v, at.emplace()) || *at < 0 || *at > kMaxSeconds) {
+        reader.refuse(flag + " takes a number of seconds from 0 to 86400");
+      }
     } else if (flag == "--ram") {
       if (!ParseNumber(*v, options.ramMB.emplace()) || *options.ramMB < 1) {
         reader.refuse("--ram takes the device's total memory in megabytes");
@@ -108,6 +122,10 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
     }
     if (!error.empty()) return std::nullopt;
   }
+  if (options.resumeAt && !(options.pauseAt && *options.pauseAt < *options.resumeAt)) {
+    error = "--resume-at needs an earlier --pause-at";
+    return std::nullopt;
+  }
   return options;
 }
 
@@ -127,6 +145,8 @@ int RunSim(const SimOptions& options, std::ostream& report, std::ostream& errors
   rules.command = "sim";
   rules.frame = 1.0 / options.fps;
   rules.until = options.until;
+  rules.pauseAt = options.pauseAt;
+  rules.resumeAt = options.resumeAt;
   SessionLoop loop(options, session, rules);
   if (!loop.Open(errors) || !loop.Start(errors)) return kExitNotStarted;
   const long long frames = std::llround(options.seconds * options.fps);

@@ -19,6 +19,7 @@ struct SimOptions : RunOptions {
   double seconds = 60;
   std::string until;  // "", "complete", "fail" or "scene:NAME"
   std::optional<int> ramMB;
+  std::optional<double> pauseAt, resumeAt;  // real seconds into the run: the player leaves the app, comes back
   // Conditions of the outside world (see SessionOptions).
   bool offline = false;
   std::optional<int> pingMs;  // -1: the probe fails

@@ -1,8 +1,10 @@
 #include "game_flow/fixed_touch_field.h"
 
+#include "game_flow/game_manager.h"
 #include "platform/core/fields.h"
 #include "platform/core/game_object.h"
 #include "platform/core/screen.h"
+#include "runner/player_movement.h"
 
 namespace game {
 
@@ -28,16 +30,26 @@ void FixedTouchField::OnPointerDown(const PointerEvent& event) {
 
 void FixedTouchField::OnPointerUp(const PointerEvent&) {
   Pressed = false;
-  if (Help) Help->SetActive(true);
+  if (Help) Help->SetActive(hintHelps());
 }
 
 void FixedTouchField::OnEnable() {
-  if (Help) Help->SetActive(true);
+  if (Help) Help->SetActive(hintHelps());
 }
 
 void FixedTouchField::OnDisable() { Pressed = false; }
 
+// The hint helps only while she runs down the track and can be steered: not on the menu (which has
+// its own), not while a scripted move has her, not past the finish line (which hides the in-run
+// restart button) and not on the fail screen.
+bool FixedTouchField::hintHelps() {
+  GameManager* manager = GameManager::Instance();
+  if (!Flag || !manager || !manager->Player || !manager->Resetbtn) return false;
+  return manager->Resetbtn->activeInHierarchy() && !manager->Player->TempStop && !manager->Player->CanAim;
+}
+
 void FixedTouchField::Update() {
+  if (Help) Help->SetActive(!Pressed && hintHelps());
   if (!Pressed) {
     TouchDist = {0, 0};
     return;

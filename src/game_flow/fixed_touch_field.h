@@ -27,7 +27,7 @@ class FixedTouchField : public platform::Component, public platform::PointerHand
   platform::Vec2 PointerOld{0, 0};
   int PointerId = 0;
   bool isChangeInPos = true;
-  platform::Ref<platform::GameObject> Help;  // hint shown while the finger is up
+  platform::Ref<platform::GameObject> Help;  // hint shown while the finger is up and she can be steered
 
   void Reflect(platform::FieldVisitor& v) override;
 
@@ -36,6 +36,9 @@ class FixedTouchField : public platform::Component, public platform::PointerHand
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
+
+ private:
+  static bool hintHelps();
 };
 
 }  // namespace game

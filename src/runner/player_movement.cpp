@@ -185,12 +185,22 @@ void PlayerMovement::Update() {
 void PlayerMovement::FixedUpdate() {
   if (TempStop) return;
   float step = Time::deltaTime();
-  float drag = FixedTouchField::NormTouchDist().x;
+  float drag = steeringDrag();
   if (CanAim) {
     AimingControlls(step, drag);
   } else {
     Movemnt(step, drag);
   }
+}
+
+// The touch area gives the pointer's movement over the last frame; steering reads it as a speed,
+// the movement it would make in a frame of 1/60 s, so that a drag steers her the same way at any
+// frame rate (at 60 frames a second it is the frame's own movement).
+float PlayerMovement::steeringDrag() {
+  constexpr float kSteeringFrame = 1.0f / 60.0f;
+  const float frame = Time::unscaledDeltaTime();
+  if (frame <= 0) return 0;
+  return FixedTouchField::NormTouchDist().x * (kSteeringFrame / frame);
 }
 
 void PlayerMovement::Movemnt(float step, float drag) {

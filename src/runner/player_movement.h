@@ -111,6 +111,7 @@ class PlayerMovement : public platform::Component {
 
  private:
   void HndleSpeed();
+  static float steeringDrag();
   void showCashCounter(bool shown);
   void Movemnt(float step, float drag);
   void ClampAngle();

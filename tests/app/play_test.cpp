@@ -23,12 +23,15 @@
 #include <stb_image.h>
 #pragma GCC diagnostic pop
 
+#include <nlohmann/json.hpp>
+
 #include "app/bots.h"
 #include "app/game_session.h"
 #include "game_flow/game_manager.h"
 #include "platform/scene/camera.h"
 #include "platform/core/game_object.h"
 #include "platform/scene/renderer.h"
+#include "platform/store/store.h"
 #include "platform/core/screen.h"
 #include "platform/core/transform.h"
 #include "runner/player_movement.h"
@@ -181,6 +184,67 @@ TEST_F(Play, AScreenshotDuringTheRunShowsTheBrideAndTheTrackWhereTheCameraPutsTh
     EXPECT_TRUE(whitish(inside)) << edge.name << " inside: " << inside.r << " " << inside.g << " " << inside.b;
     EXPECT_TRUE(pinkish(outside)) << edge.name << " outside: " << outside.r << " " << outside.g << " " << outside.b;
   }
+}
+
+// Without a sound card (as under a virtual display on a server) the window plays silently and
+// says so in one line, with nothing of the sound library's own.
+TEST_F(Play, WithoutASoundCardTheWindowSaysSoInOneLine) {
+  if (run("command -v xvfb-run").second != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  auto [output, status] = runInVirtualDisplay("play --screenshot " + (dir / "shot.png").string() +
+                                              " --save-dir " + (dir / "save").string());
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_EQ(output.find("ALSA lib"), std::string::npos) << output;
+  int lines = 0;
+  for (size_t at = 0; (at = output.find("sound", at)) != std::string::npos; ++at) ++lines;
+  EXPECT_LE(lines, 1) << output;
+  if (lines == 1) {
+    EXPECT_NE(output.find("no sound device ("), std::string::npos) << output;
+  }
+}
+
+// What the player does in the window, recorded, plays the same run again in the sim: the same
+// analytics (the level started and failed at the same moments), coins and level numbers. The
+// drags are in the pixels of a 450 x 800 window, which the recording carries to the sim.
+TEST_F(Play, ARecordedWindowRunPlaysTheSameInTheSim) {
+  if (run("command -v xvfb-run").second != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  nlohmann::json script = nlohmann::json::array();
+  script.push_back({{"t", 0.5}, {"down", {225, 300}}});
+  for (int i = 1; i <= 30; ++i) script.push_back({{"t", 1 + 0.01 * i}, {"move", {225 + 5 * i, 300}}});
+  script.push_back({{"t", 2.0}, {"up", {375, 300}}});
+  script.push_back({{"t", 6.0}, {"down", {375, 300}}});
+  for (int i = 1; i <= 30; ++i) script.push_back({{"t", 6 + 0.01 * i}, {"move", {375 - 3 * i, 300}}});
+  script.push_back({{"t", 7.0}, {"up", {285, 300}}});
+  std::ofstream(dir / "script.json") << script.dump();
+
+  const std::filesystem::path windowSave = dir / "window-save", simSave = dir / "sim-save";
+  auto [played, playStatus] = runInVirtualDisplay(
+      "play --size 450x800 --level 7.1 --input " + (dir / "script.json").string() + " --record " +
+      (dir / "recording.json").string() + " --screenshot " + (dir / "shot.png").string() + " --at 45 --save-dir " +
+      windowSave.string());
+  ASSERT_EQ(playStatus, 0) << played;
+
+  auto [report, simStatus] = run(std::string(AISLE_BINARY) + " sim --seconds 45 --input " +
+                                 (dir / "recording.json").string() + " --save-dir " + simSave.string() + " 2>/dev/null");
+  ASSERT_EQ(simStatus, 0) << report;
+  const nlohmann::json replay = nlohmann::json::parse(report);
+  EXPECT_EQ(replay["level"]["group"], 7);
+  EXPECT_EQ(replay["outcome"], "fail");
+  {
+    std::unique_ptr<KeyValueStore> store = KeyValueStore::Open(StoreFileIn(windowSave));
+    ASSERT_TRUE(store);
+    EXPECT_GT(store->GetInt("Coins"), 0) << "the drags took her through the coins";
+    for (const char* key : {"Coins", "LevelNo", "SubLevelNo", "VisibleLevelId"}) {
+      SCOPED_TRACE(key);
+      EXPECT_EQ(replay["store"].value(key, 0), store->GetInt(key));
+    }
+  }
+  auto text = [](const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string windowAnalytics = text(windowSave / "analytics.jsonl");
+  EXPECT_NE(windowAnalytics.find("Fail"), std::string::npos);
+  EXPECT_EQ(text(simSave / "analytics.jsonl"), windowAnalytics);
 }
 
 TEST_F(Play, AScreenshotThatCannotBeWrittenFailsTheRun) {

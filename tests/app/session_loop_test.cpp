@@ -18,12 +18,22 @@ TEST(SessionLoop, AnInputScriptThatCannotBeUsedStopsEitherCommandNamingTheFile) 
       std::filesystem::temp_directory_path() / ("aisle-loop-input-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "bad.json") << R"([{"t": 0.5, "jump": [1, 2]}])";
+  std::ofstream(dir / "no-screen.json") << R"({"seed": 1, "LevelNo": 0, "SubLevelNo": 0, "VisibleLevelId": 0, "events": []})";
+  std::ofstream(dir / "no-events.json")
+      << R"({"seed": 1, "screen": [450, 800], "LevelNo": 0, "SubLevelNo": 0, "VisibleLevelId": 0})";
+  std::ofstream(dir / "bad-level.json")
+      << R"({"seed": 1, "screen": [450, 800], "LevelNo": -1, "SubLevelNo": 0, "VisibleLevelId": 0, "events": []})";
   struct Case {
     std::string file;
     std::string why;
   };
   const Case cases[] = {{(dir / "none.json").string(), "cannot be read"},
-                        {(dir / "bad.json").string(), "event 0: unknown key 'jump' (use down, move, up or press)"}};
+                        {(dir / "bad.json").string(), "event 0: unknown key 'jump' (use down, move, up, press or closeAd)"},
+                        {(dir / "no-screen.json").string(),
+                         "a recording needs \"screen\": [width, height] in pixels, each from 1 to 8192"},
+                        {(dir / "no-events.json").string(), "a recording needs \"events\": a list of events"},
+                        {(dir / "bad-level.json").string(),
+                         "a recording needs \"LevelNo\": a whole number from 0 to 2147483647"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     SimOptions sim;

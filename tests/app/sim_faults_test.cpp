@@ -12,6 +12,7 @@
 #include "app/input_script.h"
 #include "app/session_loop.h"
 #include "app/sim.h"
+#include "platform/content/content.h"
 #include "platform/store/save_lock.h"
 
 namespace app {
@@ -143,6 +144,7 @@ TEST_F(SimFaults, ARefusedLevelEndsWithStatusThreeAndAValidReport) {
     EXPECT_NE(first.find(c.logged), std::string::npos) << first;
     EXPECT_LT(first.size(), 600u) << "no whole value in the message";
   }
+  platform::Content::SetAssetsRoot({});  // the run's --assets holds for the program until reset
 }
 
 TEST_F(SimFaults, ASecondRunOnTheSameSaveDirectoryIsRefusedNamingTheFirst) {

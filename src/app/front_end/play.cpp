@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "app/front_end/screen_painter.h"
 #include "app/front_end/sound_output.h"
 #include "app/game_session.h"
+#include "app/input_script.h"
 #include "app/run_options.h"
 #include "app/session_loop.h"
 #include "game_flow/game_data.h"
@@ -32,7 +34,6 @@
 #include "platform/outside/ad_network_sdk.h"
 #include "platform/outside/device.h"
 #include "platform/outside/outside_services.h"
-#include "platform/ui/event_system.h"
 
 namespace app {
 
@@ -113,6 +114,7 @@ struct WindowState {
   bool inspector = false;
   bool animatorStates = false;
   bool quit = false;
+  bool followsFocus = true;  // losing the window's focus pauses the game (not while taking a screenshot)
 };
 
 // The full-screen ad a network shows now, if any.
@@ -140,32 +142,37 @@ Vec2 toScreen(int x, int y, int height) { return Vec2(static_cast<float>(x), sta
 
 // The mouse as the finger: a left press on the game (not on the open inspector) puts it down,
 // moving drags it, the release lifts it. While a full-screen ad is up, a press reaches only the
-// ad's close button. A screenshot run takes no presses.
+// ad's close button. A screenshot run takes no presses. Everything goes through the session loop,
+// which records it.
 class MouseFinger {
  public:
   explicit MouseFinger(bool takesPresses) : takesPresses_(takesPresses) {}
 
-  void Handle(const SDL_Event& event, const WindowState& state, bool onInspector, EventSystem& events) {
+  void Handle(const SDL_Event& event, const WindowState& state, bool onInspector, SessionLoop& loop) {
+    const double now = loop.world().clock().time;
+    auto input = [&](InputEvent::Kind kind, int x, int y) {
+      loop.Input(InputEvent{now, kind, toScreen(x, y, state.height), {}});
+    };
     switch (event.type) {
       case SDL_MOUSEBUTTONDOWN:
-        if (AdNetworkSdk* ad = showingNetwork()) {
+        if (showingNetwork()) {
           if (front_end::AdCloseButton(state.width, state.height)
                   .Contains(static_cast<float>(event.button.x), static_cast<float>(event.button.y))) {
-            ad->Close();
+            loop.Input(InputEvent{now, InputEvent::Kind::CloseAd, {0, 0}, {}, loop.AdShownFor()});
           }
           break;
         }
         if (event.button.button == SDL_BUTTON_LEFT && !onInspector && takesPresses_) {
-          events.PointerDown(toScreen(event.button.x, event.button.y, state.height));
+          input(InputEvent::Kind::Down, event.button.x, event.button.y);
           down_ = true;
         }
         break;
       case SDL_MOUSEMOTION:
-        if (down_) events.PointerMove(toScreen(event.motion.x, event.motion.y, state.height));
+        if (down_) input(InputEvent::Kind::Move, event.motion.x, event.motion.y);
         break;
       case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_LEFT && down_) {
-          events.PointerUp(toScreen(event.button.x, event.button.y, state.height));
+          input(InputEvent::Kind::Up, event.button.x, event.button.y);
           down_ = false;
         }
         break;
@@ -179,9 +186,10 @@ class MouseFinger {
 };
 
 // Every waiting window event: closing and Esc quit, F1 opens or closes the inspector, F2 shows or
-// hides the animator state over each character, a resize
-// gives the game the new screen size, the mouse goes to the finger (unless the inspector takes it).
-void handleEvents(Window& window, WindowState& state, MouseFinger& finger, EventSystem& events) {
+// hides the animator state over each character, a resize gives the game the new screen size, the
+// window's focus lost and regained pause and resume the game, the mouse goes to the finger (unless
+// the inspector takes it).
+void handleEvents(Window& window, WindowState& state, MouseFinger& finger, SessionLoop& loop) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     ImGui_ImplSDL2_ProcessEvent(&event);
@@ -198,8 +206,11 @@ void handleEvents(Window& window, WindowState& state, MouseFinger& finger, Event
           SDL_GL_GetDrawableSize(window.get(), &state.width, &state.height);
           Screen::setSize(state.width, state.height);
         }
+        // Leaving the window is leaving the app, as on a phone: the game pauses until it is back.
+        if (state.followsFocus && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) loop.session().SetInBackground(true);
+        if (state.followsFocus && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) loop.session().SetInBackground(false);
         break;
-      default: finger.Handle(event, state, onInspector, events); break;
+      default: finger.Handle(event, state, onInspector, loop); break;
     }
   }
 }
@@ -300,12 +311,20 @@ bool writePng(const std::string& file, int width, int height) {
                         -stride) != 0;
 }
 
+// Writes `text` to `file`; false when the file cannot be written.
+bool writeText(const std::string& file, const std::string& text) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << text << "\n";
+  out.close();
+  return !out.fail();
+}
+
 // The window: the session loop's frames as real time asks for them, with the mouse, the picture
 // and the feedback around them. 1 when the run could not start or the screenshot not be written.
 int playInWindow(const PlayOptions& options, Window& window, std::ostream& errors) {
   SessionLoop loop(options, PlaySessionOptions(options), PlayRules());
   if (!loop.Open(errors)) return 1;
-  WindowState state{options.width, options.height, options.inspector, false};
+  WindowState state{options.width, options.height, options.inspector, false, false, !options.screenshot};
   SDL_GL_GetDrawableSize(window.get(), &state.width, &state.height);
   Screen::setSize(state.width, state.height);
   if (!loop.Start(errors)) return 1;
@@ -316,12 +335,11 @@ int playInWindow(const PlayOptions& options, Window& window, std::ostream& error
   Feedback feedback;
   MouseFinger finger(!options.screenshot);
   World& world = loop.world();
-  EventSystem& events = world.system<EventSystem>();
   FramePacer pacer(loop.frameSeconds(), options.screenshot.has_value());
   SDL_GL_SetSwapInterval(options.screenshot ? 0 : 1);
   int result = 0;
   while (!state.quit) {
-    handleEvents(window, state, finger, events);
+    handleEvents(window, state, finger, loop);
     for (int steps = pacer.Steps(); steps > 0; --steps) loop.Frame();
     if (loop.Done()) state.quit = true;
     feedback.Update(loop.session().device(), pacer.realTime());
@@ -334,6 +352,10 @@ int playInWindow(const PlayOptions& options, Window& window, std::ostream& error
       break;
     }
     SDL_GL_SwapWindow(window.get());
+  }
+  if (options.record && !writeText(*options.record, InputScriptText(loop.Recording()))) {
+    errors << "aisle play: cannot write " << *options.record << "\n";
+    result = 1;
   }
   if (loop.Finish(errors) == kExitNotSaved) result = kExitNotSaved;
   return result;

@@ -1,6 +1,7 @@
 #include "app/front_end/sound_output.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -77,11 +78,33 @@ std::vector<float> SynthesiseClip(const std::string& name, float lengthSeconds, 
   return out;
 }
 
+namespace {
+
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA's own complaints (a dozen lines on stderr when there is no sound card) are kept quiet: the
+// game says in one line what it does instead. ALSA is reached only when SDL has loaded it.
+void quietAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+  if (alsa == nullptr) return;
+  using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+  auto setHandler = reinterpret_cast<int (*)(ErrorHandler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (setHandler) setHandler(&ignoreAlsaError);
+  dlclose(alsa);
+}
+
+// The output device of SDL's audio driver, or 0.
+SDL_AudioDeviceID openDevice(const SDL_AudioSpec& want, SDL_AudioSpec& have) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+  quietAlsa();
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return device;
+}
+
+}  // namespace
+
 SoundOutput::SoundOutput() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Log::Warning(std::string("no audio: ") + SDL_GetError());
-    return;
-  }
   SDL_AudioSpec want{}, have{};
   want.freq = 44100;
   want.format = AUDIO_F32SYS;
@@ -89,10 +112,14 @@ SoundOutput::SoundOutput() {
   want.samples = 1024;
   want.callback = &SoundOutput::callback;
   want.userdata = this;
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  device_ = openDevice(want, have);
   if (device_ == 0) {
-    Log::Warning(std::string("no audio device: ") + SDL_GetError());
-    return;
+    // No sound card (a virtual display, a server): SDL's silent driver plays the sounds to nowhere.
+    const std::string why = SDL_GetError();
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    device_ = openDevice(want, have);
+    Log::Warning("no sound device (" + why + "): " + (device_ != 0 ? "playing silently" : "no sound"));
+    if (device_ == 0) return;
   }
   rate_ = have.freq;
   // Every clip of the sound tables, made before the first frame.

@@ -625,6 +625,15 @@ namespace Content {
 
 std::filesystem::path AssetsRoot() {
   if (!assetsOverride().empty()) return assetsOverride();
+  // An installed program keeps its assets in share/aisle beside its bin folder; looked for once.
+  static const std::filesystem::path installed = [] {
+    std::error_code failure;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failure);
+    if (failure) return std::filesystem::path();
+    const std::filesystem::path folder = program.parent_path().parent_path() / "share" / "aisle";
+    return std::filesystem::is_directory(folder, failure) ? folder : std::filesystem::path();
+  }();
+  if (!installed.empty()) return installed;
   if (const char* env = std::getenv("AISLE_ASSETS"); env && *env) return env;
   return AISLE_ASSETS_DIR;
 }

@@ -68,7 +68,8 @@ struct ContentError {
 
 namespace Content {
 
-// The assets folder: $AISLE_ASSETS when set, else the source tree's assets folder.
+// The assets folder: the one set here; else share/aisle beside the program's bin folder (an
+// installed program); else $AISLE_ASSETS when set; else the source tree's assets folder.
 std::filesystem::path AssetsRoot();
 void SetAssetsRoot(std::filesystem::path root);
 

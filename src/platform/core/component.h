@@ -139,6 +139,9 @@ class Component : public Object {
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider&) {}
   virtual void OnTriggerExit(Collider&) {}
+  // The app went to the background (true: the player left it, or a full-screen ad covers it) or
+  // came back (false); see World::ApplicationPause.
+  virtual void OnApplicationPause(bool) {}
 
  private:
   friend class World;

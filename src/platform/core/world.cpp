@@ -417,6 +417,19 @@ void World::Step(double realSeconds) {
   collectGarbage();
 }
 
+void World::ApplicationPause(bool paused) {
+  // Gathered first: a component told may make or destroy objects.
+  std::vector<Ref<Component>> told;
+  for (const std::unique_ptr<GameObject>& object : objects_) {
+    for (const std::unique_ptr<Component>& component : object->components()) {
+      if (component->isActiveAndEnabled()) told.emplace_back(component.get());
+    }
+  }
+  for (const Ref<Component>& component : told) {
+    if (component) component->OnApplicationPause(paused);
+  }
+}
+
 GameObject* CreateObject(std::string name, Transform* parent) { return World::Current().CreateObject(std::move(name), parent); }
 void Destroy(Object* target, float delay) { World::Current().Destroy(target, delay); }
 void DestroyImmediate(Object* target) { World::Current().DestroyImmediate(target); }

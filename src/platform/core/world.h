@@ -111,6 +111,9 @@ class World {
 
   // One frame of the given length in real seconds.
   void Step(double realSeconds);
+  // Tells every active and enabled component that the app went to the background or came back.
+  // While it is away its caller steps no frames, as a phone runs none for an app behind another.
+  void ApplicationPause(bool paused);
 
   // Systems, created on first use.
   template <class S>

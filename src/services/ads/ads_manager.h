@@ -125,7 +125,7 @@ class AdsManager : public SingletonX<AdsManager> {
   std::string RateUsLink() const;
 
   // The app was paused (true) or came back (false).
-  void OnApplicationPause(bool paused);
+  void OnApplicationPause(bool paused) override;
 
   // The networks' answers, on the main thread.
   void OnAdmobInitilized();

@@ -2,6 +2,7 @@
 // Placement of a scene object: local position, rotation and scale under a parent, and the world
 // placement that follows from the chain of parents.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -22,9 +23,18 @@ class Transform : public Component {
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
   Vec3 localEulerAngles() const;
-  void setLocalPosition(Vec3 p) { localPosition_ = p; }
-  void setLocalRotation(Quat q) { localRotation_ = q; }
-  void setLocalScale(Vec3 s) { localScale_ = s; }
+  void setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    placementChanged();
+  }
+  void setLocalRotation(Quat q) {
+    localRotation_ = q;
+    placementChanged();
+  }
+  void setLocalScale(Vec3 s) {
+    localScale_ = s;
+    placementChanged();
+  }
   void setLocalEulerAngles(Vec3 degrees);
 
   Vec3 position() const;
@@ -76,6 +86,14 @@ class Transform : public Component {
   Vec3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+
+  // The world matrix as last worked out, and the number of placement changes there had been then.
+  // Any change of any transform's local placement or parent moves that number on, so a matrix is
+  // worked out again (the same way, to the same bits) once anything could have moved it.
+  static void placementChanged() { ++placementChanges_; }
+  static inline uint64_t placementChanges_ = 1;
+  mutable Mat4 worldMatrix_{1.0f};
+  mutable uint64_t worldMatrixAt_ = 0;
 };
 
 }  // namespace platform

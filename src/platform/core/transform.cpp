@@ -24,11 +24,12 @@ Vec3 Transform::localEulerAngles() const { return math::EulerAngles(localRotatio
 void Transform::setLocalEulerAngles(Vec3 degrees) { setLocalRotation(math::Euler(degrees)); }
 
 Mat4 Transform::localToWorldMatrix() const {
-  if (worldMatrixAt_ == placementChanges_) return worldMatrix_;
+  const uint64_t stamp = chainStamp();
+  if (worldMatrixAt_ == stamp) return worldMatrix_;
   Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                glm::scale(Mat4(1.0f), localScale_);
   worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * local : local;
-  worldMatrixAt_ = placementChanges_;
+  worldMatrixAt_ = stamp;
   return worldMatrix_;
 }
 

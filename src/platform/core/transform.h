@@ -2,6 +2,7 @@
 // Placement of a scene object: local position, rotation and scale under a parent, and the world
 // placement that follows from the chain of parents.
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,14 @@ class Transform : public Component {
   void DetachChildren();
   bool IsChildOf(const Transform& ancestor) const;
 
+  // The highest placement stamp of this transform and its parents (see below): it grows whenever
+  // the world placement could have changed.
+  uint64_t chainStamp() const {
+    uint64_t stamp = 0;
+    for (const Transform* t = this; t; t = t->parent_) stamp = std::max(stamp, t->placementStamp_);
+    return stamp;
+  }
+
  private:
   friend class World;
   Vec3 localPosition_{0, 0, 0};
@@ -87,11 +96,14 @@ class Transform : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
 
-  // The world matrix as last worked out, and the number of placement changes there had been then.
-  // Any change of any transform's local placement or parent moves that number on, so a matrix is
-  // worked out again (the same way, to the same bits) once anything could have moved it.
-  static void placementChanged() { ++placementChanges_; }
-  static inline uint64_t placementChanges_ = 1;
+  // Every change of a transform's local placement or parent stamps it with the next number of a
+  // count shared by all transforms. The highest stamp up a chain of parents therefore grows with
+  // any change that could move the end of the chain, and what was worked out from the chain (the
+  // world matrix here, a collider's world box) is kept with that stamp and worked out again, the
+  // same way and to the same bits, once the stamp has grown.
+  void placementChanged() { placementStamp_ = ++placementChanges_; }
+  static inline uint64_t placementChanges_ = 0;
+  uint64_t placementStamp_ = ++placementChanges_;
   mutable Mat4 worldMatrix_{1.0f};
   mutable uint64_t worldMatrixAt_ = 0;
 };

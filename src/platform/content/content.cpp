@@ -1,5 +1,6 @@
 #include "platform/content/content.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -253,7 +254,8 @@ class JsonReader final : public FieldVisitor {
   void finish(const std::set<std::string, std::less<>>& allowed = {}) const {
     if (element_ || !node_.is_object()) return;
     for (const auto& [key, value] : node_.items()) {
-      if (!visited_.contains(key) && !allowed.contains(key)) {
+      const bool taken = std::find(visited_.begin(), visited_.end(), &value) != visited_.end();
+      if (!taken && !allowed.contains(key)) {
         throw Failure{{scope_.file, objectPath_, path(key), "unknown field"}};
       }
     }
@@ -271,7 +273,7 @@ class JsonReader final : public FieldVisitor {
     if (component_ && name == "type") name = "$type";
     auto it = node_.find(name);
     if (it == node_.end()) return nullptr;
-    visited_.emplace(name);
+    visited_.push_back(&*it);
     return &*it;
   }
 
@@ -359,7 +361,7 @@ class JsonReader final : public FieldVisitor {
   std::string prefix_;
   bool element_;
   bool component_ = false;
-  std::set<std::string, std::less<>> visited_;
+  std::vector<const json*> visited_;  // the values of the keys taken, to find the unknown ones
 };
 
 // Writes registered fields as JSON, rotations as Euler angles in degrees (what the inspector and

@@ -91,9 +91,11 @@ std::optional<json> parseContent(std::string_view text, const std::string& fileL
   return document;
 }
 
+// The caches of parsed content live until the program ends and are not taken apart then: freeing
+// every parsed document at exit costs more than a short run's loading.
 std::map<std::string, std::shared_ptr<const TemplateData>>& templateCache() {
-  static std::map<std::string, std::shared_ptr<const TemplateData>> cache;
-  return cache;
+  static auto* cache = new std::map<std::string, std::shared_ptr<const TemplateData>>;
+  return *cache;
 }
 
 Component* componentByType(GameObject& object, std::string_view type) {
@@ -673,8 +675,8 @@ struct ParsedScene {
 };
 
 std::map<std::string, ParsedScene>& sceneCache() {
-  static std::map<std::string, ParsedScene> cache;
-  return cache;
+  static auto* cache = new std::map<std::string, ParsedScene>;  // kept to the end, as the templates are
+  return *cache;
 }
 
 std::optional<ContentError> buildSceneFile(World& world, const std::string& path,

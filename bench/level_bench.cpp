@@ -4,13 +4,14 @@
 // the simulated frames per real second and the real-time factor (simulated seconds per real second)
 // of the whole, the set-up's share, and of the frames alone their mean, median, 99th percentile and
 // heaviest time, their heap allocations, and how many of them allocated at all.
-// And the gameplay scene's load on its own.
+// And the gameplay scene's load on its own, and a level's whole set-up on its own.
 #include "level_bench.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,6 +110,36 @@ void BM_GamePlaySceneLoad(benchmark::State& state) {
   state.counters["allocs/load"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_GamePlaySceneLoad)->Unit(benchmark::kMillisecond);
+
+// The set-up of a level's run alone, as BM_Level times it: the session opened (the catalogue read,
+// the level chosen) and started (the gameplay scene loaded), up to the first frame.
+void BM_SessionSetUp(benchmark::State& state) {
+  platform::Log::SetEcho(platform::LogLevel::Error);
+  app::RunOptions options;
+  options.level = {1, 1};
+  options.bot = "smart";
+  app::SessionOptions session;
+  session.inMemory = true;
+  app::LoopRules rules;
+  rules.command = "sim";
+  uint64_t allocations = 0;
+  for (auto _ : state) {
+    const uint64_t before = bench::AllocationCount();
+    auto loop = std::make_unique<app::SessionLoop>(options, session, rules);
+    std::ostringstream errors;
+    if (!loop->Open(errors) || !loop->Start(errors)) {
+      state.SkipWithError(errors.str().c_str());
+      return;
+    }
+    allocations += bench::AllocationCount() - before;
+    state.PauseTiming();
+    loop.reset();
+    platform::Log::SetEcho(platform::LogLevel::Error);
+    state.ResumeTiming();
+  }
+  state.counters["allocs/setup"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SessionSetUp)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "platform/content/content.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -90,9 +91,11 @@ std::optional<json> parseContent(std::string_view text, const std::string& fileL
   return document;
 }
 
+// The caches of parsed content live until the program ends and are not taken apart then: freeing
+// every parsed document at exit costs more than a short run's loading.
 std::map<std::string, std::shared_ptr<const TemplateData>>& templateCache() {
-  static std::map<std::string, std::shared_ptr<const TemplateData>> cache;
-  return cache;
+  static auto* cache = new std::map<std::string, std::shared_ptr<const TemplateData>>;
+  return *cache;
 }
 
 Component* componentByType(GameObject& object, std::string_view type) {
@@ -253,7 +256,8 @@ class JsonReader final : public FieldVisitor {
   void finish(const std::set<std::string, std::less<>>& allowed = {}) const {
     if (element_ || !node_.is_object()) return;
     for (const auto& [key, value] : node_.items()) {
-      if (!visited_.contains(key) && !allowed.contains(key)) {
+      const bool taken = std::find(visited_.begin(), visited_.end(), &value) != visited_.end();
+      if (!taken && !allowed.contains(key)) {
         throw Failure{{scope_.file, objectPath_, path(key), "unknown field"}};
       }
     }
@@ -271,7 +275,7 @@ class JsonReader final : public FieldVisitor {
     if (component_ && name == "type") name = "$type";
     auto it = node_.find(name);
     if (it == node_.end()) return nullptr;
-    visited_.emplace(name);
+    visited_.push_back(&*it);
     return &*it;
   }
 
@@ -359,7 +363,7 @@ class JsonReader final : public FieldVisitor {
   std::string prefix_;
   bool element_;
   bool component_ = false;
-  std::set<std::string, std::less<>> visited_;
+  std::vector<const json*> visited_;  // the values of the keys taken, to find the unknown ones
 };
 
 // Writes registered fields as JSON, rotations as Euler angles in degrees (what the inspector and
@@ -647,18 +651,16 @@ namespace {
 
 // Builds a scene file's objects; with `wake` they then wake as any loaded scene's do, without it
 // they stay under construction (inert).
-std::optional<ContentError> buildScene(World& world, std::string_view text, const std::string& fileLabel,
+std::optional<ContentError> buildScene(World& world, const json& document, const std::string& fileLabel,
                                        const std::function<void()>& beforeWake, bool wake) {
-  ContentError error;
-  std::optional<json> document = parseContent(text, fileLabel, error);
-  if (!document) return report(error);
   Builder builder(world);
   try {
-    if (!document->is_object() || !document->contains("objects") || !(*document)["objects"].is_array()) {
+    auto objects = document.is_object() ? document.find("objects") : document.end();
+    if (objects == document.end() || !objects->is_array()) {
       throw Failure{{fileLabel, "", "objects", "expected {\"objects\": [...]}"}};
     }
     Scope& scope = builder.newScope(fileLabel);
-    for (const json& node : (*document)["objects"]) {
+    for (const json& node : *objects) {
       GameObject* root = builder.build(node, nullptr, scope, "");
       scope.sceneRoots.push_back(root);
     }
@@ -672,6 +674,20 @@ std::optional<ContentError> buildScene(World& world, std::string_view text, cons
   return std::nullopt;
 }
 
+// A scene file's text and its JSON as last parsed, by the file's place on disk. A scene is loaded
+// again and again (every level reloads the gameplay scene, the catalogue reads it too), and its
+// parse costs more than building its objects: the file is still read each time, and parsed again
+// only when its text is not the one kept.
+struct ParsedScene {
+  std::string text;
+  std::shared_ptr<const json> document;
+};
+
+std::map<std::string, ParsedScene>& sceneCache() {
+  static auto* cache = new std::map<std::string, ParsedScene>;  // kept to the end, as the templates are
+  return *cache;
+}
+
 std::optional<ContentError> buildSceneFile(World& world, const std::string& path,
                                            const std::function<void()>& beforeWake, bool wake) {
   std::string file = path;
@@ -679,14 +695,28 @@ std::optional<ContentError> buildSceneFile(World& world, const std::string& path
   ContentError error;
   std::optional<std::string> text = readAssetText(file, ".json", error);
   if (!text) return report(error);
-  return buildScene(world, *text, file + ".json", beforeWake, wake);
+  const std::string label = file + ".json";
+  ParsedScene& parsed = sceneCache()[(Content::AssetsRoot() / label).string()];
+  if (!parsed.document || parsed.text != *text) {
+    parsed.document.reset();
+    std::optional<json> document = parseContent(*text, label, error);
+    if (!document) return report(error);
+    parsed.text = std::move(*text);
+    parsed.document = std::make_shared<const json>(std::move(*document));
+  }
+  // The builder may load a scene under a callback (a component waking): keep this document alive.
+  const std::shared_ptr<const json> document = parsed.document;
+  return buildScene(world, *document, label, beforeWake, wake);
 }
 
 }  // namespace
 
 std::optional<ContentError> LoadSceneText(World& world, std::string_view text, const std::string& fileLabel,
                                           const std::function<void()>& beforeWake) {
-  return buildScene(world, text, fileLabel, beforeWake, true);
+  ContentError error;
+  std::optional<json> document = parseContent(text, fileLabel, error);
+  if (!document) return report(error);
+  return buildScene(world, *document, fileLabel, beforeWake, true);
 }
 
 std::optional<ContentError> LoadScene(World& world, const std::string& path, const std::function<void()>& beforeWake) {

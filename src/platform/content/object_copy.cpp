@@ -213,6 +213,9 @@ struct CopyBuffers {
   FieldTape fields;
   Counterparts counterparts;
   std::vector<Component*> pending;  // the copy's components, their fields still to be handed over
+  // The factories of the types copied so far, by the address of the type's name (each type has
+  // one): the copies of a pool ask for the same few types again and again.
+  std::vector<std::pair<const char*, ComponentRegistry::Factory>> factories;
   bool inUse = false;
 };
 
@@ -262,6 +265,15 @@ class TreeCopier {
     return kept;
   }
 
+  ComponentRegistry::Factory factoryOf(const char* typeName) {
+    for (const auto& [name, factory] : buffers_.factories) {
+      if (name == typeName) return factory;
+    }
+    ComponentRegistry::Factory factory = ComponentRegistry::Find(typeName);
+    if (factory) buffers_.factories.emplace_back(typeName, factory);
+    return factory;
+  }
+
   static bool copied(const GameObject& object, const Component& c) { return &c != object.transform() && c.alive(); }
 
   // The path of an object of the copy from its root, as the original's names it (the root is not
@@ -308,7 +320,8 @@ class TreeCopier {
     }
     for (const auto& c : original.components()) {
       if (!copied(original, *c)) continue;
-      auto made = ComponentRegistry::Create(c->TypeName());
+      ComponentRegistry::Factory factory = factoryOf(c->TypeName());
+      std::unique_ptr<Component> made = factory ? factory() : nullptr;
       if (!made) {
         failedAt_ = pathOf(*object);
         throw CopyFailure{c->TypeName(), "unknown component type '" + std::string(c->TypeName()) + "'"};

@@ -121,8 +121,13 @@ bool Register(const char* name, Factory factory) {
 }
 
 std::unique_ptr<Component> Create(std::string_view name) {
+  Factory factory = Find(name);
+  return factory ? factory() : nullptr;
+}
+
+Factory Find(std::string_view name) {
   auto it = table().find(name);
-  return it == table().end() ? nullptr : it->second();
+  return it == table().end() ? nullptr : it->second;
 }
 
 bool Has(std::string_view name) { return table().find(name) != table().end(); }

@@ -186,6 +186,8 @@ namespace ComponentRegistry {
 using Factory = std::unique_ptr<Component> (*)();
 bool Register(const char* name, Factory factory);
 std::unique_ptr<Component> Create(std::string_view name);
+// The factory registered under the name, or null.
+Factory Find(std::string_view name);
 bool Has(std::string_view name);
 std::vector<std::string> Names();
 }  // namespace ComponentRegistry

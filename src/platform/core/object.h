@@ -1,30 +1,63 @@
 #pragma once
-// Every scene object and component is an Object: it carries the token that Ref handles watch, so a
-// handle reads as empty from the moment its target is destroyed.
+// Every scene object and component is an Object: it holds a cell of the life table, which Ref
+// handles watch, so a handle reads as empty from the moment its target is destroyed.
+//
+// The life table is a list of generation numbers, one cell per living object. Destroying an object
+// moves its cell's generation on; a handle remembers the cell and the generation its target had,
+// and reads as empty once they differ. A cell whose object is gone is given to a later object,
+// whose generation is then the moved-on one, so old handles to the cell keep reading as empty.
+// Taking and giving back a cell does not allocate once the table has grown to the most objects
+// alive at once.
 
 #include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <type_traits>
 
 namespace platform {
 
+namespace life {
+
+inline constexpr uint32_t kCellsPerChunk = 4096;
+inline constexpr uint32_t kChunks = 4096;  // room for 16.7 million objects alive at once
+
+// The generation numbers, by chunk; a chunk, once made, stays where it is until the program ends,
+// so reading a cell never races with the table growing.
+extern uint32_t* gChunks[kChunks];
+
+inline uint32_t Generation(uint32_t cell) { return gChunks[cell / kCellsPerChunk][cell % kCellsPerChunk]; }
+// A free cell (a new one when none is free).
+uint32_t TakeCell();
+// Moves the cell's generation on: every handle taken so far reads as empty.
+inline void EndGeneration(uint32_t cell) { ++gChunks[cell / kCellsPerChunk][cell % kCellsPerChunk]; }
+// The cell is free for a later object (its generation already moved on).
+void GiveBack(uint32_t cell);
+
+}  // namespace life
+
 class Object {
  public:
-  Object() : alive_(std::make_shared<bool>(true)) {}
-  virtual ~Object() { *alive_ = false; }
+  Object() : cell_(life::TakeCell()), generation_(life::Generation(cell_)) {}
+  virtual ~Object() {
+    markDestroyed();
+    life::GiveBack(cell_);
+  }
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
   // False from the moment the object is destroyed (at once for DestroyImmediate, at the end of the
   // frame for Destroy); the memory itself is released a little later, at a safe point.
-  bool alive() const { return *alive_; }
-  const std::shared_ptr<bool>& lifeToken() const { return alive_; }
+  bool alive() const { return life::Generation(cell_) == generation_; }
+  uint32_t lifeCell() const { return cell_; }
+  uint32_t lifeGeneration() const { return generation_; }
 
  protected:
-  void markDestroyed() { *alive_ = false; }
+  void markDestroyed() {
+    if (alive()) life::EndGeneration(cell_);
+  }
 
  private:
-  std::shared_ptr<bool> alive_;
+  uint32_t cell_;
+  uint32_t generation_;
 };
 
 // A handle to an object or component that may outlive its target. It reads as empty (false, null)
@@ -34,21 +67,19 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(T* target) : target_(target), alive_(target ? target->lifeToken() : nullptr) {}
+  Ref(T* target)
+      : target_(target), cell_(target ? target->lifeCell() : 0), generation_(target ? target->lifeGeneration() : 0) {}
   template <class U>
     requires std::is_convertible_v<U*, T*>
   Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
-  T* get() const { return alive_ && *alive_ ? target_ : nullptr; }
+  T* get() const { return target_ && life::Generation(cell_) == generation_ ? target_ : nullptr; }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
   operator T*() const { return get(); }
 
-  void reset() {
-    target_ = nullptr;
-    alive_.reset();
-  }
+  void reset() { target_ = nullptr; }
 
   friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
   friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
@@ -56,7 +87,8 @@ class Ref {
 
  private:
   T* target_ = nullptr;
-  std::shared_ptr<bool> alive_;
+  uint32_t cell_ = 0;
+  uint32_t generation_ = 0;
 };
 
 }  // namespace platform

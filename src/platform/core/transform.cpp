@@ -14,18 +14,23 @@ namespace platform {
 AISLE_REGISTER_COMPONENT(Transform)
 
 void Transform::Reflect(FieldVisitor& v) {
+  placementChanged();  // the visitor may write the fields
   v("position", localPosition_);
   v("rotation", localRotation_);
   v("scale", localScale_);
 }
 
 Vec3 Transform::localEulerAngles() const { return math::EulerAngles(localRotation_); }
-void Transform::setLocalEulerAngles(Vec3 degrees) { localRotation_ = math::Euler(degrees); }
+void Transform::setLocalEulerAngles(Vec3 degrees) { setLocalRotation(math::Euler(degrees)); }
 
 Mat4 Transform::localToWorldMatrix() const {
+  const uint64_t stamp = chainStamp();
+  if (worldMatrixAt_ == stamp) return worldMatrix_;
   Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                glm::scale(Mat4(1.0f), localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+  worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+  worldMatrixAt_ = stamp;
+  return worldMatrix_;
 }
 
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
@@ -40,10 +45,10 @@ Vec3 Transform::lossyScale() const {
   return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
 }
 
-void Transform::setPosition(Vec3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Transform::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
 void Transform::setRotation(Quat q) {
-  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+  setLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q);
 }
 
 void Transform::setEulerAngles(Vec3 degrees) { setRotation(math::Euler(degrees)); }
@@ -66,7 +71,7 @@ void Transform::Translate(Vec3 delta, Space space) {
 void Transform::Rotate(Vec3 eulerDegrees, Space space) {
   Quat turn = math::Euler(eulerDegrees);
   if (space == Space::Self) {
-    localRotation_ = glm::normalize(localRotation_ * turn);
+    setLocalRotation(glm::normalize(localRotation_ * turn));
   } else {
     setRotation(glm::normalize(turn * rotation()));
   }
@@ -96,6 +101,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   int oldScene = gameObject()->scene();
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
+  placementChanged();
   if (parent_) {
     parent_->children_.push_back(this);
   } else {
@@ -105,9 +111,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     setPosition(worldPosition);
     setRotation(worldRotation);
     Vec3 parentScale = parent_ ? parent_->lossyScale() : Vec3(1);
-    localScale_ = Vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
+    setLocalScale(Vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
                        parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
-                       parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z);
+                       parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z));
   }
   gameObject()->updateActiveInHierarchy();
   world().refreshTree(*gameObject());

@@ -2,6 +2,8 @@
 // Placement of a scene object: local position, rotation and scale under a parent, and the world
 // placement that follows from the chain of parents.
 
+#include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -22,9 +24,18 @@ class Transform : public Component {
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
   Vec3 localEulerAngles() const;
-  void setLocalPosition(Vec3 p) { localPosition_ = p; }
-  void setLocalRotation(Quat q) { localRotation_ = q; }
-  void setLocalScale(Vec3 s) { localScale_ = s; }
+  void setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    placementChanged();
+  }
+  void setLocalRotation(Quat q) {
+    localRotation_ = q;
+    placementChanged();
+  }
+  void setLocalScale(Vec3 s) {
+    localScale_ = s;
+    placementChanged();
+  }
   void setLocalEulerAngles(Vec3 degrees);
 
   Vec3 position() const;
@@ -69,6 +80,14 @@ class Transform : public Component {
   void DetachChildren();
   bool IsChildOf(const Transform& ancestor) const;
 
+  // The highest placement stamp of this transform and its parents (see below): it grows whenever
+  // the world placement could have changed.
+  uint64_t chainStamp() const {
+    uint64_t stamp = 0;
+    for (const Transform* t = this; t; t = t->parent_) stamp = std::max(stamp, t->placementStamp_);
+    return stamp;
+  }
+
  private:
   friend class World;
   Vec3 localPosition_{0, 0, 0};
@@ -76,6 +95,17 @@ class Transform : public Component {
   Vec3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+
+  // Every change of a transform's local placement or parent stamps it with the next number of a
+  // count shared by all transforms. The highest stamp up a chain of parents therefore grows with
+  // any change that could move the end of the chain, and what was worked out from the chain (the
+  // world matrix here, a collider's world box) is kept with that stamp and worked out again, the
+  // same way and to the same bits, once the stamp has grown.
+  void placementChanged() { placementStamp_ = ++placementChanges_; }
+  static inline uint64_t placementChanges_ = 0;
+  uint64_t placementStamp_ = ++placementChanges_;
+  mutable Mat4 worldMatrix_{1.0f};
+  mutable uint64_t worldMatrixAt_ = 0;
 };
 
 }  // namespace platform

@@ -244,6 +244,7 @@ void World::destroyObjectNow(GameObject& root) {
   if (Transform* parent = root.transform_->parent_) {
     std::erase(parent->children_, root.transform_);
     root.transform_->parent_ = nullptr;
+    root.transform_->placementChanged();
   }
   for (GameObject* object : tree) {
     for (auto& c : object->components_) {

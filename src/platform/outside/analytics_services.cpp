@@ -44,16 +44,17 @@ AnalyticsRecorder::AnalyticsRecorder(ServiceScheduler& clock, const std::filesys
 void AnalyticsRecorder::Record(std::string_view service, std::string_view payload, std::string_view result) {
   Json parsed = Json::parse(payload, nullptr, false);
   if (parsed.is_discarded()) parsed = std::string(payload);
+  RecordWritten(service, dumpJson(parsed), result);
+}
 
+void AnalyticsRecorder::RecordWritten(std::string_view service, std::string payload, std::string_view result) {
   std::lock_guard lock(mutex_);
-  AnalyticsRecord record{clock_.Now(), std::string(service), dumpJson(parsed), std::string(result)};
+  AnalyticsRecord record{clock_.Now(), std::string(service), std::move(payload), std::string(result)};
   if (file_.is_open()) {
-    Json line;
-    line["time"] = record.time;
-    line["service"] = record.service;
-    line["result"] = record.result;
-    line["payload"] = std::move(parsed);
-    file_ << dumpJson(line) << '\n';
+    // The line's object, {"time", "service", "result", "payload"} in that order, written piece by
+    // piece: the payload's text is already as it would be written.
+    file_ << "{\"time\":" << dumpJson(record.time) << ",\"service\":" << dumpJson(record.service)
+          << ",\"result\":" << dumpJson(record.result) << ",\"payload\":" << record.payload << "}\n";
     file_.flush();
   }
   records_.push_back(std::move(record));
@@ -152,7 +153,8 @@ void ProgressionAnalytics::send(std::string payload) {
     std::lock_guard lock(mutex_);
     condition = condition_;
   }
-  recorder_.Record("progression", payload, sendResult(condition, "progression", payload));
+  std::string result = sendResult(condition, "progression", payload);
+  recorder_.RecordWritten("progression", std::move(payload), result);
 }
 
 bool ProgressionAnalytics::IsRemoteConfigReady() const {
@@ -213,7 +215,8 @@ void EventMetricsAnalytics::ReportEvent(std::string_view name, std::string_view 
     std::lock_guard lock(mutex_);
     condition = condition_;
   }
-  recorder_.Record("metrics", text, sendResult(condition, "metrics", text));
+  std::string result = sendResult(condition, "metrics", text);
+  recorder_.RecordWritten("metrics", std::move(text), result);
 }
 
 void EventMetricsAnalytics::SetCondition(ServiceCondition condition) {
@@ -282,7 +285,7 @@ void WebAnalytics::LogEvent(std::string_view name, const std::vector<WebParamete
     enabled = collectionEnabled_;
   }
   std::string result = enabled ? sendResult(condition, "web", text) : "collection disabled";
-  recorder_.Record("web", text, result);
+  recorder_.RecordWritten("web", std::move(text), result);
 }
 
 void WebAnalytics::SetDependencyStatus(DependencyStatus status) {

@@ -56,6 +56,9 @@ class AnalyticsRecorder {
 
   // `payload` is a JSON object text (text that is not JSON is kept as a JSON string).
   void Record(std::string_view service, std::string_view payload, std::string_view result);
+  // `payload` is JSON text as the recorder itself writes it (compact, as the services here make
+  // theirs): kept as it is, without reading it again.
+  void RecordWritten(std::string_view service, std::string payload, std::string_view result);
 
   std::vector<AnalyticsRecord> Records() const;
   // Calls `visit(record)` for each record from index `first` on, in order, without copying them;

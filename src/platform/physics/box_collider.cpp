@@ -1,5 +1,7 @@
 #include "platform/physics/box_collider.h"
 
+#include <cstring>
+
 #include "platform/core/fields.h"
 #include "platform/physics/physics.h"
 #include "platform/core/transform.h"
@@ -23,6 +25,12 @@ void BoxCollider::Reflect(FieldVisitor& v) {
 }
 
 OrientedBox BoxCollider::worldBox() const {
+  const uint64_t stamp = transform()->chainStamp();
+  // Bit for bit: a centre that went from 0 to -0 may give other bits.
+  if (boxStamp_ == stamp && std::memcmp(&boxCenter_, &center, sizeof center) == 0 &&
+      std::memcmp(&boxSize_, &size, sizeof size) == 0) {
+    return box_;
+  }
   // Up the chain of transforms: the centre is placed as a point is; each of the box's edges is
   // carried as a vector, whose final length gives the size along that axis; the axes turn with the
   // world rotation.
@@ -43,6 +51,10 @@ OrientedBox BoxCollider::worldBox() const {
     box.axes[i] = axes[i];
     box.halfSize[i] = glm::length(edges[i]) * 0.5f;
   }
+  box_ = box;
+  boxStamp_ = stamp;
+  boxCenter_ = center;
+  boxSize_ = size;
   return box;
 }
 

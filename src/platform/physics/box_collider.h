@@ -51,6 +51,14 @@ class BoxCollider final : public Collider {
 
   void Reflect(FieldVisitor& v) override;
   OrientedBox worldBox() const override;
+
+ private:
+  // The box as last worked out, with the chain stamp of the transform and the centre and size it
+  // was worked out from: most boxes stay put from one physics step to the next.
+  mutable OrientedBox box_;
+  mutable uint64_t boxStamp_ = 0;
+  mutable Vec3 boxCenter_{0, 0, 0};
+  mutable Vec3 boxSize_{0, 0, 0};
 };
 
 }  // namespace platform

@@ -493,7 +493,7 @@ void PhysicsWorld::onFixedStep(float step) {
                               pair.colliderB,
                               pair.bodyObjectA,
                               pair.bodyObjectB,
-                              {},
+                              spareList(),
                               0,
                               false});
   }
@@ -517,7 +517,10 @@ PhysicsWorld::Pair* PhysicsWorld::findPair(uint64_t a, uint64_t b) {
 }
 
 void PhysicsWorld::queueExit(Pair& pair) {
-  if (pair.told.empty()) return;
+  if (pair.told.empty()) {
+    giveBack(pair.told);
+    return;
+  }
   Report exit{ReportKind::Exit,     pair.a, pair.b, pair.colliderA, pair.colliderB, nullptr, nullptr,
               std::move(pair.told), 0,      true};
   pair.told.clear();
@@ -533,7 +536,24 @@ void PhysicsWorld::deliverReports(uint64_t involving) {
     if (involving == 0 || reports_[r].a == involving || reports_[r].b == involving) deliver(r);
   }
   --delivering_;
-  if (delivering_ == 0) reports_.clear();
+  if (delivering_ == 0) {
+    for (Report& report : reports_) giveBack(report.recipients);
+    reports_.clear();
+  }
+}
+
+std::vector<PhysicsWorld::Recipient> PhysicsWorld::spareList() {
+  if (spareLists_.empty()) return {};
+  std::vector<Recipient> list = std::move(spareLists_.back());
+  spareLists_.pop_back();
+  return list;
+}
+
+void PhysicsWorld::giveBack(std::vector<Recipient>& list) {
+  if (list.capacity() == 0) return;
+  list.clear();
+  spareLists_.push_back(std::move(list));
+  list = {};
 }
 
 void PhysicsWorld::deliver(size_t index) {
@@ -565,6 +585,7 @@ void PhysicsWorld::deliver(size_t index) {
         r.next = r.recipients.size();
         return;
       }
+      if (pair->told.capacity() == 0) pair->told = spareList();
       pair->told.push_back(who);
       target->OnTriggerEnter(*other);
     } else {

@@ -162,12 +162,17 @@ class PhysicsWorld final : public WorldSystem {
   void queueExit(Pair& pair);
   void deliverReports(uint64_t involving);
   void deliver(size_t report);
+  // Lists of recipients (a report's, a pair's told ones) come from the spare ones and go back to
+  // them, keeping their room: a trigger event in a steady run allocates no list of its own.
+  std::vector<Recipient> spareList();
+  void giveBack(std::vector<Recipient>& list);
 
   World& world_;
   std::vector<Collider*> colliders_;  // registered (active and enabled), by serial
   std::vector<Rigidbody*> bodies_;    // registered, by serial
   std::vector<Pair> pairs_;           // reported pairs, by (a, b)
   std::vector<Report> reports_;       // waiting or under way
+  std::vector<std::vector<Recipient>> spareLists_;  // empty, with room
   int delivering_ = 0;                // depth of report deliveries under way
   // Scratch of one step, kept to spare the allocations: every registered collider's shape, in the
   // order of colliders_; all of them by the low end of their bounds on z (carried over to the next

@@ -39,16 +39,21 @@ bool EventSystem::PressButton(std::string_view objectNameOrPath) {
 
 std::vector<Graphic*> EventSystem::RaycastAll(Vec2 screenPoint) const {
   std::vector<Graphic*> hits;
-  for (Graphic* graphic : GraphicsInDrawOrder(world_)) {
+  GraphicsInDrawOrder(world_, drawOrder_);
+  for (Graphic* graphic : drawOrder_.drawn) {
     if (graphic->Raycast(screenPoint)) hits.push_back(graphic);
   }
   std::reverse(hits.begin(), hits.end());
   return hits;
 }
 
+// The last one drawn that is hit: the same as the first of RaycastAll, without a list of hits.
 Graphic* EventSystem::RaycastTop(Vec2 screenPoint) const {
-  std::vector<Graphic*> hits = RaycastAll(screenPoint);
-  return hits.empty() ? nullptr : hits.front();
+  GraphicsInDrawOrder(world_, drawOrder_);
+  for (auto it = drawOrder_.drawn.rbegin(); it != drawOrder_.drawn.rend(); ++it) {
+    if ((*it)->Raycast(screenPoint)) return *it;
+  }
+  return nullptr;
 }
 
 void EventSystem::onFrameStart() {

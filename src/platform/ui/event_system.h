@@ -25,11 +25,11 @@
 #include "platform/maths/math.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_graphics.h"
 
 namespace platform {
 
 class Button;
-class Graphic;
 
 struct PointerEvent {
   Vec2 position{0, 0};       // where the pointer is now
@@ -107,6 +107,7 @@ class EventSystem : public WorldSystem {
   World& world_;
   std::vector<Queued> queue_;  // in order; the applied ones are taken off the front each frame
   std::vector<Ref<Component>> handlers_;  // the receivers of the event being sent
+  mutable DrawOrderBuffers drawOrder_;    // room for the raycasts' search
   bool pressed_ = false;
   bool downThisFrame_ = false;
   bool upThisFrame_ = false;

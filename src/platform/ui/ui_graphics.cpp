@@ -75,8 +75,9 @@ void collectDrawn(const Transform& t, bool isRoot, std::vector<Graphic*>& out) {
     const Canvas* nested = object->GetComponent<Canvas>();
     if (nested && nested->isActiveAndEnabled()) return;  // drawn in its own turn
   }
-  for (Graphic* graphic : object->GetComponents<Graphic>()) {
-    if (graphic->isActiveAndEnabled()) out.push_back(graphic);
+  for (const auto& c : object->components()) {
+    if (!c->alive()) continue;
+    if (Graphic* graphic = c->as<Graphic>(); graphic && graphic->isActiveAndEnabled()) out.push_back(graphic);
   }
   for (const Transform* child : t.children()) collectDrawn(*child, false, out);
 }
@@ -84,15 +85,24 @@ void collectDrawn(const Transform& t, bool isRoot, std::vector<Graphic*>& out) {
 }  // namespace
 
 std::vector<Graphic*> GraphicsInDrawOrder(World& world) {
-  std::vector<Canvas*> canvases;
-  for (Canvas* canvas : world.FindObjectsOfType<Canvas>()) {
-    if (canvas->isActiveAndEnabled()) canvases.push_back(canvas);
+  DrawOrderBuffers buffers;
+  GraphicsInDrawOrder(world, buffers);
+  return std::move(buffers.drawn);
+}
+
+void GraphicsInDrawOrder(World& world, DrawOrderBuffers& buffers) {
+  std::vector<Canvas*>& canvases = buffers.canvases;
+  world.FindObjectsOfType(canvases);
+  std::erase_if(canvases, [](const Canvas* canvas) { return !canvas->isActiveAndEnabled(); });
+  // By sorting order, ties kept in their order: an insertion sort of the few canvases, which
+  // unlike a stable sort of the library needs no room of its own.
+  for (size_t i = 1; i < canvases.size(); ++i) {
+    for (size_t j = i; j > 0 && canvases[j - 1]->sortingOrder > canvases[j]->sortingOrder; --j) {
+      std::swap(canvases[j - 1], canvases[j]);
+    }
   }
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  std::vector<Graphic*> drawn;
-  for (const Canvas* canvas : canvases) collectDrawn(*canvas->transform(), true, drawn);
-  return drawn;
+  buffers.drawn.clear();
+  for (const Canvas* canvas : canvases) collectDrawn(*canvas->transform(), true, buffers.drawn);
 }
 
 }  // namespace platform

@@ -101,5 +101,12 @@ class Text : public Graphic {
 // order they were created), and within a canvas, parents before children and earlier siblings
 // before later ones. A canvas inside another canvas is drawn as a canvas of its own.
 std::vector<Graphic*> GraphicsInDrawOrder(World& world);
+// The same into lists the caller keeps, so that asking each frame allocates nothing once they
+// have grown: `drawn` is the answer, `canvases` room for the work.
+struct DrawOrderBuffers {
+  std::vector<Graphic*> drawn;
+  std::vector<Canvas*> canvases;
+};
+void GraphicsInDrawOrder(World& world, DrawOrderBuffers& buffers);
 
 }  // namespace platform

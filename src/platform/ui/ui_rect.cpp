@@ -167,9 +167,10 @@ void UIRect::place(Vec2 parentSize, Vec2 parentPivot) const {
   Vec2 anchorPoint = -parentPivot * parentSize + parentSize * glm::mix(anchorMin_, anchorMax_, pivot_);
   Vec3 local = t->localPosition();
   Vec2 xy(local.x, local.y);
+  const Transform* placedParent = placedParent_.get();
   if (placed_) {
     bool moved = xy != placedLocal_;
-    if (parent != placedParent_.get()) {
+    if (parent != placedParent) {
       // A new parent: an element given a new local position with it keeps that; otherwise it keeps
       // its anchored position in the new parent.
       if (!moved) xy = placedLocal_ - placedOffset_ + anchorPoint;
@@ -181,7 +182,7 @@ void UIRect::place(Vec2 parentSize, Vec2 parentPivot) const {
   placed_ = true;
   placedLocal_ = xy;
   placedOffset_ = anchorPoint;
-  if (placedParent_.get() != parent) placedParent_ = parent;
+  if (placedParent != parent) placedParent_ = parent;
 }
 
 Vec2 UIRect::anchoredPosition() const {
@@ -265,15 +266,27 @@ void SyncAll(World& world) {
     while (!pending.empty()) {
       Pending next = pending.back();
       pending.pop_back();
-      const Canvas* ownCanvas = next.object->GetComponent<Canvas>();
+      // One look through the components for a canvas and the first element; a canvas places
+      // itself, else every element is placed in order (there is rarely more than the first).
+      const Canvas* ownCanvas = nullptr;
       const UIRect* ownRect = nullptr;
-      if (!ownCanvas) {  // a canvas places itself
-        for (const auto& c : next.object->components()) {
-          if (!c->alive()) continue;
-          if (const UIRect* rect = c->as<UIRect>()) {
-            rect->place(next.parent.size, next.parent.pivot);
-            if (!ownRect) ownRect = rect;
-          }
+      size_t afterFirstRect = 0;
+      const auto& components = next.object->components();
+      for (size_t i = 0; i < components.size() && !ownCanvas; ++i) {
+        const Component& c = *components[i];
+        if (!c.alive()) continue;
+        if (c.is<Canvas>()) {
+          ownCanvas = static_cast<const Canvas*>(&c);
+        } else if (!ownRect && c.is<UIRect>()) {
+          ownRect = static_cast<const UIRect*>(&c);
+          afterFirstRect = i + 1;
+        }
+      }
+      if (!ownCanvas && ownRect) {
+        ownRect->place(next.parent.size, next.parent.pivot);
+        for (size_t i = afterFirstRect; i < components.size(); ++i) {
+          const Component& c = *components[i];
+          if (c.alive() && c.is<UIRect>()) static_cast<const UIRect&>(c).place(next.parent.size, next.parent.pivot);
         }
       }
       Frame own;

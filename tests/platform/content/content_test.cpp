@@ -369,6 +369,44 @@ TEST_F(ContentTest, ValuesBeyondTheirFieldsRangeAreRefusedWhole) {
   }
 }
 
+// A scene file is parsed once and its parse kept for the next loads, but a load always builds what
+// the file says now: a changed text (of the same length too), a broken one, the first one again.
+TEST_F(ContentTest, ASceneLoadedAgainFollowsItsFileAsItChanges) {
+  std::filesystem::create_directories(assets / "scenes");
+  auto sceneWith = [](const std::string& name, int turns) {
+    return R"({"objects": [{"name": ")" + name + R"(", "components": [{"type": "Spinner", "turns": )" +
+           std::to_string(turns) + "}]}]}";
+  };
+  struct Step {
+    std::string text;
+    const char* name;  // null: refused
+    int turns;
+  };
+  const Step steps[] = {
+      {sceneWith("First", 1), "First", 1},
+      {sceneWith("First", 1), "First", 1},
+      {sceneWith("First", 2), "First", 2},
+      {sceneWith("Other", 2), "Other", 2},
+      {R"({"objects": [)", nullptr, 0},
+      {sceneWith("First", 1), "First", 1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.text);
+    write("scenes/changing.json", step.text);
+    World fresh;
+    auto error = Content::LoadScene(fresh, "scenes/changing");
+    if (!step.name) {
+      EXPECT_TRUE(error);
+      EXPECT_EQ(fresh.FindObjectOfType<Spinner>(true), nullptr);
+      continue;
+    }
+    ASSERT_FALSE(error) << error->text();
+    GameObject* root = fresh.Find(step.name);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetComponent<Spinner>()->turns, step.turns);
+  }
+}
+
 TEST_F(ContentTest, ValuesAtTheEdgesOfTheirFieldsRangeLoad) {
   struct Case {
     const char* fields;

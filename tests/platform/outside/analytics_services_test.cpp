@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -106,6 +109,43 @@ TEST_F(AnalyticsServicesTest, EveryEventIsKeptInMemoryAndWrittenAsOneJsonObjectP
       {"name":"count","type":"int","value":3},
       {"name":"micros","type":"long","value":5000000000}]})");
   EXPECT_EQ(Json::parse(records[4].payload), expectedWeb);
+}
+
+// The services write their payloads themselves; each record and file line must be what recording
+// the same payload text from outside gives, byte for byte, whatever the texts and numbers hold.
+TEST_F(AnalyticsServicesTest, TheServicesOwnEventsAreKeptAsTheSamePayloadTextRecordedFromOutside) {
+  web.SetCollectionEnabled(true);
+  const std::string awkward = std::string("quote \" backslash \\ control \x01 tab \t accent \xc3\xa9 broken \xff end");
+  scheduler.Advance(0.1);
+  progression.ProgressionEvent(ProgressionStatus::Fail, awkward);
+  progression.ErrorEvent(ErrorSeverity::Warning, awkward);
+  progression.AdImpressionEvent("net", "format", awkward, 0.1, "USD");
+  progression.AdImpressionEvent("net", "format", "unit", -0.0, "USD");
+  progression.AdImpressionEvent("net", "format", "unit", 1e300, "USD");
+  progression.AdImpressionEvent("net", "format", "unit", std::nan(""), "USD");
+  metrics.ReportEvent(awkward, awkward);
+  web.LogEvent(awkward, {{awkward, awkward},
+                         {"small", 1e-7},
+                         {"third", 1.0 / 3.0},
+                         {"least", std::numeric_limits<std::int32_t>::min()},
+                         {"most", std::numeric_limits<std::int64_t>::max()}});
+  progression.SetCondition(ServiceCondition::Offline);
+  progression.ProgressionEvent(ProgressionStatus::Start, awkward);
+
+  std::filesystem::path otherDirectory = base / "other";
+  AnalyticsRecorder other{scheduler, otherDirectory};
+  const std::vector<AnalyticsRecord> records = recorder.Records();
+  ASSERT_EQ(records.size(), 9u);
+  for (const AnalyticsRecord& record : records) other.Record(record.service, record.payload, record.result);
+  const std::vector<AnalyticsRecord> again = other.Records();
+  ASSERT_EQ(again.size(), records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    SCOPED_TRACE(records[i].payload);
+    EXPECT_EQ(again[i].payload, records[i].payload);
+    EXPECT_EQ(again[i].result, records[i].result);
+  }
+  EXPECT_EQ(records.back().result, "offline");
+  EXPECT_EQ(readLines(other.FilePath()), readLines(recorder.FilePath()));
 }
 
 TEST_F(AnalyticsServicesTest, VisitFromReadsTheRecordsFromAnIndexOnAndGivesTheNextIndex) {

@@ -220,6 +220,28 @@ TEST_F(PhysicsTest, RunningThroughATriggerGivesOneEnterAndOneExitOnEachSide) {
   }
 }
 
+// Gates one after the other with different numbers of listeners: each enter and exit goes to the
+// gate's own listeners and the bride's, as many times as they listen, however the lists of
+// recipients of earlier gates are used again.
+TEST_F(PhysicsTest, EachGateOfARowTellsItsOwnListenersWhateverCameBefore) {
+  makeBride(world);
+  const int listeners[] = {1, 3, 0, 2, 1};
+  Journal expected;
+  for (int g = 0; g < 5; ++g) {
+    const std::string name = "Gate" + std::to_string(g);
+    GameObject* gate = makeGate(world, name, 3.0f + 2.0f * static_cast<float>(g));
+    DestroyImmediate(gate->GetComponent<TriggerJournal>());
+    for (int l = 0; l < listeners[g]; ++l) gate->AddComponent<TriggerJournal>();
+    for (const char* what : {"enter", "exit"}) {
+      expected.push_back("Player:" + std::string(what) + ":" + name);
+      for (int l = 0; l < listeners[g]; ++l) expected.push_back(name + ":" + what + ":Player");
+    }
+  }
+  loop.seconds(2.5);
+  EXPECT_EQ(take(), expected);
+  EXPECT_EQ(world.system<PhysicsWorld>().pairCount(), 0u);
+}
+
 TEST_F(PhysicsTest, NothingIsReportedWithoutABodyOrWithoutATrigger) {
   struct Case {
     const char* name;

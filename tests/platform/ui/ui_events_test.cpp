@@ -208,6 +208,20 @@ TEST_F(UIEventsTest, CanvasLoadsWithItsElementsAndDrawsInOrder) {
   for (Graphic* g : GraphicsInDrawOrder(world)) drawn.push_back(g->name() + ":" + g->TypeName());
   EXPECT_EQ(drawn, (Journal{"TouchArea:Image", "Decor:Image", "Panel:Image", "Play:Image", "Label:Text", "Off:Image",
                             "Close:Image"}));
+  // The same into lists kept from one asking to the next, which hold only the latest answer.
+  DrawOrderBuffers buffers;
+  auto drawnInto = [&] {
+    GraphicsInDrawOrder(world, buffers);
+    Journal names;
+    for (Graphic* g : buffers.drawn) names.push_back(g->name() + ":" + g->TypeName());
+    return names;
+  };
+  EXPECT_EQ(drawnInto(), drawn);
+  GameObject* panel = object("Canvas/Panel");
+  panel->SetActive(false);
+  EXPECT_EQ(drawnInto(), (Journal{"TouchArea:Image", "Decor:Image", "Close:Image"}));
+  panel->SetActive(true);
+  EXPECT_EQ(drawnInto(), drawn);
 
   // A copy of the panel clicks into its own copy of the panel's counter, and the outside counter.
   GameObject* copy = Content::Instantiate(world, *object("Canvas/Panel"), object("Canvas")->transform());

@@ -1,0 +1,97 @@
+// A transform's world placement against the same sums worked out from the local placements of
+// its chain of parents, to the bit, however the chain was changed since it was last read.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/content/content.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+
+namespace platform {
+namespace {
+
+Mat4 summed(const Transform& t) {
+  Mat4 local = glm::translate(Mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+               glm::scale(Mat4(1.0f), t.localScale());
+  return t.parent() ? summed(*t.parent()) * local : local;
+}
+
+struct Chain {
+  World world;
+  GameObject* top = world.CreateObject("Top");
+  GameObject* middle = world.CreateObject("Middle", top->transform());
+  GameObject* leaf = world.CreateObject("Leaf", middle->transform());
+  GameObject* other = world.CreateObject("Other");
+
+  Chain() {
+    top->transform()->setLocalPosition(Vec3(1, 2, 3));
+    top->transform()->setLocalEulerAngles(Vec3(0, 30, 0));
+    middle->transform()->setLocalPosition(Vec3(0, 1, 5));
+    middle->transform()->setLocalScale(Vec3(2, 2, 2));
+    leaf->transform()->setLocalPosition(Vec3(0.5f, 0, -1));
+    other->transform()->setLocalPosition(Vec3(-4, 0, 0));
+  }
+};
+
+TEST(TransformTest, AWorldPlacementReadAgainFollowsEveryChangeOfItsChain) {
+  struct Case {
+    const char* what;
+    std::function<void(Chain&)> change;
+    bool movesTheLeaf = true;
+  };
+  const Case cases[] = {
+      {"the top moved", [](Chain& c) { c.top->transform()->setLocalPosition(Vec3(7, 0, 0)); }},
+      {"the top placed in the world", [](Chain& c) { c.top->transform()->setPosition(Vec3(0, 0, 9)); }},
+      {"the top turned", [](Chain& c) { c.top->transform()->setLocalRotation(math::Euler(Vec3(0, 90, 0))); }},
+      {"the top turned by angles", [](Chain& c) { c.top->transform()->setLocalEulerAngles(Vec3(10, 0, 0)); }},
+      {"the top rotated in place", [](Chain& c) { c.top->transform()->Rotate(Vec3(0, 45, 0)); }},
+      {"the top rotated in the world", [](Chain& c) { c.top->transform()->Rotate(Vec3(0, 45, 0), Space::World); }},
+      {"the middle scaled", [](Chain& c) { c.middle->transform()->setLocalScale(Vec3(1, 3, 1)); }},
+      {"the middle translated", [](Chain& c) { c.middle->transform()->Translate(Vec3(0, 0, 2)); }},
+      {"the middle moved under another, keeping its local placement",
+       [](Chain& c) { c.middle->transform()->SetParent(c.other->transform(), false); }},
+      {"the middle moved under another, keeping its world placement",
+       [](Chain& c) { c.middle->transform()->SetParent(c.other->transform(), true); }},
+      {"the top let go of its children and moved without them",
+       [](Chain& c) {
+         c.top->transform()->DetachChildren();
+         c.top->transform()->setLocalPosition(Vec3(7, 0, 0));
+       },
+       false},
+      {"the top destroyed after the middle was taken from it",
+       [](Chain& c) {
+         c.middle->transform()->SetParent(nullptr, false);
+         c.world.DestroyImmediate(c.top);
+       }},
+      {"the top's fields written as content writes them",
+       [](Chain& c) {
+         GameObject* copy = Content::Instantiate(c.world, *c.other);
+         ASSERT_NE(copy, nullptr);
+         c.middle->transform()->SetParent(copy->transform(), false);
+         copy->transform()->setLocalPosition(Vec3(3, 3, 3));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Chain chain;
+    const Transform& leaf = *chain.leaf->transform();
+    EXPECT_EQ(leaf.localToWorldMatrix(), summed(leaf));  // read once before the change
+    const Vec3 before = leaf.position();
+    c.change(chain);
+    EXPECT_EQ(leaf.localToWorldMatrix(), summed(leaf));
+    EXPECT_EQ(leaf.position(), Vec3(summed(*leaf.parent()) * Vec4(leaf.localPosition(), 1)));
+    if (c.movesTheLeaf) {
+      EXPECT_NE(leaf.position(), before);
+    } else {
+      EXPECT_EQ(leaf.position(), before);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace platform

@@ -102,7 +102,11 @@ void DailyReward::SetDay(int day) {
 
 bool DailyReward::isAvailable() {
   const int collected = CollectedRewards();
-  if ((collected == 0 || collected == 7) && !RewardCollectedToday()) ResetAllDays();
+  if ((collected == 0 || collected == 7) && !RewardCollectedToday()) {
+    ResetAllDays();
+    // A new cycle counts its claims from the first slot again.
+    SetCollectedRewards(0);
+  }
   openNextDay();
   return std::any_of(alldays.begin(), alldays.end(),
                      [](const Ref<RewardDay>& slot) { return slot && slot->available() && !slot->Collected(); });

@@ -4,7 +4,7 @@
 // of the last claim ("CollectionDay", "CollectionMonth", "CollectionYear") are kept in the store.
 //
 // The first slot opens on the first day and again whenever a finished cycle (seven claims, or none)
-// meets a new calendar day. A new calendar day after a claim opens the slot after the claimed ones.
+// meets a new calendar day, which starts the count of claims again. A new calendar day after a claim opens the slot after the claimed ones.
 // A claim collects every open slot and then also the slot after them, whose amount it pays. The
 // panel sets itself up SetupDelay seconds after it is created, and closes then when no slot is open.
 

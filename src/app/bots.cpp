@@ -3,6 +3,7 @@
 #include "endings/kiss_ending.h"
 #include "game_flow/fixed_touch_field.h"
 #include "game_flow/game_manager.h"
+#include "game_flow/splash.h"
 #include "pickups/cash_pick.h"
 #include "pickups/key.h"
 #include "pickups/math_wall.h"
@@ -42,6 +43,8 @@ class BotBase : public Bot {
  public:
   void BeforeFrame(World& world) override {
     EventSystem& events = world.system<EventSystem>();
+    // The splash's privacy policy is accepted a second after it shows; the map walks by itself.
+    if (game::Splash* splash = world.FindObjectOfType<game::Splash>()) pressFirstButtonOnce(splash->PP, policySince_, events);
     game::GameManager* manager = world.FindObjectOfType<game::GameManager>();
     if (!manager) return;
     if (lastManager_.get() != manager) {  // a new scene load: a new level
@@ -83,6 +86,7 @@ class BotBase : public Bot {
   bool tapping_ = false;
   double completeSince_ = -1;
   double choiceSince_ = -1;
+  double policySince_ = -1;
 };
 
 class StraightBot final : public BotBase {};

@@ -18,9 +18,10 @@ class Bot {
   virtual void BeforeFrame(platform::World& world) = 0;
 };
 
-// Every bot touches once to start each level, presses the next-level button of the level-complete
-// screen when that screen has been shown for a second, and likewise the first button of the kiss
-// ending's choice panel. How they steer:
+// Every bot accepts the splash's privacy policy a second after it shows, lets the level map walk,
+// touches once to start each level, presses the next-level button of the level-complete screen
+// when that screen has been shown for a second, and likewise the first button of the kiss ending's
+// choice panel. How they steer:
 //   "straight"  never steers;
 //   "left", "right"  keeps to that side of the track;
 //   "smart"  reads the next gate or group of pickups ahead and takes the side that leaves the most

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "game_flow/game_data.h"
 #include "platform/core/fields.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_event.h"
@@ -10,6 +9,7 @@
 #include "platform/store/store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_graphics.h"
+#include "rewards/payouts.h"
 
 namespace game {
 
@@ -154,7 +154,7 @@ void DailyReward::ClaimRewardNormal() {
   SetRewardCollectionDate();
   const int n = CollectedRewards();
   if (n >= static_cast<int>(alldays.size()) || n >= static_cast<int>(Days.size())) return;
-  GameData::SetCoins(GameData::SaturatingAdd(GameData::Coins(), Days[static_cast<size_t>(n)].amount));
+  Payouts::Pay("DailyReward", Days[static_cast<size_t>(n)].amount);
   if (alldays[static_cast<size_t>(n)]) alldays[static_cast<size_t>(n)]->Collect();
   SetCollectedRewards(n + 1);
   SetRewardCollectionDate();

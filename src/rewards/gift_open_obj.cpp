@@ -1,6 +1,5 @@
 #include "rewards/gift_open_obj.h"
 
-#include "game_flow/game_data.h"
 #include "platform/core/fields.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_event.h"
@@ -9,6 +8,8 @@
 #include "platform/scene/audio_source.h"
 #include "platform/scene/tween.h"
 #include "platform/ui/ui_graphics.h"
+#include "rewards/coins_generator.h"
+#include "rewards/payouts.h"
 #include "rewards/timer_control1.h"
 
 namespace game {
@@ -30,6 +31,7 @@ void GiftOpenObj::Reflect(FieldVisitor& v) {
   v("BeforeTime_Items", BeforeTime_Items);
   v("TimerTxt", TimerTxt);
   v("DoubleRewardTxt", DoubleRewardTxt);
+  v("CoinGen", CoinGen);
   v("_TimerControl1", _TimerControl1);
 }
 
@@ -75,12 +77,13 @@ void GiftOpenObj::ClaimBefore() {
   StartSequence("GifSoundPlay", GifSoundPlay());
 }
 
-void GiftOpenObj::CollectClick() { collect(kReward); }
+void GiftOpenObj::CollectClick() { collect(1); }
 
-void GiftOpenObj::Claim2X() { collect(kDoubledReward); }
+void GiftOpenObj::Claim2X() { collect(kDoubledReward / kReward); }
 
-void GiftOpenObj::collect(int coins) {
-  GameData::SetCoins(GameData::SaturatingAdd(GameData::Coins(), coins));
+void GiftOpenObj::collect(int multiplier) {
+  if (CoinGen) CoinGen->Generate(nullptr, -1);
+  Payouts::Pay("TimedGift", kReward, multiplier);
   show(AfterTime_Items, false);
   show(BeforeTime_Items, false);
   if (_TimerControl1) _TimerControl1->ResetTimer();

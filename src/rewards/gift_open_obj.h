@@ -17,6 +17,7 @@ class Transform;
 
 namespace game {
 
+class CoinsGenerator;
 class TimerControl1;
 
 class GiftOpenObj : public platform::Component {
@@ -31,6 +32,7 @@ class GiftOpenObj : public platform::Component {
   platform::Ref<platform::Transform> Gift_Give;
   platform::Ref<platform::GameObject> AfterTime_Items, BeforeTime_Items, TimerTxt;
   platform::Ref<platform::Text> DoubleRewardTxt;
+  platform::Ref<CoinsGenerator> CoinGen;
   platform::Ref<TimerControl1> _TimerControl1;
 
   void Reflect(platform::FieldVisitor& v) override;
@@ -45,7 +47,7 @@ class GiftOpenObj : public platform::Component {
  private:
   platform::Sequence GifSoundPlay();
   platform::Sequence GiftGiven();
-  void collect(int coins);
+  void collect(int multiplier);
 };
 
 }  // namespace game

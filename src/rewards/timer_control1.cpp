@@ -1,6 +1,8 @@
 #include "rewards/timer_control1.h"
 
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "platform/core/fields.h"
 #include "platform/core/time.h"
@@ -20,6 +22,12 @@ struct GiftTimer : WorldSystem {
   bool complete = false;
 };
 
+template <class T>
+bool readWhole(std::string_view text, T& out) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
 }  // namespace
 
 std::string FormatClock(const std::string& pattern, const std::vector<long long>& values) {
@@ -31,16 +39,19 @@ std::string FormatClock(const std::string& pattern, const std::vector<long long>
       out += pattern[i++];
       continue;
     }
-    const std::string field = pattern.substr(i + 1, close - i - 1);
+    const std::string_view field = std::string_view(pattern).substr(i + 1, close - i - 1);
     const size_t colon = field.find(':');
-    const std::string index = field.substr(0, colon);
-    int width = 1;
-    if (colon != std::string::npos && field.size() > colon + 2 && field[colon + 1] == 'D') {
-      width = std::stoi(field.substr(colon + 2));
+    const std::string_view index = field.substr(0, colon);
+    const std::string_view digits = colon == std::string_view::npos ? "D1" : field.substr(colon + 1);
+    size_t at = 0;
+    int width = 0;
+    const bool indexReads = readWhole(index, at);
+    const bool widthReads = digits.size() > 1 && digits[0] == 'D' && readWhole(digits.substr(1), width) && width <= 20;
+    if (indexReads && widthReads && at < values.size()) {
+      out += Format::Digits(values[at], width);
+    } else {
+      out += pattern.substr(i, close - i + 1);  // not a field this formatter knows
     }
-    const bool known = !index.empty() && index.find_first_not_of("0123456789") == std::string::npos &&
-                       std::stoul(index) < values.size();
-    out += known ? Format::Digits(values[std::stoul(index)], width) : pattern.substr(i, close - i + 1);
     i = close + 1;
   }
   return out;

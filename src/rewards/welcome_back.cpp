@@ -1,6 +1,5 @@
 #include "rewards/welcome_back.h"
 
-#include "game_flow/game_data.h"
 #include "platform/core/fields.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_event.h"
@@ -11,6 +10,7 @@
 #include "platform/store/store.h"
 #include "platform/ui/ui_graphics.h"
 #include "rewards/day_controler.h"
+#include "rewards/payouts.h"
 
 namespace game {
 
@@ -58,19 +58,19 @@ Sequence WelcomeBack::opening() {
 
 void WelcomeBack::CollectClick() {
   if (CoinGen) CoinGen->SetActive(true);
-  close(5);
+  close(5, 1);
 }
 
 void WelcomeBack::Claim2X() {
   if (CoinGen) CoinGen->SetActive(true);
   GemCount *= 2;
   if (GemTxt) GemTxt->text = std::to_string(GemCount);
-  close(5);
+  close(5, 2);
 }
 
-// The amount shown is paid in coins when the gift is collected.
-void WelcomeBack::close(float after) {
-  GameData::SetCoins(GameData::SaturatingAdd(GameData::Coins(), GemCount));
+// The amount shown is paid in coins when the gift is collected: the visit's amount, doubled or not.
+void WelcomeBack::close(float after, int multiplier) {
+  Payouts::Pay("WelcomeBack", GemCount / multiplier, multiplier);
   KeyValueStore& store = Prefs::Current();
   store.SetInt(kCounterKey, store.GetInt(kCounterKey, 1) + 1);
   if (AllBtns) AllBtns->SetActive(false);

@@ -45,7 +45,7 @@ class WelcomeBack : public platform::Component {
 
  private:
   platform::Sequence opening();
-  void close(float after);
+  void close(float after, int multiplier);
 };
 
 }  // namespace game

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "game_flow/game_data.h"
 #include "game_flow/sound_manager.h"
 #include "platform/core/fields.h"
 #include "platform/core/game_object.h"
@@ -13,12 +12,15 @@
 #include "platform/scene/animator.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_graphics.h"
+#include "rewards/coins_generator.h"
+#include "rewards/payouts.h"
 
 namespace game {
 
 using namespace platform;
 
 void WellcomeBack::Reflect(FieldVisitor& v) {
+  v("coinGenerator", coinGenerator);
   v("confettiParticles", confettiParticles);
   v("RewardAmount", RewardAmount);
   v("Giftanim", Giftanim);
@@ -89,13 +91,15 @@ Sequence WellcomeBack::reward() {
   co_await WaitForSeconds(0.4);
   if (collect) collect->interactable = false;
   if (collectMulti) collectMulti->interactable = false;
-  const int amount = RandomGift() * multiply;
+  const int amount = RandomGift();
+  const int multiplier = multiply;
   if (RewardAmount) {
     RewardAmount->gameObject()->SetActive(true);
-    RewardAmount->text = std::to_string(amount);
+    RewardAmount->text = std::to_string(amount * multiplier);
   }
   co_await WaitForSeconds(0.5);
-  GameData::SetCoins(GameData::SaturatingAdd(GameData::Coins(), amount));
+  if (coinGenerator) coinGenerator->Generate(nullptr, -1);
+  Payouts::Pay("LuckyGift", amount, multiplier);
   co_await WaitForSeconds(3);
   gameObject()->SetActive(false);
 }

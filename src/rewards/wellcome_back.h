@@ -19,10 +19,13 @@ class Transform;
 
 namespace game {
 
+class CoinsGenerator;
+
 class WellcomeBack : public platform::Component {
   AISLE_COMPONENT(WellcomeBack)
 
  public:
+  platform::Ref<CoinsGenerator> coinGenerator;
   platform::Ref<platform::GameObject> confettiParticles;
   platform::Ref<platform::Text> RewardAmount;
   platform::Ref<platform::Animator> Giftanim;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/world_clock_service.h"
 #include "platform/maths/format.h"
 #include "platform/outside/device.h"
 #include "platform/store/store.h"
@@ -38,6 +39,8 @@ struct SessionOptions {
   std::vector<std::pair<std::string, std::string>> remote;  // remote values, key and JSON text
   // What the device's clock says when the session starts; the machine's own time when not set.
   std::optional<platform::DateTime> clock;
+  // How the world-clock service answers; Fail when offline, else Ok when not set.
+  std::optional<WorldClockCondition> worldClock;
 };
 
 class GameSession {
@@ -67,6 +70,7 @@ class GameSession {
   std::unique_ptr<platform::KeyValueStore> store_;
   platform::World world_;
   platform::TestDevice device_;
+  std::unique_ptr<WorldClockService> worldClock_;
 };
 
 }  // namespace app

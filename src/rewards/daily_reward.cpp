@@ -172,6 +172,7 @@ void DailyReward::CollectReward(int day) {
 
 void DailyReward::disableObject() { gameObject()->SetActive(false); }
 
+AISLE_REGISTER_COMPONENT(RewardDay)
 AISLE_REGISTER_COMPONENT(DailyReward)
 AISLE_SCENE_METHOD(DailyReward, ClaimRewardNormal)
 AISLE_SCENE_METHOD_INT(DailyReward, CollectReward)

@@ -51,6 +51,8 @@ void GiftOpenObj::OnEnable() {
 
 void GiftOpenObj::Show() { gameObject()->SetActive(true); }
 
+void GiftOpenObj::Hide() { gameObject()->SetActive(false); }
+
 Sequence GiftOpenObj::GifSoundPlay() {
   co_await WaitForSeconds(0.5);
   if (GiftBox) GiftBox->SetTrigger("GifOpen");
@@ -87,7 +89,7 @@ void GiftOpenObj::collect(int multiplier) {
   show(AfterTime_Items, false);
   show(BeforeTime_Items, false);
   if (_TimerControl1) _TimerControl1->ResetTimer();
-  Invoke("hide", 3, [this] { gameObject()->SetActive(false); });
+  Invoke("Hide", 3, [this] { Hide(); });
 }
 
 AISLE_REGISTER_COMPONENT(GiftOpenObj)
@@ -95,5 +97,6 @@ AISLE_SCENE_METHOD(GiftOpenObj, CollectClick)
 AISLE_SCENE_METHOD(GiftOpenObj, Claim2X)
 AISLE_SCENE_METHOD(GiftOpenObj, ClaimBefore)
 AISLE_SCENE_METHOD(GiftOpenObj, Show)
+AISLE_SCENE_METHOD(GiftOpenObj, Hide)
 
 }  // namespace game

@@ -41,8 +41,9 @@ class GiftOpenObj : public platform::Component {
   void CollectClick();
   void Claim2X();
   void ClaimBefore();
-  // Shows the panel (for the countdown's finish and the map's gift button).
+  // Shows the panel (for the countdown's finish and the map's gift button), and hides it again.
   void Show();
+  void Hide();
 
  private:
   platform::Sequence GifSoundPlay();

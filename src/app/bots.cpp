@@ -16,6 +16,10 @@
 #include "runner/dress_up/pickable_obj.h"
 #include "runner/level_kind.h"
 #include "runner/player_movement.h"
+#include "rewards/multi_reward.h"
+#include "services/ads/ad_network_admob.h"
+#include "services/ads/ad_network_applovin.h"
+#include "services/ads/ads_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +53,7 @@ class BotBase : public Bot {
       tapping_ = false;
       completeSince_ = -1;
       choiceSince_ = -1;
+      multiplierTaken_ = false;
     }
     const Vec2 centre{Screen::width() * 0.5f, Screen::height() * 0.35f};
     if (tapping_) {
@@ -61,14 +66,35 @@ class BotBase : public Bot {
       steer(world, *manager, events);
     }
 
+    if (takesVideos()) takeMultiplierOnce(*manager, events);
     pressFirstButtonOnce(manager->LevelCompleteScreen, completeSince_, events);
     if (game::KissEnding* ending = manager->Ending4.get()) pressFirstButtonOnce(ending->ChoiceEnding, choiceSince_, events);
   }
 
  protected:
   virtual void steer(World&, game::GameManager&, EventSystem&) {}
+  // Whether the bot watches rewarded videos for more coins when one is to be had.
+  virtual bool takesVideos() const { return false; }
 
  private:
+  static bool videoAvailable() {
+    game::AdsManager* ads = game::AdsManager::Instance();
+    if (!ads) return false;
+    return (ads->Admob && ads->Admob->HasRewarded()) || (ads->Applovin && ads->Applovin->HasRewarded());
+  }
+
+  // On the level-complete screen, once it has shown for a second: the multiplier's video, when one
+  // is to be had. The screen's own next button then waits, in case the video does not pay.
+  void takeMultiplierOnce(game::GameManager& manager, EventSystem& events) {
+    if (!shown(manager.LevelCompleteScreen) || multiplierTaken_) return;
+    if (completeSince_ < 0 || Time::time() - completeSince_ < 1.0) return;
+    auto* multiplier = manager.LevelCompleteScreen->GetComponentInChildren<game::MultiReward_OnVideo>();
+    if (!multiplier || !multiplier->MultiBtn || !videoAvailable()) return;
+    events.PressButton(pathOf(*multiplier->MultiBtn->gameObject()));
+    multiplierTaken_ = true;
+    completeSince_ = Time::time() + 9.0;  // the next button ten seconds from now
+  }
+
   // A screen with buttons (the level-complete screen, a choice panel): once it has been shown for a
   // second, its first button is pressed, once for each time the scene loads.
   static void pressFirstButtonOnce(const Ref<GameObject>& screen, double& shownSince, EventSystem& events) {
@@ -83,6 +109,7 @@ class BotBase : public Bot {
   bool tapping_ = false;
   double completeSince_ = -1;
   double choiceSince_ = -1;
+  bool multiplierTaken_ = false;
 };
 
 class StraightBot final : public BotBase {};
@@ -147,6 +174,8 @@ class JudgingBot final : public SteeringBot {
   explicit JudgingBot(bool best) : best_(best) {}
 
  protected:
+  bool takesVideos() const override { return best_; }
+
   struct Item {
     float x, z;
     double worth;  // as the level's kind weighs it

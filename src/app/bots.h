@@ -25,7 +25,8 @@ class Bot {
 //   "straight"  never steers;
 //   "left", "right"  keeps to that side of the track;
 //   "smart"  reads the next gate or group of pickups ahead and takes the side that leaves the most
-//            carried cash (coins and keys over taxes when the cash is the same either way);
+//            carried cash (coins and keys over taxes when the cash is the same either way), and on
+//            the level-complete screen watches the multiplier's video when one is to be had;
 //   "worst"  takes the side that leaves the least.
 std::unique_ptr<Bot> MakeBot(const std::string& name, std::string& error);
 

@@ -180,6 +180,7 @@ void DailyRewardsInterface::UpdateUI() {
     item->Refresh();
   }
   show(buttonClaim, anyAvailable);
+  show(Claim2XButton, anyAvailable);
   show(buttonClose, !anyAvailable);
   if (anyAvailable && textTimeDue) textTimeDue->text = "You can claim your reward!";
   readyToClaim = anyAvailable;

@@ -183,6 +183,33 @@ void ScreenPainter::paintAnimatorStates(World& world, int height, Vec2 offset) {
   }
 }
 
+namespace {
+
+// The pictures the game names that are drawn as shapes in their rectangle: "coin" a disc, "key" a
+// key lying on its side. False for any other name, which is drawn as the plain rectangle.
+bool paintShape(ImDrawList* list, const std::string& sprite, ImVec2 min, ImVec2 max, ImU32 fill) {
+  const float w = max.x - min.x, h = max.y - min.y;
+  const ImVec2 c((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f);
+  if (sprite == "coin") {
+    list->AddCircleFilled(c, std::min(w, h) * 0.5f, fill, 32);
+    return true;
+  }
+  if (sprite == "key") {
+    const float r = std::min(w, h) * 0.3f;
+    const ImVec2 ring(min.x + r + w * 0.04f, c.y);
+    list->AddCircle(ring, r * 0.75f, fill, 24, r * 0.5f);
+    list->AddRectFilled(ImVec2(ring.x + r * 0.9f, c.y - h * 0.07f), ImVec2(max.x - w * 0.04f, c.y + h * 0.07f), fill);
+    for (float at : {0.72f, 0.88f}) {
+      const float x = min.x + w * at;
+      list->AddRectFilled(ImVec2(x, c.y), ImVec2(x + w * 0.08f, c.y + h * 0.25f), fill);
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void ScreenPainter::paintScreens(World& world, int height, Vec2 offset) {
   ImDrawList* list = ImGui::GetBackgroundDrawList();
   for (Graphic* graphic : GraphicsInDrawOrder(world)) {
@@ -208,6 +235,7 @@ void ScreenPainter::paintScreens(World& world, int height, Vec2 offset) {
       }
       toWindow(image->FilledScreenRect(), height, offset, min, max);
       if (max.x - min.x < 0.5f || max.y - min.y < 0.5f) continue;
+      if (paintShape(list, image->sprite, min, max, colour(image->color))) continue;
       list->AddRectFilled(min, max, colour(image->color), rounding);
       if (isButton) {
         float lip = std::min(6.0f, (max.y - min.y) * 0.12f);

@@ -48,7 +48,7 @@ std::string pathOf(const GameObject& object) {
 }
 
 // The panels of the map: the daily window, the calendar and the gifts. A panel that has shown for a
-// second gets a press, and another every three seconds while it stays: a video's bigger reward
+// second gets a press, and another every three seconds while it stays (ten after a video): a video's bigger reward
 // (once for each video button) when the bot takes videos and one is to be had, else the first
 // plain button there is to press, which claims what there is to claim or else closes the panel.
 class MapPanels {
@@ -78,7 +78,8 @@ class MapPanels {
       if (Time::time() < it->nextPress) continue;
       if (Button* button = choose(*panel, takeVideo)) {
         events.PressButton(pathOf(*button->gameObject()));
-        it->nextPress = Time::time() + 3.0;
+        // A video plays for a while before its reward comes: the panel waits for it.
+        it->nextPress = Time::time() + (button->GetComponent<game::ShowRewardedAd>() ? 10.0 : 3.0);
       }
     }
   }

@@ -83,7 +83,9 @@ void GiftOpenObj::CollectClick() { collect(1); }
 
 void GiftOpenObj::Claim2X() { collect(kDoubledReward / kReward); }
 
+// Paid once: a press (or a video's reward) while the panel closes changes nothing.
 void GiftOpenObj::collect(int multiplier) {
+  if (IsInvoking("Hide")) return;
   if (CoinGen) CoinGen->Generate(nullptr, -1);
   Payouts::Pay("TimedGift", kReward, multiplier);
   show(AfterTime_Items, false);

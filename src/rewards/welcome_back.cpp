@@ -56,12 +56,15 @@ Sequence WelcomeBack::opening() {
   if (AllBtns) AllBtns->SetActive(true);
 }
 
+// Paid once: a press (or a video's reward) while the panel closes changes nothing.
 void WelcomeBack::CollectClick() {
+  if (IsInvoking("close")) return;
   if (CoinGen) CoinGen->SetActive(true);
   close(5, 1);
 }
 
 void WelcomeBack::Claim2X() {
+  if (IsInvoking("close")) return;
   if (CoinGen) CoinGen->SetActive(true);
   GemCount *= 2;
   if (GemTxt) GemTxt->text = std::to_string(GemCount);

@@ -70,15 +70,18 @@ void WellcomeBack::Update() {
   if (multiplyText) multiplyText->text = "X" + std::to_string(multiply);
 }
 
+// The gift opens once: a press (or a video's reward) while it opens already changes nothing.
 void WellcomeBack::CollectReward() {
+  if (IsRunning(opening_)) return;
   if (Giftanim) Giftanim->SetBool("Open", true);
-  StartSequence("reward", reward());
+  opening_ = StartSequence("reward", reward());
 }
 
 void WellcomeBack::CollectReward2x() {
+  if (IsRunning(opening_)) return;
   speed = 0;
   if (Giftanim) Giftanim->SetBool("Open", true);
-  StartSequence("reward", reward());
+  opening_ = StartSequence("reward", reward());
 }
 
 // What the panel shows is what it pays: the random amount times the multiplier.

@@ -56,6 +56,7 @@ class WellcomeBack : public platform::Component {
 
  private:
   platform::Sequence reward();
+  platform::SequenceHandle opening_;
 };
 
 }  // namespace game

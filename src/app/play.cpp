@@ -29,7 +29,7 @@ const char* const kPlayUsage =
     "  --inspector        open the inspector (F1) from the start\n"
     "  --headless         play without a window, with the straight bot unless --bot says otherwise\n"
     "  --dev              a development build: the gameplay scene's CanTest, Prograssion and LevelID\n"
-    "                     choose the level\n"
+    "                     choose the level, and the level panel shows\n"
     "  --seed N           seed of the random source (default 1)\n"
     "  --clock TIME       the device clock at the start, e.g. 2026-12-24T09:30:00 (default: now)\n"
     "  --save-dir DIR     where progress is stored (as for aisle sim)\n"

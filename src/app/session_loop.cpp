@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game_flow/game_manager.h"
+#include "services/ads/ad_network_base.h"
 #include "platform/content/content.h"
 #include "platform/content/scene_manager.h"
 #include "platform/core/log.h"
@@ -65,6 +66,8 @@ bool SessionLoop::Open(std::ostream& errors) {
     }
   }
   if (options_.dev) game::GameManager::DevelopmentBuild = true;
+  // Each run is a start of the game of its own: whether it showed the policy is its own.
+  game::AdConstants::IsFirstOpen = false;
   session_ = std::make_unique<GameSession>(sessionOptions_);
   if (std::string error; options_.level && !SelectLevel(*options_.level, catalogue_, error)) {
     fail(errors, error);

@@ -55,7 +55,6 @@ void MoveOnPath::Reflect(FieldVisitor& v) {
   v("anim", anim);
   v("path", path);
   v("ForwordSpeed", ForwordSpeed);
-  v("targetRotation", targetRotation);
   v("Cam", Cam);
   v("lockRotation", lockRotation);
 }

@@ -69,7 +69,6 @@ class MoveOnPath : public platform::Component {
   platform::Ref<platform::Animator> anim;
   platform::Ref<platform::WaypointPath> path;
   float ForwordSpeed = 4;  // the walk takes its own fixed time whatever this says
-  platform::Vec3 targetRotation{0, 0, 0};
   platform::Ref<FollowCam> Cam;
   platform::SequenceHandle routine;
   RotationLock lockRotation;
@@ -95,7 +94,7 @@ class LevelSelectionController : public platform::Component {
  public:
   std::vector<LvlsManager> lvls;
   platform::Ref<MoveOnPath> player;
-  platform::Material MatA, MatB;
+  platform::Material MatA, MatB;  // two materials authored with the map
   platform::Ref<platform::GameObject> Camera;
   int tempCycleIndex = 0;
   bool oneTime = true;

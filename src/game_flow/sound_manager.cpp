@@ -31,6 +31,7 @@ const SoundClass* SoundManager::find(SoundType type) const {
 }
 
 void SoundManager::PlayOnShot(SoundType type, float vol) {
+  if (GameData::SoundVolume() == 0) return;  // the player switched the sound off
   const SoundClass* row = find(type);
   if (!row || row->clip.empty() || !OneShotSound) return;
   const AudioClip& chosen = row->clip[Random::Range(0, static_cast<int>(row->clip.size()))];

@@ -148,7 +148,7 @@ TEST_F(Play, AScreenshotDuringTheRunShowsTheBrideAndTheTrackWhereTheCameraPutsTh
   ASSERT_EQ(run("command -v xvfb-run").second, 0)
       << "xvfb-run is not installed: scripts/install-deps.sh installs it (package xvfb)";
   const std::filesystem::path shot = dir / "run.png";
-  auto [output, status] = runInVirtualDisplay("play --bot straight --size " + std::to_string(kWidth) + "x" +
+  auto [output, status] = runInVirtualDisplay("play --scene GamePlay --bot straight --size " + std::to_string(kWidth) + "x" +
                                                std::to_string(kHeight) + " --screenshot " + shot.string() +
                                                " --at 3 --save-dir " + (dir / "window-save").string());
   ASSERT_EQ(status, 0) << output;

@@ -104,8 +104,7 @@ TEST_F(SimKiss, ABeautifulBrideGetsTheChoiceAndTheBotPressesItsFirstButton) {
   const auto events = customEvents(report);
   ASSERT_GE(events.size(), 2u);
   EXPECT_EQ(events[events.size() - 2], R"({"LVL_5":{"Endings":"Dance"}})");
-  EXPECT_EQ(report["log"], json::array({{{"level", "warning"}, {"time", report["time"]},
-                                         {"text", "GameManager: the level map is not built yet: the gameplay scene reloads instead"}}}));
+  EXPECT_TRUE(report["log"].empty()) << report["log"].dump();  // the completed level goes on to the map
 }
 
 // From a fresh save, level after level through the normal completions (the revive pressed whenever

@@ -15,6 +15,12 @@ using Scenes = std::vector<std::string>;
 
 struct SimScenes : SimRun {
   json run(std::vector<std::string> args) { return json::parse(reportOf(std::move(args))); }
+  static bool appOpenShown(const json& report) {
+    for (const json& e : report["events"]) {
+      if (e["payload"].value("parameters", json()).dump().find("Admob_AppOpen") != std::string::npos) return true;
+    }
+    return false;
+  }
   static bool anyAdRequest(const json& report) {
     for (const json& e : report["events"]) {
       if (e["service"] == "metrics" && e["payload"]["name"] == "Ads") return true;
@@ -38,10 +44,14 @@ TEST_F(SimScenes, ABotAcceptsThePolicyAndANewPlayerGoesStraightIntoTheFirstLevel
   // The policy a second in, then 0.2 + 4 + 0.2 s of loading.
   EXPECT_NEAR(report["time"].get<double>(), 1.0 + 4.4, 0.2);
 
-  // The next run does not ask again: it goes through the loading at once.
+  // The app-open ad waits for a run that did not have to ask for the policy.
+  EXPECT_FALSE(appOpenShown(report));
+
+  // The next run does not ask again: it goes through the loading at once, and shows the ad.
   json again = run({"--until", "scene:GamePlay"});
   EXPECT_EQ(again["sceneLoads"], (Scenes{"Splash", "GamePlay"}));
   EXPECT_NEAR(again["time"].get<double>(), 4.4, 0.2);
+  EXPECT_TRUE(appOpenShown(again));
 }
 
 TEST_F(SimScenes, APlayerWithProgressMeetsTheMapUnlessARemoteLevelOrderIsSet) {

@@ -123,17 +123,16 @@ struct SoundTest : CuesTest {
 TEST_F(SoundTest, CuesPlayAtTheSavedVolumeAndMusicAtHalf) {
   sound->PlayOnShot(SoundType::OnClick, 0.8f);
   GameData::SetSoundVolume(0);
-  sound->PlayOnShot(SoundType::OnClick, 1);
-  sound->PlayOnShot(SoundType::Kiss, 1);  // no row: nothing
+  sound->PlayOnShot(SoundType::OnClick, 1);  // the sound is off: nothing
   GameData::SetSoundVolume(1);
+  sound->PlayOnShot(SoundType::Kiss, 1);  // no row: nothing
   sound->PlayBG(SoundType::BG, 1);
   const auto& played = SoundRecord::Entries();
-  ASSERT_EQ(played.size(), 3u);
+  ASSERT_EQ(played.size(), 2u);
   EXPECT_EQ(played[0].clip, "click");
   EXPECT_FLOAT_EQ(played[0].volume, 0.8f);
-  EXPECT_FLOAT_EQ(played[1].volume, 0.0f);
-  EXPECT_EQ(played[2].clip, "music");
-  EXPECT_FLOAT_EQ(played[2].volume, 0.5f);
+  EXPECT_EQ(played[1].clip, "music");
+  EXPECT_FLOAT_EQ(played[1].volume, 0.5f);
   EXPECT_TRUE(sound->BgSound->isPlaying());
 }
 

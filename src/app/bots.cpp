@@ -8,6 +8,7 @@
 #include "pickups/cash_pick.h"
 #include "pickups/key.h"
 #include "pickups/math_wall.h"
+#include "platform/outside/outside_services.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "platform/core/game_object.h"
@@ -54,6 +55,8 @@ std::string pathOf(const GameObject& object) {
 class MapPanels {
  public:
   void BeforeFrame(World& world, EventSystem& events, bool takeVideo) {
+    // A full-screen ad covers the map: nothing can be pressed until it closes.
+    if (Services::DirectAdNetwork().Showing() || Services::MediationAdNetwork().Showing()) return;
     panels_.clear();
     for (auto* window : world.FindObjectsOfType<game::DailyRewardsInterface>()) {
       if (window->canvas) panels_.push_back(window->canvas.get());

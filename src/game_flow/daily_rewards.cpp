@@ -94,9 +94,9 @@ Sequence DailyRewardsCore::readWorldClock() {
       co_return;
     }
     ++failed;
-    Log::Error("Error Loading World Clock. Retrying connection " + std::to_string(failed));
+    Log::Warning("Error Loading World Clock. Retrying connection " + std::to_string(failed));
   }
-  Log::Error("Error Loading World Clock:" + errorMessage);
+  Log::Warning("Error Loading World Clock:" + errorMessage);
   isErrorConnect = true;
 }
 

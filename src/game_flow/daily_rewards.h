@@ -9,7 +9,8 @@
 //
 // A reward is claimable from 24 hours after the last claim until 48 hours after it; later than that
 // the cycle starts again at day 1. When the world clock cannot be reached at all, the device's own
-// clock is used instead (said in the log), so the map always goes on.
+// clock is used instead, so the map always goes on. A world clock out of reach is a condition of
+// the network, not a fault of the game: the log warns about each failed request and the fall-back.
 
 #include <functional>
 #include <memory>

@@ -205,12 +205,13 @@ TEST_F(DailyRewardsTest, WithoutTheWorldClockTheDeviceClockGoesOnAfterEveryRetry
     EXPECT_TRUE(rewards->isErrorConnect);
     EXPECT_EQ(rewards->now, deviceTime);
     EXPECT_EQ(rewards->availableReward, 1);
-    const std::vector<std::string> errors = logged(LogLevel::Error);
-    ASSERT_EQ(errors.size(), 4u);
-    EXPECT_EQ(errors[0], "Error Loading World Clock. Retrying connection 1");
-    EXPECT_EQ(errors[2], "Error Loading World Clock. Retrying connection 3");
-    EXPECT_EQ(errors[3], "Error Loading World Clock:" + c.lastError);
-    EXPECT_EQ(logged(LogLevel::Warning).size(), 1u);
+    const std::vector<std::string> warnings = logged(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 5u);
+    EXPECT_EQ(warnings[0], "Error Loading World Clock. Retrying connection 1");
+    EXPECT_EQ(warnings[2], "Error Loading World Clock. Retrying connection 3");
+    EXPECT_EQ(warnings[3], "Error Loading World Clock:" + c.lastError);
+    EXPECT_EQ(warnings[4], "The world clock could not be reached: the daily reward goes by the device clock (2026/12/24 09:30:07)");
+    EXPECT_TRUE(logged(LogLevel::Error).empty());
     rewards->gameObject()->SetActive(false);
   }
   EXPECT_EQ(web.Requests().size(), 12u);

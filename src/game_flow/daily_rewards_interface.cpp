@@ -98,6 +98,7 @@ void DailyRewardsInterface::OnEnable() {
   DailyRewards* controllerOfRewards = rewards();
   if (!controllerOfRewards) return;
   subscribed_ = controllerOfRewards;
+  initializedBefore_ = controllerOfRewards->isInitialized;
   initializeId_ = controllerOfRewards->onInitialize.Add([this](bool error, const std::string& message) { OnInitialize(error, message); });
   claimId_ = controllerOfRewards->onClaimPrize.Add([this](int day) { OnClaimPrize(day); });
   claim2xId_ = controllerOfRewards->onClaimPrize2x.Add([this](int day) { OnClaimPrize2x(day); });
@@ -155,7 +156,7 @@ void DailyRewardsInterface::Start() {
     return;
   }
   // A controller kept from an earlier visit to the map reads the time afresh for this one.
-  if (controllerOfRewards->isInitialized) controllerOfRewards->Restart();
+  if (initializedBefore_) controllerOfRewards->Restart();
   UpdateUI();
 }
 

@@ -91,6 +91,7 @@ class DailyRewardsInterface : public platform::Component {
 
   platform::Ref<DailyRewards> subscribed_;
   int initializeId_ = 0, claimId_ = 0, claim2xId_ = 0;
+  bool initializedBefore_ = false;  // the controller knew the time before the window listened
 };
 
 }  // namespace game

@@ -74,12 +74,18 @@ void DailyReward::Reflect(FieldVisitor& v) {
   v("SetupDelay", SetupDelay);
 }
 
-void DailyReward::Start() { Invoke("SetupRewards", SetupDelay, [this] { SetupRewards(); }); }
+void DailyReward::Start() {
+  if (SetupDelay <= 0) {
+    SetupRewards();
+  } else {
+    Invoke("SetupRewards", SetupDelay, [this] { SetupRewards(); });
+  }
+}
 
 void DailyReward::SetupRewards() {
   alldays.clear();
   for (RewardDay* slot : gameObject()->GetComponentsInChildren<RewardDay>(true)) alldays.emplace_back(slot);
-  for (int i = 0; i < static_cast<int>(alldays.size()); ++i) SetDay(i);
+  refreshSlots();
   if (!isAvailable()) disableObject();
 }
 
@@ -153,12 +159,21 @@ void DailyReward::ClaimRewardNormal() {
   }
   SetRewardCollectionDate();
   const int n = CollectedRewards();
-  if (n >= static_cast<int>(alldays.size()) || n >= static_cast<int>(Days.size())) return;
+  if (n >= static_cast<int>(alldays.size()) || n >= static_cast<int>(Days.size())) {
+    // No slot after the claimed ones: nothing is paid and the panel stays, its slots redrawn.
+    refreshSlots();
+    return;
+  }
   Payouts::Pay("DailyReward", Days[static_cast<size_t>(n)].amount);
   if (alldays[static_cast<size_t>(n)]) alldays[static_cast<size_t>(n)]->Collect();
   SetCollectedRewards(n + 1);
   SetRewardCollectionDate();
+  refreshSlots();
   Invoke("disableObject", 1, [this] { disableObject(); });
+}
+
+void DailyReward::refreshSlots() {
+  for (int i = 0; i < static_cast<int>(alldays.size()); ++i) SetDay(i);
 }
 
 void DailyReward::CollectReward(int day) {

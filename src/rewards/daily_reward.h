@@ -92,6 +92,8 @@ class DailyReward : public platform::Component {
  private:
   // Opens the slot after the claimed ones on a new calendar day.
   void openNextDay();
+  // Redraws every slot (SetDay).
+  void refreshSlots();
 };
 
 }  // namespace game

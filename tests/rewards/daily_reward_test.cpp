@@ -124,7 +124,6 @@ TEST_F(DailyRewardPanelTest, EachNewCalendarDayOpensTheSlotAfterTheClaimedOnes) 
     EXPECT_EQ(slots(), s.before);
     const int coins = GameData::Coins();
     panel->ClaimRewardNormal();
-    panel->SetupRewards();
     EXPECT_EQ(slots(), s.after);
     EXPECT_EQ(GameData::Coins() - coins, s.paid);
   }

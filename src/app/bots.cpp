@@ -7,6 +7,7 @@
 #include "pickups/key.h"
 #include "pickups/math_wall.h"
 #include "platform/ui/button.h"
+#include "platform/ui/ui_graphics.h"
 #include "platform/ui/event_system.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
@@ -16,6 +17,7 @@
 #include "runner/dress_up/pickable_obj.h"
 #include "runner/level_kind.h"
 #include "runner/player_movement.h"
+#include "rewards/chest_box.h"
 #include "rewards/multi_reward.h"
 #include "services/ads/ad_network_admob.h"
 #include "services/ads/ad_network_applovin.h"
@@ -54,6 +56,10 @@ class BotBase : public Bot {
       completeSince_ = -1;
       choiceSince_ = -1;
       multiplierTaken_ = false;
+      chestSince_ = -1;
+      nextChestPress_ = 0;
+      nextClaim_ = 0;
+      claims_ = 0;
     }
     const Vec2 centre{Screen::width() * 0.5f, Screen::height() * 0.35f};
     if (tapping_) {
@@ -67,6 +73,7 @@ class BotBase : public Bot {
     }
 
     if (takesVideos()) takeMultiplierOnce(*manager, events);
+    playChests(*manager, events);
     pressFirstButtonOnce(manager->LevelCompleteScreen, completeSince_, events);
     if (game::KissEnding* ending = manager->Ending4.get()) pressFirstButtonOnce(ending->ChoiceEnding, choiceSince_, events);
   }
@@ -77,6 +84,48 @@ class BotBase : public Bot {
   virtual bool takesVideos() const { return false; }
 
  private:
+  // On the chest screen, once it has shown for a second: a closed chest every half second while
+  // keys are left; then, for a bot that watches videos, more keys while chests are closed (twice
+  // opens all nine); else the close button.
+  void playChests(game::GameManager& manager, EventSystem& events) {
+    if (!shown(manager.ChestBox)) {
+      chestSince_ = -1;
+      return;
+    }
+    if (chestSince_ < 0) chestSince_ = Time::time();
+    const double now = Time::time();
+    if (now - chestSince_ < 1.0 || now < nextChestPress_) return;
+    auto* chests = manager.ChestBox->GetComponent<game::ChestBoxController>();
+    if (!chests) return;
+    nextChestPress_ = now + 0.5;
+    const game::Chests* closed = nullptr;
+    for (const game::Chests& chest : chests->m_Chests) {
+      if (chest.open && !chest.open->gameObject()->activeSelf()) {
+        closed = &chest;
+        break;
+      }
+    }
+    if (manager.Keys() > 0 && closed) {
+      events.PressButton(pathOf(*closed->open->transform()->parent()->gameObject()));
+      return;
+    }
+    if (shown(chests->FinalColse)) {
+      events.PressButton(pathOf(*chests->FinalColse));
+      return;
+    }
+    if (now < nextClaim_) return;  // a video for more keys is playing
+    if (takesVideos() && closed && claims_ < 2 && videoAvailable()) {
+      // Waits for the offer of more keys, which comes a moment after the payout.
+      if (chests->ClaimBtn && chests->ClaimBtn->gameObject()->activeInHierarchy()) {
+        events.PressButton(pathOf(*chests->ClaimBtn->gameObject()));
+        ++claims_;
+        nextClaim_ = now + 8.0;
+      }
+      return;
+    }
+    if (shown(chests->CloseBtn)) events.PressButton(pathOf(*chests->CloseBtn));
+  }
+
   static bool videoAvailable() {
     game::AdsManager* ads = game::AdsManager::Instance();
     if (!ads) return false;
@@ -110,6 +159,10 @@ class BotBase : public Bot {
   double completeSince_ = -1;
   double choiceSince_ = -1;
   bool multiplierTaken_ = false;
+  double chestSince_ = -1;
+  double nextChestPress_ = 0;
+  double nextClaim_ = 0;
+  int claims_ = 0;  // videos watched for more keys on this chest screen
 };
 
 class StraightBot final : public BotBase {};

@@ -104,8 +104,9 @@ TEST_F(SimKiss, ABeautifulBrideGetsTheChoiceAndTheBotPressesItsFirstButton) {
   const auto events = customEvents(report);
   ASSERT_GE(events.size(), 2u);
   EXPECT_EQ(events[events.size() - 2], R"({"LVL_5":{"Endings":"Dance"}})");
-  EXPECT_EQ(report["log"], json::array({{{"level", "warning"}, {"time", report["time"]},
-                                         {"text", "GameManager: the level map is not built yet: the gameplay scene reloads instead"}}}));
+  // The level's three keys open the chest screen, which goes on once it is closed.
+  EXPECT_EQ(report["screens"]["ChestBox"], true);
+  EXPECT_EQ(report["log"], json::array());
 }
 
 // From a fresh save, level after level through the normal completions (the revive pressed whenever

@@ -19,6 +19,7 @@
 #include "runner/player_movement.h"
 #include "rewards/chest_box.h"
 #include "rewards/multi_reward.h"
+#include "rewards/upgrading.h"
 #include "services/ads/ad_network_admob.h"
 #include "services/ads/ad_network_applovin.h"
 #include "services/ads/ads_manager.h"
@@ -65,6 +66,8 @@ class BotBase : public Bot {
     if (tapping_) {
       events.PointerUp(centre);
       tapping_ = false;
+    } else if (takesVideos() && buyUpgrade(*manager, events)) {
+      // one thing at a time: the run starts on a later frame
     } else if (!game::FixedTouchField::Flag && shown(manager->MainMenuScreen) && shown(manager->TouchFeild)) {
       events.PointerDown(centre);
       tapping_ = true;
@@ -124,6 +127,17 @@ class BotBase : public Bot {
       return;
     }
     if (shown(chests->CloseBtn)) events.PressButton(pathOf(*chests->CloseBtn));
+  }
+
+  // On the menu before the run: an upgrade that is offered for coins (the player has enough).
+  static bool buyUpgrade(game::GameManager& manager, EventSystem& events) {
+    if (game::FixedTouchField::Flag || !shown(manager.Upgrading)) return false;
+    auto* panel = manager.Upgrading->GetComponent<game::Upgrading>();
+    if (!panel) return false;
+    for (const game::UpgradeThing& thing : panel->UpgradeButtons) {
+      if (thing.btn && shown(thing.coinsBtn)) return events.PressButton(pathOf(*thing.btn));
+    }
+    return false;
   }
 
   static bool videoAvailable() {

@@ -26,7 +26,8 @@ class Bot {
 //   "smart"  reads the next gate or group of pickups ahead and takes the side that leaves the most
 //            carried cash (coins and keys over taxes when the cash is the same either way), and on
 //            the level-complete screen watches the multiplier's video when one is to be had, as
-//            it does for more keys on the chest screen until every chest is open;
+//            it does for more keys on the chest screen until every chest is open, and buys the
+//            upgrades the menu offers for coins;
 //   "worst"  takes the side that leaves the least.
 std::unique_ptr<Bot> MakeBot(const std::string& name, std::string& error);
 

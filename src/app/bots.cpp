@@ -147,12 +147,13 @@ class BotBase : public Bot {
   }
 
   // On the level-complete screen, once it has shown for a second: the multiplier's video, when one
-  // is to be had. The screen's own next button then waits, in case the video does not pay.
+  // is to be had and the level earned something to multiply. The screen's own next button then
+  // waits, in case the video does not pay.
   void takeMultiplierOnce(game::GameManager& manager, EventSystem& events) {
     if (!shown(manager.LevelCompleteScreen) || multiplierTaken_) return;
     if (completeSince_ < 0 || Time::time() - completeSince_ < 1.0) return;
     auto* multiplier = manager.LevelCompleteScreen->GetComponentInChildren<game::MultiReward_OnVideo>();
-    if (!multiplier || !multiplier->MultiBtn || !videoAvailable()) return;
+    if (!multiplier || !multiplier->MultiBtn || multiplier->PriceAmount <= 0 || !videoAvailable()) return;
     events.PressButton(pathOf(*multiplier->MultiBtn->gameObject()));
     multiplierTaken_ = true;
     completeSince_ = Time::time() + 9.0;  // the next button ten seconds from now

@@ -10,6 +10,7 @@
 #include "pickups/math_wall.h"
 #include "platform/outside/outside_services.h"
 #include "platform/ui/button.h"
+#include "platform/ui/ui_graphics.h"
 #include "platform/ui/event_system.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
@@ -19,9 +20,11 @@
 #include "runner/dress_up/pickable_obj.h"
 #include "runner/level_kind.h"
 #include "runner/player_movement.h"
+#include "rewards/chest_box.h"
 #include "rewards/daily_reward.h"
 #include "rewards/gift_open_obj.h"
 #include "rewards/multi_reward.h"
+#include "rewards/upgrading.h"
 #include "rewards/welcome_back.h"
 #include "rewards/wellcome_back.h"
 #include "services/ads/show_ads.h"
@@ -129,11 +132,17 @@ class BotBase : public Bot {
       completeSince_ = -1;
       choiceSince_ = -1;
       multiplierTaken_ = false;
+      chestSince_ = -1;
+      nextChestPress_ = 0;
+      nextClaim_ = 0;
+      claims_ = 0;
     }
     const Vec2 centre{Screen::width() * 0.5f, Screen::height() * 0.35f};
     if (tapping_) {
       events.PointerUp(centre);
       tapping_ = false;
+    } else if (takesVideos() && buyUpgrade(*manager, events)) {
+      // one thing at a time: the run starts on a later frame
     } else if (!game::FixedTouchField::Flag && shown(manager->MainMenuScreen) && shown(manager->TouchFeild)) {
       events.PointerDown(centre);
       tapping_ = true;
@@ -142,6 +151,7 @@ class BotBase : public Bot {
     }
 
     if (takesVideos()) takeMultiplierOnce(*manager, events);
+    playChests(*manager, events);
     pressFirstButtonOnce(manager->LevelCompleteScreen, completeSince_, events);
     if (game::KissEnding* ending = manager->Ending4.get()) pressFirstButtonOnce(ending->ChoiceEnding, choiceSince_, events);
   }
@@ -152,6 +162,59 @@ class BotBase : public Bot {
   virtual bool takesVideos() const { return false; }
 
  private:
+  // On the chest screen, once it has shown for a second: a closed chest every half second while
+  // keys are left; then, for a bot that watches videos, more keys while chests are closed (twice
+  // opens all nine); else the close button.
+  void playChests(game::GameManager& manager, EventSystem& events) {
+    if (!shown(manager.ChestBox)) {
+      chestSince_ = -1;
+      return;
+    }
+    if (chestSince_ < 0) chestSince_ = Time::time();
+    const double now = Time::time();
+    if (now - chestSince_ < 1.0 || now < nextChestPress_) return;
+    auto* chests = manager.ChestBox->GetComponent<game::ChestBoxController>();
+    if (!chests) return;
+    nextChestPress_ = now + 0.5;
+    const game::Chests* closed = nullptr;
+    for (const game::Chests& chest : chests->m_Chests) {
+      if (chest.open && !chest.open->gameObject()->activeSelf()) {
+        closed = &chest;
+        break;
+      }
+    }
+    if (manager.Keys() > 0 && closed) {
+      events.PressButton(pathOf(*closed->open->transform()->parent()->gameObject()));
+      return;
+    }
+    if (shown(chests->FinalColse)) {
+      events.PressButton(pathOf(*chests->FinalColse));
+      return;
+    }
+    if (now < nextClaim_) return;  // a video for more keys is playing
+    if (takesVideos() && closed && claims_ < 2 && videoAvailable()) {
+      // Waits for the offer of more keys, which comes a moment after the payout.
+      if (chests->ClaimBtn && chests->ClaimBtn->gameObject()->activeInHierarchy()) {
+        events.PressButton(pathOf(*chests->ClaimBtn->gameObject()));
+        ++claims_;
+        nextClaim_ = now + 8.0;
+      }
+      return;
+    }
+    if (shown(chests->CloseBtn)) events.PressButton(pathOf(*chests->CloseBtn));
+  }
+
+  // On the menu before the run: an upgrade that is offered for coins (the player has enough).
+  static bool buyUpgrade(game::GameManager& manager, EventSystem& events) {
+    if (game::FixedTouchField::Flag || !shown(manager.Upgrading)) return false;
+    auto* panel = manager.Upgrading->GetComponent<game::Upgrading>();
+    if (!panel) return false;
+    for (const game::UpgradeThing& thing : panel->UpgradeButtons) {
+      if (thing.btn && shown(thing.coinsBtn)) return events.PressButton(pathOf(*thing.btn));
+    }
+    return false;
+  }
+
   static bool videoAvailable() {
     game::AdsManager* ads = game::AdsManager::Instance();
     if (!ads) return false;
@@ -159,12 +222,13 @@ class BotBase : public Bot {
   }
 
   // On the level-complete screen, once it has shown for a second: the multiplier's video, when one
-  // is to be had. The screen's own next button then waits, in case the video does not pay.
+  // is to be had and the level earned something to multiply. The screen's own next button then
+  // waits, in case the video does not pay.
   void takeMultiplierOnce(game::GameManager& manager, EventSystem& events) {
     if (!shown(manager.LevelCompleteScreen) || multiplierTaken_) return;
     if (completeSince_ < 0 || Time::time() - completeSince_ < 1.0) return;
     auto* multiplier = manager.LevelCompleteScreen->GetComponentInChildren<game::MultiReward_OnVideo>();
-    if (!multiplier || !multiplier->MultiBtn || !videoAvailable()) return;
+    if (!multiplier || !multiplier->MultiBtn || multiplier->PriceAmount <= 0 || !videoAvailable()) return;
     events.PressButton(pathOf(*multiplier->MultiBtn->gameObject()));
     multiplierTaken_ = true;
     completeSince_ = Time::time() + 9.0;  // the next button ten seconds from now
@@ -187,6 +251,10 @@ class BotBase : public Bot {
   double policySince_ = -1;
   bool multiplierTaken_ = false;
   MapPanels mapPanels_;
+  double chestSince_ = -1;
+  double nextChestPress_ = 0;
+  double nextClaim_ = 0;
+  int claims_ = 0;  // videos watched for more keys on this chest screen
 };
 
 class StraightBot final : public BotBase {};

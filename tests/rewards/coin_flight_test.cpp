@@ -5,6 +5,8 @@
 #include <string>
 
 #include "game_flow/game_data.h"
+#include "game_flow/game_manager.h"
+#include "platform/scene/camera.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
@@ -154,6 +156,27 @@ TEST_F(CoinFlightTest, ANamedTargetTakesThePlaceOfTheDefault) {
   ASSERT_TRUE(loop.until([&] { return flying() == 1; }, 1));
   ASSERT_TRUE(loop.until([&] { return coin->transform()->position() == chest->position(); }, 2));
   EXPECT_EQ(coin->target.get(), chest);
+}
+
+TEST_F(CoinFlightTest, ACoinBoundForTheWorldFliesToWhereTheMainCameraShowsItAndFollowsItThere) {
+  GameManager* manager = world.CreateObject("GameManager")->AddComponent<GameManager>();
+  Camera* camera = world.CreateObject("Main Camera")->AddComponent<Camera>();
+  manager->MainCamera = camera;
+  Transform* chest = world.CreateObject("Chest")->transform();
+  chest->setPosition(Vec3(1, 2, 10));
+  for (const Ref<MoveCoins>& coin : generator->PollingArray) coin->IsWordPosition = true;
+  generator->Generate(chest, 1);
+  MoveCoins* coin = generator->PollingArray[0].get();
+  auto onScreen = [&] {
+    const Vec3 p = camera->WorldToScreenPoint(chest->position());
+    return Vec3(p.x, p.y, 0);
+  };
+  ASSERT_TRUE(loop.until([&] { return flying() == 1; }, 1));
+  ASSERT_TRUE(loop.until([&] { return coin->transform()->position() == onScreen(); }, 2));
+  EXPECT_NE(onScreen(), chest->position());
+  chest->setPosition(Vec3(-1, 0, 12));  // it moves while the coin shrinks into it
+  loop.frames(2);
+  EXPECT_EQ(coin->transform()->position(), onScreen());
 }
 
 // The ledger of a run: payouts add to the balance, purchases take from it, and each notes the

@@ -166,6 +166,24 @@ TEST_F(DailyRewardsTest, TheTestOffsetMovesTheDayOnOfferAndIsStoredWithTheClaim)
   EXPECT_EQ(rewards->availableReward, 1);
 }
 
+TEST_F(DailyRewardsTest, ComingBackFromTheBackgroundGoesOnFromTheWorldClockAndChecksAgain) {
+  DailyRewards* rewards = startedController();
+  rewards->ClaimPrize();
+  rewards->TickTime();
+  const DateTime lastWorldClock = rewards->worldClock;
+  rewards->now = rewards->now.AddDays(3);  // however far the clock got while away
+  rewards->OnApplicationPause(true);
+  rewards->OnApplicationPause(false);
+  EXPECT_EQ(rewards->now, lastWorldClock);
+  EXPECT_EQ(rewards->availableReward, 0);
+
+  rewards->useWorldClockApi = false;
+  deviceTime = deviceTime.AddHours(30);
+  rewards->OnApplicationPause(false);
+  EXPECT_EQ(rewards->now, deviceTime);
+  EXPECT_EQ(rewards->availableReward, 2);
+}
+
 TEST_F(DailyRewardsTest, AControllerWithANumberKeepsItsOwnKeys) {
   DailyRewards* rewards = makeController();
   rewards->instanceId = 2;

@@ -39,6 +39,7 @@ struct DailyWindowTest : ::testing::Test {
   LevelSelectionController* map = nullptr;
   DailyRewardsInterface* window = nullptr;
   GameObject* canvas = nullptr;
+  bool testMode = false;  // the window's test panel shows
 
   void SetUp() override {
     DateTime::SetLocalOffset(60);
@@ -85,6 +86,12 @@ struct DailyWindowTest : ::testing::Test {
     window->buttonClose = button(canvas, "Close");
     window->textTimeDue = child(canvas, "TimeDue")->AddComponent<Text>();
     window->DoubleRewardtxt = child(canvas, "Double")->AddComponent<Text>();
+    GameObject* debug = child(canvas, "Debug");
+    window->panelDebug = debug;
+    window->isDebug = testMode;
+    window->buttonAdvanceDay = button(debug, "AddDay");
+    window->buttonAdvanceHour = button(debug, "AddHour");
+    window->buttonReset = button(debug, "Reset");
     for (int day = 1; day <= 7; ++day) {
       auto* item = child(canvas, "Day" + std::to_string(day))->AddComponent<DailyRewardUI>();
       item->textReward = item->gameObject()->AddComponent<Text>();
@@ -181,6 +188,22 @@ TEST_F(DailyWindowTest, WithoutACompletedLevelTheWindowStaysHiddenAndTheMapWalks
   openMap();
   EXPECT_FALSE(canvas->activeSelf());
   EXPECT_TRUE(walkStarted());
+}
+
+TEST_F(DailyWindowTest, TheTestPanelMovesTheClockOnAndResets) {
+  GameData::SetCanShowDailyReward(1);
+  lastClaim(2, TimeSpan(2, 0, 0));
+  testMode = true;
+  openMap();
+  EXPECT_TRUE(window->panelDebug->activeSelf());
+  EXPECT_EQ(states(), "cc-----");
+  window->buttonAdvanceHour->Press();
+  EXPECT_EQ(window->rewards()->debugTime, TimeSpan(1, 0, 0));
+  window->buttonAdvanceDay->Press();
+  EXPECT_EQ(states(), "cco----");
+  window->buttonReset->Press();
+  EXPECT_EQ(window->rewards()->debugTime, TimeSpan());
+  EXPECT_EQ(states(), "o------");
 }
 
 TEST_F(DailyWindowTest, TheWindowWaitsForTheGiftsTheMapShowsFirst) {

@@ -57,11 +57,14 @@ struct DailyRewardsTest : ::testing::Test {
     DateTime::SetLocalOffset(std::nullopt);
   }
 
-  DailyRewards* makeController(const std::string& url = kClockUrl) {
+  // A controller of its own (not the program-wide one) with `singleton` false.
+  DailyRewards* makeController(const std::string& url = kClockUrl, bool singleton = true, int instanceId = 0) {
     GameObject* object = world.CreateObject("DailyRewards");
     object->SetActive(false);
     auto* rewards = object->AddComponent<DailyRewards>();
     rewards->worldClockUrl = url;
+    rewards->isSingleton = singleton;
+    rewards->instanceId = instanceId;
     rewards->rewards.resize(7);
     rewards->onClaimPrize.Add([this](int day) { claimed.push_back(day); });
     rewards->onClaimPrize2x.Add([this](int day) { claimedDoubled.push_back(day); });
@@ -185,9 +188,7 @@ TEST_F(DailyRewardsTest, ComingBackFromTheBackgroundGoesOnFromTheWorldClockAndCh
 }
 
 TEST_F(DailyRewardsTest, AControllerWithANumberKeepsItsOwnKeys) {
-  DailyRewards* rewards = makeController();
-  rewards->instanceId = 2;
-  rewards->isSingleton = false;
+  DailyRewards* rewards = makeController(kClockUrl, false, 2);
   ASSERT_TRUE(loop.until([&] { return rewards->isInitialized; }, 2));
   rewards->ClaimPrize();
   EXPECT_EQ(store->GetInt("LastReward_2"), 1);
@@ -214,8 +215,7 @@ TEST_F(DailyRewardsTest, WithoutTheWorldClockTheDeviceClockGoesOnAfterEveryRetry
     Log::Clear();
     const std::string url = "http://clock.test/" + std::to_string(++n);
     web.Answer(url, c.answer);
-    DailyRewards* rewards = makeController(url);
-    rewards->isSingleton = false;
+    DailyRewards* rewards = makeController(url, false);
     bool raised = false;
     rewards->onInitialize.Add([&](bool error, const std::string&) { raised = !error; });
     ASSERT_TRUE(loop.until([&] { return rewards->isInitialized; }, 2));

@@ -130,15 +130,15 @@ void DailyReward::openNextDay() {
 
 bool DailyReward::RewardCollectedToday() const {
   const DateTime today = DateTime::Now();
-  return CollectionDate::day() == today.Day() && CollectionDate::month() == today.Month() &&
-         CollectionDate::year() == today.Year();
+  return RewardCollectionDate.day() == today.Day() && RewardCollectionDate.month() == today.Month() &&
+         RewardCollectionDate.year() == today.Year();
 }
 
 void DailyReward::SetRewardCollectionDate() {
   const DateTime today = DateTime::Now();
-  CollectionDate::setDay(today.Day());
-  CollectionDate::setMonth(today.Month());
-  CollectionDate::setYear(today.Year());
+  RewardCollectionDate.setDay(today.Day());
+  RewardCollectionDate.setMonth(today.Month());
+  RewardCollectionDate.setYear(today.Year());
 }
 
 void DailyReward::ResetAllDays() {

@@ -3,11 +3,14 @@
 #include "endings/kiss_ending.h"
 #include "game_flow/fixed_touch_field.h"
 #include "game_flow/game_manager.h"
+#include "game_flow/daily_rewards_interface.h"
 #include "game_flow/splash.h"
 #include "pickups/cash_pick.h"
 #include "pickups/key.h"
 #include "pickups/math_wall.h"
+#include "platform/outside/outside_services.h"
 #include "platform/ui/button.h"
+#include "platform/ui/ui_graphics.h"
 #include "platform/ui/event_system.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
@@ -17,6 +20,17 @@
 #include "runner/dress_up/pickable_obj.h"
 #include "runner/level_kind.h"
 #include "runner/player_movement.h"
+#include "rewards/chest_box.h"
+#include "rewards/daily_reward.h"
+#include "rewards/gift_open_obj.h"
+#include "rewards/multi_reward.h"
+#include "rewards/upgrading.h"
+#include "rewards/welcome_back.h"
+#include "rewards/wellcome_back.h"
+#include "services/ads/show_ads.h"
+#include "services/ads/ad_network_admob.h"
+#include "services/ads/ad_network_applovin.h"
+#include "services/ads/ads_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +51,70 @@ std::string pathOf(const GameObject& object) {
   return path;
 }
 
+// The panels of the map: the daily window, the calendar and the gifts. A panel that has shown for a
+// second gets a press, and another every three seconds while it stays (ten after a video): a video's bigger reward
+// (once for each video button) when the bot takes videos and one is to be had, else the first
+// plain button there is to press, which claims what there is to claim or else closes the panel.
+class MapPanels {
+ public:
+  void BeforeFrame(World& world, EventSystem& events, bool takeVideo) {
+    // A full-screen ad covers the map: nothing can be pressed until it closes.
+    if (Services::DirectAdNetwork().Showing() || Services::MediationAdNetwork().Showing()) return;
+    panels_.clear();
+    for (auto* window : world.FindObjectsOfType<game::DailyRewardsInterface>()) {
+      if (window->canvas) panels_.push_back(window->canvas.get());
+    }
+    for (auto* calendar : world.FindObjectsOfType<game::DailyReward>()) {
+      if (!calendar->alldays.empty()) panels_.push_back(calendar->gameObject());
+    }
+    for (auto* gift : world.FindObjectsOfType<game::GiftOpenObj>()) panels_.push_back(gift->gameObject());
+    for (auto* gift : world.FindObjectsOfType<game::WelcomeBack>()) panels_.push_back(gift->gameObject());
+    for (auto* gift : world.FindObjectsOfType<game::WellcomeBack>()) panels_.push_back(gift->gameObject());
+    std::erase_if(seen_, [this](const Seen& s) {
+      return !s.panel || !s.panel->activeInHierarchy() ||
+             std::find(panels_.begin(), panels_.end(), s.panel.get()) == panels_.end();
+    });
+    for (GameObject* panel : panels_) {
+      if (!panel->activeInHierarchy()) continue;
+      auto it = std::find_if(seen_.begin(), seen_.end(), [panel](const Seen& s) { return s.panel.get() == panel; });
+      if (it == seen_.end()) {
+        seen_.push_back({Ref<GameObject>(panel), Time::time() + 1.0});
+        continue;
+      }
+      if (Time::time() < it->nextPress) continue;
+      if (Button* button = choose(*panel, takeVideo)) {
+        events.PressButton(pathOf(*button->gameObject()));
+        // A video plays for a while before its reward comes: the panel waits for it.
+        it->nextPress = Time::time() + (button->GetComponent<game::ShowRewardedAd>() ? 10.0 : 3.0);
+      }
+    }
+  }
+
+ private:
+  struct Seen {
+    Ref<GameObject> panel;
+    double nextPress;
+  };
+
+  Button* choose(GameObject& panel, bool takeVideo) {
+    Button* plain = nullptr;
+    for (Button* button : panel.GetComponentsInChildren<Button>()) {
+      if (!button->clickable()) continue;
+      const bool video = button->GetComponent<game::ShowRewardedAd>() != nullptr;
+      if (video && takeVideo && std::none_of(triedVideos_.begin(), triedVideos_.end(), [button](const Ref<Button>& b) { return b.get() == button; })) {
+        triedVideos_.emplace_back(button);
+        return button;
+      }
+      if (!video && !plain) plain = button;
+    }
+    return plain;
+  }
+
+  std::vector<GameObject*> panels_;
+  std::vector<Seen> seen_;
+  std::vector<Ref<Button>> triedVideos_;
+};
+
 // What every bot does around the run: start the level with a tap on the touch area, and go on from
 // the level-complete screen. How it steers during the run is up to the bot.
 class BotBase : public Bot {
@@ -45,6 +123,7 @@ class BotBase : public Bot {
     EventSystem& events = world.system<EventSystem>();
     // The splash's privacy policy is accepted a second after it shows; the map walks by itself.
     if (game::Splash* splash = world.FindObjectOfType<game::Splash>()) pressFirstButtonOnce(splash->PP, policySince_, events);
+    mapPanels_.BeforeFrame(world, events, takesVideos() && videoAvailable());
     game::GameManager* manager = world.FindObjectOfType<game::GameManager>();
     if (!manager) return;
     if (lastManager_.get() != manager) {  // a new scene load: a new level
@@ -52,11 +131,18 @@ class BotBase : public Bot {
       tapping_ = false;
       completeSince_ = -1;
       choiceSince_ = -1;
+      multiplierTaken_ = false;
+      chestSince_ = -1;
+      nextChestPress_ = 0;
+      nextClaim_ = 0;
+      claims_ = 0;
     }
     const Vec2 centre{Screen::width() * 0.5f, Screen::height() * 0.35f};
     if (tapping_) {
       events.PointerUp(centre);
       tapping_ = false;
+    } else if (takesVideos() && buyUpgrade(*manager, events)) {
+      // one thing at a time: the run starts on a later frame
     } else if (!game::FixedTouchField::Flag && shown(manager->MainMenuScreen) && shown(manager->TouchFeild)) {
       events.PointerDown(centre);
       tapping_ = true;
@@ -64,14 +150,90 @@ class BotBase : public Bot {
       steer(world, *manager, events);
     }
 
+    if (takesVideos()) takeMultiplierOnce(*manager, events);
+    playChests(*manager, events);
     pressFirstButtonOnce(manager->LevelCompleteScreen, completeSince_, events);
     if (game::KissEnding* ending = manager->Ending4.get()) pressFirstButtonOnce(ending->ChoiceEnding, choiceSince_, events);
   }
 
  protected:
   virtual void steer(World&, game::GameManager&, EventSystem&) {}
+  // Whether the bot watches rewarded videos for more coins when one is to be had.
+  virtual bool takesVideos() const { return false; }
 
  private:
+  // On the chest screen, once it has shown for a second: a closed chest every half second while
+  // keys are left; then, for a bot that watches videos, more keys while chests are closed (twice
+  // opens all nine); else the close button.
+  void playChests(game::GameManager& manager, EventSystem& events) {
+    if (!shown(manager.ChestBox)) {
+      chestSince_ = -1;
+      return;
+    }
+    if (chestSince_ < 0) chestSince_ = Time::time();
+    const double now = Time::time();
+    if (now - chestSince_ < 1.0 || now < nextChestPress_) return;
+    auto* chests = manager.ChestBox->GetComponent<game::ChestBoxController>();
+    if (!chests) return;
+    nextChestPress_ = now + 0.5;
+    const game::Chests* closed = nullptr;
+    for (const game::Chests& chest : chests->m_Chests) {
+      if (chest.open && !chest.open->gameObject()->activeSelf()) {
+        closed = &chest;
+        break;
+      }
+    }
+    if (manager.Keys() > 0 && closed) {
+      events.PressButton(pathOf(*closed->open->transform()->parent()->gameObject()));
+      return;
+    }
+    if (shown(chests->FinalColse)) {
+      events.PressButton(pathOf(*chests->FinalColse));
+      return;
+    }
+    if (now < nextClaim_) return;  // a video for more keys is playing
+    if (takesVideos() && closed && claims_ < 2 && videoAvailable()) {
+      // Waits for the offer of more keys, which comes a moment after the payout.
+      if (chests->ClaimBtn && chests->ClaimBtn->gameObject()->activeInHierarchy()) {
+        events.PressButton(pathOf(*chests->ClaimBtn->gameObject()));
+        ++claims_;
+        nextClaim_ = now + 8.0;
+      }
+      return;
+    }
+    if (shown(chests->CloseBtn)) events.PressButton(pathOf(*chests->CloseBtn));
+  }
+
+  // On the menu before the run: an upgrade that is offered for coins (the player has enough).
+  static bool buyUpgrade(game::GameManager& manager, EventSystem& events) {
+    if (game::FixedTouchField::Flag || !shown(manager.Upgrading)) return false;
+    auto* panel = manager.Upgrading->GetComponent<game::Upgrading>();
+    if (!panel) return false;
+    for (const game::UpgradeThing& thing : panel->UpgradeButtons) {
+      if (thing.btn && shown(thing.coinsBtn)) return events.PressButton(pathOf(*thing.btn));
+    }
+    return false;
+  }
+
+  static bool videoAvailable() {
+    game::AdsManager* ads = game::AdsManager::Instance();
+    if (!ads) return false;
+    return (ads->Admob && ads->Admob->HasRewarded()) || (ads->Applovin && ads->Applovin->HasRewarded());
+  }
+
+  // On the level-complete screen, once it has shown for a second: the multiplier's video, when one
+  // is to be had and the level earned something to multiply. The screen's own next button then
+  // waits, in case the video does not pay.
+  void takeMultiplierOnce(game::GameManager& manager, EventSystem& events) {
+    if (!shown(manager.LevelCompleteScreen) || multiplierTaken_) return;
+    if (completeSince_ < 0 || Time::time() - completeSince_ < 1.0) return;
+    auto* multiplier = manager.LevelCompleteScreen->GetComponentInChildren<game::MultiReward_OnVideo>();
+    if (!multiplier || !multiplier->MultiBtn || multiplier->PriceAmount <= 0 || !videoAvailable()) return;
+    events.PressButton(pathOf(*multiplier->MultiBtn->gameObject()));
+    multiplierTaken_ = true;
+    completeSince_ = Time::time() + 9.0;  // the next button ten seconds from now
+  }
+
   // A screen with buttons (the level-complete screen, a choice panel): once it has been shown for a
   // second, its first button is pressed, once for each time the scene loads.
   static void pressFirstButtonOnce(const Ref<GameObject>& screen, double& shownSince, EventSystem& events) {
@@ -87,6 +249,12 @@ class BotBase : public Bot {
   double completeSince_ = -1;
   double choiceSince_ = -1;
   double policySince_ = -1;
+  bool multiplierTaken_ = false;
+  MapPanels mapPanels_;
+  double chestSince_ = -1;
+  double nextChestPress_ = 0;
+  double nextClaim_ = 0;
+  int claims_ = 0;  // videos watched for more keys on this chest screen
 };
 
 class StraightBot final : public BotBase {};
@@ -151,6 +319,8 @@ class JudgingBot final : public SteeringBot {
   explicit JudgingBot(bool best) : best_(best) {}
 
  protected:
+  bool takesVideos() const override { return best_; }
+
   struct Item {
     float x, z;
     double worth;  // as the level's kind weighs it

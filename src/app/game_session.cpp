@@ -9,6 +9,7 @@
 #include "platform/outside/ad_network_sdk.h"
 #include "platform/outside/outside_services.h"
 #include "platform/maths/random.h"
+#include "platform/outside/web_request.h"
 #include "platform/content/scene_manager.h"
 
 namespace app {
@@ -68,6 +69,9 @@ void GameSession::applyConditions(const SessionOptions& options) {
     if (options.rewardGranted) network->SetRewardGranted(*options.rewardGranted);
   }
   for (const auto& [key, value] : options.remote) Services::SetRemoteValue(key, value);
+  const WorldClockCondition clock = options.offline ? WorldClockCondition::Fail : options.worldClock.value_or(WorldClockCondition::Ok);
+  worldClock_ = std::make_unique<WorldClockService>(clock, [this] { return world_.clock().unscaledTime; });
+  WebClients::Use(worldClock_.get());
 }
 
 GameSession::~GameSession() {
@@ -76,6 +80,7 @@ GameSession::~GameSession() {
   world_.DestroyScene(World::kKeepAliveScene);
   store_->Flush();
   Services::Stop();
+  WebClients::Use(nullptr);
   Devices::Use(nullptr);
   Prefs::Use(nullptr);
   DateTime::SetClock(nullptr);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/world_clock_service.h"
 #include "platform/maths/format.h"
 #include "platform/outside/device.h"
 #include "platform/store/store.h"
@@ -38,6 +39,8 @@ struct SessionOptions {
   std::vector<std::pair<std::string, std::string>> remote;  // remote values, key and JSON text
   // What the device's clock says when the session starts; the machine's own time when not set.
   std::optional<platform::DateTime> clock;
+  // How the world-clock service answers; Fail when offline, else Ok when not set.
+  std::optional<WorldClockCondition> worldClock;
 };
 
 class GameSession {
@@ -79,6 +82,7 @@ class GameSession {
   double realTime_ = 0;
   bool inBackground_ = false;
   bool paused_ = false;
+  std::unique_ptr<WorldClockService> worldClock_;
 };
 
 }  // namespace app

@@ -15,6 +15,7 @@
 #include "platform/content/scene_manager.h"
 #include "platform/core/transform.h"
 #include "platform/ui/ui_graphics.h"
+#include "rewards/payouts.h"
 #include "runner/level_kind.h"
 #include "runner/player_movement.h"
 #include "runner/player_references.h"
@@ -144,6 +145,25 @@ json adsJson(World& world) {
   return ads;
 }
 
+// Every payout of the run (who paid, the basis, its multiplier) and every purchase, each with the
+// coin balance right after it.
+json payoutsJson() {
+  json payouts = json::array();
+  for (const game::PayoutEntry& p : game::Payouts::Entries()) {
+    payouts.push_back({{"time", p.time}, {"source", p.source}, {"amount", p.amount}, {"multiplier", p.multiplier},
+                       {"coins", p.coins}});
+  }
+  return payouts;
+}
+
+json spendingJson() {
+  json spending = json::array();
+  for (const game::SpendingEntry& s : game::Payouts::Spending()) {
+    spending.push_back({{"time", s.time}, {"source", s.source}, {"price", s.price}, {"coins", s.coins}});
+  }
+  return spending;
+}
+
 }  // namespace
 
 void RunRecorder::Observe(GameSession& session) {
@@ -203,6 +223,8 @@ std::string RunRecorder::ReportText(GameSession& session) const {
   out["vibrations"] = std::move(vibrations);
   out["toasts"] = deviceCalls(session.device(), "ShowToast", "text");
   out["ads"] = adsJson(world);
+  out["payouts"] = payoutsJson();
+  out["spending"] = spendingJson();
   out["log"] = logJson();
   if (state.contains("kissEnding")) out["kissEnding"] = state["kissEnding"];
   return out.dump(2, ' ', false, json::error_handler_t::replace);

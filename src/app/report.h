@@ -3,8 +3,10 @@
 // level tools rely on (keep them, add freely):
 //   scene, sceneLoads, time, frames, outcome, level, store, player, screens, failTexts, events,
 //   sounds, vibrations, toasts, log, ads (each interstitial and rewarded request: time, format,
-//   placement, the probe's verdict, what was shown, and for rewarded videos the reward), and
-//   kissEnding (on levels that end in the kiss ending: its state, the groom's verdict, the choice)
+//   placement, the probe's verdict, what was shown, and for rewarded videos the reward), payouts
+//   (every payout to the coin balance: source, amount, multiplier and the balance after it),
+//   spending (every purchase with coins: source, price and the balance after it), and kissEnding
+//   (on levels that end in the kiss ending: its state, the groom's verdict, the choice)
 
 #include <optional>
 #include <string>

@@ -32,6 +32,8 @@ const char* const kSimUsage =
     "  --ad-fill P        probability 0..1 that an ad request of either network is filled\n"
     "  --reward WHAT      grant or decline: whether rewarded videos grant their reward\n"
     "  --remote KEY=VALUE a remote value (e.g. AdsSettings={...}, LevelOrder=3142); repeatable\n"
+    "  --world-clock WHAT ok, fail or slow: how the world-clock service answers (default ok; fail\n"
+    "                     when offline)\n"
     "  --dev              a development build: the gameplay scene's CanTest, Prograssion and LevelID\n"
     "                     choose the level, and the level panel shows\n"
     "  --seed N           seed of the random source (default 1)\n"
@@ -48,7 +50,7 @@ namespace {
 // The options of the sim's own that take a value.
 const std::set<std::string, std::less<>> kSimValueOptions = {
     "--fps", "--seconds", "--until", "--ram", "--avail-ram", "--ping", "--ad-fill", "--reward", "--remote",
-    "--pause-at", "--resume-at"};
+    "--pause-at", "--resume-at", "--world-clock"};
 
 // The longest run: a day of game time.
 constexpr double kMaxSeconds = 86400;
@@ -115,6 +117,11 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
     } else if (flag == "--reward") {
       if (*v != "grant" && *v != "decline") reader.refuse("--reward takes grant or decline");
       options.rewardGranted = *v == "grant";
+    } else if (flag == "--world-clock") {
+      if (*v == "ok") options.worldClock = WorldClockCondition::Ok;
+      else if (*v == "fail") options.worldClock = WorldClockCondition::Fail;
+      else if (*v == "slow") options.worldClock = WorldClockCondition::Slow;
+      else reader.refuse("--world-clock takes ok, fail or slow");
     } else if (flag == "--remote") {
       const size_t eq = v->find('=');
       if (eq == std::string::npos || eq == 0) reader.refuse("--remote takes KEY=VALUE");
@@ -141,6 +148,7 @@ int RunSim(const SimOptions& options, std::ostream& report, std::ostream& errors
   session.availableRamMB = options.availableRamMB;
   session.remote = options.remote;
   session.clock = options.clock;
+  session.worldClock = options.worldClock;
   LoopRules rules;
   rules.command = "sim";
   rules.frame = 1.0 / options.fps;

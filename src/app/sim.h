@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/run_options.h"
+#include "app/world_clock_service.h"
 
 namespace app {
 
@@ -27,6 +28,7 @@ struct SimOptions : RunOptions {
   std::optional<bool> rewardGranted;
   std::optional<int> availableRamMB;
   std::vector<std::pair<std::string, std::string>> remote;
+  std::optional<WorldClockCondition> worldClock;
 };
 
 // Parses the options after "sim"; on a bad option gives nullopt and says why in `error`.

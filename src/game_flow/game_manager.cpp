@@ -26,6 +26,8 @@
 #include "services/ads/ads_manager.h"
 #include "runner/level_kind.h"
 #include "runner/player_movement.h"
+#include "rewards/coins_generator.h"
+#include "rewards/payouts.h"
 #include "services/analytics/analytics_manager.h"
 #include "services/monitors/raminfo.h"
 
@@ -77,6 +79,7 @@ void GameManager::Reflect(FieldVisitor& v) {
   v("SelfiView", SelfiView);
   v("FinishCam", FinishCam);
   v("MainCamera", MainCamera);
+  v("CashOnCanvas", CashOnCanvas);
   v("ConfitiParticles", ConfitiParticles);
   v("TempTotalCash", TempTotalCash);
   v("RatePanel", RatePanel);
@@ -200,7 +203,7 @@ void GameManager::LvlComplete() {
 void GameManager::ForceComplete() {
   TempTotalCash = GameData::Temp_Coins();
   if (TempTotalCash <= 0) TempTotalCash = Random::Range(300, 500);
-  if (GameData::HasLevelOrder()) GameData::SetCoins(GameData::SaturatingAdd(GameData::Coins(), -static_cast<long long>(GameData::Temp_Coins())));
+  if (GameData::HasLevelOrder()) Payouts::Pay("LevelOrderTakeBack", -static_cast<long long>(GameData::Temp_Coins()));
   GameData::SetCanShowDailyReward(1);
   if (GameData::SubLevelNo() < subLevelCount() - 1) {
     GameData::SetSubLevelNo(GameData::SubLevelNo() + 1);

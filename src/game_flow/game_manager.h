@@ -25,6 +25,7 @@ class Transform;
 
 namespace game {
 
+class CoinsGenerator;
 class FailScreen;
 class KeyBar;
 class KissEnding;
@@ -65,6 +66,7 @@ class GameManager : public SingletonX<GameManager> {
   platform::Ref<platform::GameObject> SelfiView;
   platform::Ref<platform::GameObject> FinishCam;
   platform::Ref<platform::Camera> MainCamera;
+  platform::Ref<CoinsGenerator> CashOnCanvas;  // the coin flight of the track's coins
   platform::Ref<platform::ParticleSystem> ConfitiParticles;
   int TempTotalCash = 0;
   platform::Ref<platform::GameObject> RatePanel;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game_flow/daily_rewards_interface.h"
 #include "game_flow/game_data.h"
 #include "game_flow/sound_manager.h"
 #include "platform/content/scene_manager.h"
@@ -113,7 +114,7 @@ void LevelSelectionController::Start() {
   if (Camera) Camera->SetActive(false);
   arrange();
   // The map's daily window lets the walk start when it closes; without one the walk starts at once.
-  Set();
+  if (!FindObjectOfType<DailyRewardsInterface>()) Set();
 }
 
 void LevelSelectionController::arrange() {

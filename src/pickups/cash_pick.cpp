@@ -9,7 +9,10 @@
 #include "platform/core/game_object.h"
 #include "platform/maths/random.h"
 #include "platform/core/transform.h"
+#include "platform/scene/camera.h"
 #include "platform/scene/tween.h"
+#include "rewards/coins_generator.h"
+#include "rewards/payouts.h"
 #include "runner/player_movement.h"
 
 namespace game {
@@ -32,18 +35,29 @@ void CashPick::OnTriggerEnter(Collider& other) {
   if (!other.CompareTag("Player")) return;
   ParticleManager* particles = ParticleManager::Instance();
   if (type == MathTypes::AddCash) {
-    GameData::SetCoins(GameData::SaturatingAdd(GameData::Coins(), value));
+    Payouts::Pay("CashPick", value);
     GameData::Temp_Coins() += value;
     if (particles) particles->spawnParticles(ParticleType::PickDollar, transform()->position(), Vec3(0, 0, 0), nullptr);
-    // TODO: a flight of one coin from here to the coin counter (GameManager::CashOnCanvas,
-    // CoinsGenerator::Generate) once the coin flight exists.
+    flyOneCoin();
   } else if (type == MathTypes::SubtructCash) {
-    GameData::SetCoins(GameData::SaturatingAdd(GameData::Coins(), -static_cast<long long>(value)));
+    Payouts::Pay("Tax", -static_cast<long long>(value));
     GameData::Temp_Coins() -= value;
     if (particles) particles->spawnParticles(ParticleType::TaxPick, transform()->position(), Vec3(0, 0, 0), nullptr);
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayOnShot(SoundType::TaxPick, 1);
   }
   gameObject()->SetActive(false);
+}
+
+// One coin flies from where the pickup shows on the screen to the coin counter.
+void CashPick::flyOneCoin() {
+  GameManager* manager = GameManager::Instance();
+  if (!manager || !manager->CashOnCanvas) return;
+  CoinsGenerator& generator = *manager->CashOnCanvas;
+  if (manager->MainCamera) {
+    const Vec3 screen = manager->MainCamera->WorldToScreenPoint(transform()->position());
+    generator.transform()->setPosition(Vec3(screen.x, screen.y, 0));
+  }
+  generator.Generate(nullptr, 1);
 }
 
 PickupChange CashPick::ifTaken() const {

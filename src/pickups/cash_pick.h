@@ -27,6 +27,9 @@ class CashPick : public platform::Component {
   void OnTriggerEnter(platform::Collider& other) override;
   // What touching it would change for her now.
   PickupChange ifTaken() const;
+
+ private:
+  void flyOneCoin();
 };
 
 class CashRain : public platform::Component {

@@ -3,6 +3,7 @@
 #include "game_flow/game_data.h"
 #include "game_flow/game_manager.h"
 #include "game_flow/particle_manager.h"
+#include "rewards/payouts.h"
 #include "platform/physics/box_collider.h"
 #include "platform/maths/color.h"
 #include "platform/core/game_object.h"
@@ -112,7 +113,7 @@ std::optional<PickupChange> Pickable_Math::ifTaken() const {
 void Pickable_Math::pick() {
   XValue = amount();
   if (AddCashInMain) {
-    GameData::SetCoins(GameData::SaturatingAdd(GameData::Coins(), XValue));
+    Payouts::Pay("MathPick", XValue);
   } else if (CashController* cash = playerCash()) {
     cash->Action(type, XValue);
   }

@@ -104,7 +104,9 @@ TEST_F(SimKiss, ABeautifulBrideGetsTheChoiceAndTheBotPressesItsFirstButton) {
   const auto events = customEvents(report);
   ASSERT_GE(events.size(), 2u);
   EXPECT_EQ(events[events.size() - 2], R"({"LVL_5":{"Endings":"Dance"}})");
-  EXPECT_TRUE(report["log"].empty()) << report["log"].dump();  // the completed level goes on to the map
+  // The level's three keys open the chest screen, which goes on to the map once it is closed.
+  EXPECT_EQ(report["screens"]["ChestBox"], true);
+  EXPECT_TRUE(report["log"].empty()) << report["log"].dump();
 }
 
 // From a fresh save, level after level through the normal completions (the revive pressed whenever

@@ -78,8 +78,12 @@ TEST_F(SimScenes, APlayerWithProgressMeetsTheMapUnlessARemoteLevelOrderIsSet) {
 }
 
 TEST_F(SimScenes, TheMapWalksTheBrideToTheNextLevelAndLoadsIt) {
-  run({"--level", "5.2", "--seconds", "0"});
-  json report = run({"--scene", "Menu", "--until", "scene:GamePlay"});
+  const std::string clock = "2026-12-24T09:30:00";
+  run({"--level", "5.2", "--seconds", "0", "--clock", clock});
+  // The first visit's calendar gift is claimed, so that the map has nothing to show before it walks.
+  run({"--scene", "Menu", "--bot", "straight", "--until", "scene:GamePlay", "--clock", clock});
+  run({"--level", "5.2", "--seconds", "0", "--clock", clock});
+  json report = run({"--scene", "Menu", "--until", "scene:GamePlay", "--clock", clock});
   EXPECT_EQ(report["sceneLoads"], (Scenes{"Menu", "GamePlay"}));
   // 2.5 s before the walk, 0.2 s before her first step, 5 s of walking, 1 s to let the level in.
   EXPECT_NEAR(report["time"].get<double>(), 8.7, 0.05);

@@ -11,6 +11,10 @@
 #include "platform/physics/box_collider.h"
 #include "platform/content/content.h"
 #include "platform/core/game_object.h"
+#include "platform/core/transform.h"
+#include "platform/scene/camera.h"
+#include "rewards/coins_generator.h"
+#include "rewards/payouts.h"
 
 namespace game::testing {
 namespace {
@@ -41,6 +45,47 @@ TEST_F(CoinsAndTaxes, ATaxNeverTakesTheBalanceBelowZeroButTheLevelsTallyLosesItA
   EXPECT_EQ(GameData::Coins(), 0);
   EXPECT_EQ(GameData::Temp_Coins(), -30);
   EXPECT_EQ(cash().totalCash, 0);  // coins are not carried cash
+}
+
+// A coin sends one coin from where it shows on the screen to the coin counter; both it and a tax
+// go through the ledger of payouts.
+TEST_F(CoinsAndTaxes, ACoinFliesOneCoinFromWhereItShowsToTheCounter) {
+  loadWith(R"({"template": "prefabs/pickups/coin", "name": "Coin", "transform": {"position": [0, 0, 6]},
+               "override": {"CashPick": {"value": 20}}},
+              {"template": "prefabs/pickups/tax", "name": "Tax", "transform": {"position": [0, 0, 12]},
+               "override": {"CashPick": {"value": 50}}})");
+  platform::GameObject* coin = world.CreateObject("Coin");
+  coin->AddComponent<MoveCoins>();
+  coin->SetActive(false);
+  platform::Transform* counter = world.CreateObject("Counter")->transform();
+  counter->setPosition(platform::Vec3(40, 900, 0));
+  CoinsGenerator* generator = world.CreateObject("CashOnCanvas")->AddComponent<CoinsGenerator>();
+  generator->coin1 = coin->GetComponent<MoveCoins>();
+  generator->endingPosition = counter;
+  generator->randomDifference = 0;
+  generator->totalNumOfCoins = 5;  // a pickup asks for one whatever the count
+  generator->PollingArray.resize(3);
+  generator->Awake();
+  manager->CashOnCanvas = generator;
+  GameData::SetCoins(10);
+  startRun();
+  ASSERT_TRUE(loop.until([&] { return !object("Coin")->activeSelf(); }, 2));
+  // Where the coin shows through the camera, which has followed her for a frame since.
+  const platform::Vec3 where = manager->MainCamera->WorldToScreenPoint(object("Coin")->transform()->position());
+  EXPECT_NEAR(generator->transform()->position().x, where.x, 10.0f);
+  EXPECT_NEAR(generator->transform()->position().y, where.y, 20.0f);
+  EXPECT_EQ(generator->totalNumOfCoins, 1);
+  seconds(1.5);
+  int flown = 0;
+  for (const platform::Ref<MoveCoins>& c : generator->PollingArray) flown += c->target.get() == counter ? 1 : 0;
+  EXPECT_EQ(flown, 1);
+  ASSERT_EQ(Payouts::Entries().size(), 2u);
+  EXPECT_EQ(Payouts::Entries()[0].source, "CashPick");
+  EXPECT_EQ(Payouts::Entries()[0].amount, 20);
+  EXPECT_EQ(Payouts::Entries()[0].coins, 30);
+  EXPECT_EQ(Payouts::Entries()[1].source, "Tax");
+  EXPECT_EQ(Payouts::Entries()[1].amount, -50);
+  EXPECT_EQ(Payouts::Entries()[1].coins, 0);
 }
 
 constexpr const char* kKeyBar = R"({"name": "Bar", "components": [{"type": "KeyBar",

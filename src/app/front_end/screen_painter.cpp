@@ -183,6 +183,69 @@ void ScreenPainter::paintAnimatorStates(World& world, int height, Vec2 offset) {
   }
 }
 
+namespace {
+
+// The pictures the game names that are drawn as shapes in their rectangle: "coin" a disc, "key" a
+// key lying on its side, "arrow_up" an arrow, "venue_KIND" a wedding venue, "promo_cake_N" a
+// wedding cake. False for any other name, which is drawn as the plain rectangle.
+bool paintShape(ImDrawList* list, const std::string& sprite, ImVec2 min, ImVec2 max, ImU32 fill) {
+  const float w = max.x - min.x, h = max.y - min.y;
+  const ImVec2 c((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f);
+  if (sprite == "coin") {
+    list->AddCircleFilled(c, std::min(w, h) * 0.5f, fill, 32);
+    return true;
+  }
+  if (sprite == "key") {
+    const float r = std::min(w, h) * 0.3f;
+    const ImVec2 ring(min.x + r + w * 0.04f, c.y);
+    list->AddCircle(ring, r * 0.75f, fill, 24, r * 0.5f);
+    list->AddRectFilled(ImVec2(ring.x + r * 0.9f, c.y - h * 0.07f), ImVec2(max.x - w * 0.04f, c.y + h * 0.07f), fill);
+    for (float at : {0.72f, 0.88f}) {
+      const float x = min.x + w * at;
+      list->AddRectFilled(ImVec2(x, c.y), ImVec2(x + w * 0.08f, c.y + h * 0.25f), fill);
+    }
+    return true;
+  }
+  if (sprite == "arrow_up") {
+    list->AddTriangleFilled(ImVec2(c.x, min.y), ImVec2(max.x, min.y + h * 0.5f), ImVec2(min.x, min.y + h * 0.5f), fill);
+    list->AddRectFilled(ImVec2(c.x - w * 0.18f, min.y + h * 0.45f), ImVec2(c.x + w * 0.18f, max.y), fill);
+    return true;
+  }
+  if (sprite.starts_with("venue_")) {
+    // A wedding venue: a chapel with its roof and door, or a tower for the tower venue.
+    if (sprite == "venue_eiffel_tower") {
+      list->AddTriangleFilled(ImVec2(c.x, min.y), ImVec2(max.x - w * 0.1f, max.y), ImVec2(min.x + w * 0.1f, max.y), fill);
+      list->AddRectFilled(ImVec2(min.x + w * 0.3f, max.y - h * 0.42f), ImVec2(max.x - w * 0.3f, max.y - h * 0.36f), fill);
+      return true;
+    }
+    list->AddTriangleFilled(ImVec2(c.x, min.y + h * 0.05f), ImVec2(max.x - w * 0.05f, min.y + h * 0.45f),
+                            ImVec2(min.x + w * 0.05f, min.y + h * 0.45f), fill);
+    list->AddRectFilled(ImVec2(min.x + w * 0.15f, min.y + h * 0.45f), ImVec2(max.x - w * 0.15f, max.y), fill);
+    list->AddRectFilled(ImVec2(c.x - w * 0.1f, max.y - h * 0.3f), ImVec2(c.x + w * 0.1f, max.y), IM_COL32(60, 30, 60, 200));
+    return true;
+  }
+  if (sprite.starts_with("promo_cake")) {
+    // A three-tier wedding cake on its plate; the pictures of the promotion differ in their icing.
+    const ImU32 icing[] = {IM_COL32(248, 187, 208, 255), IM_COL32(255, 236, 179, 255), IM_COL32(225, 190, 231, 255)};
+    const ImU32 tier = icing[static_cast<size_t>(sprite.back() - '0') % 3];
+    const ImU32 cream = IM_COL32(255, 248, 240, 255);
+    list->AddRectFilled(ImVec2(min.x + w * 0.05f, max.y - h * 0.08f), ImVec2(max.x - w * 0.05f, max.y), IM_COL32(200, 200, 210, 255), h * 0.04f);
+    const float tiers[3][2] = {{0.12f, 0.30f}, {0.22f, 0.30f}, {0.32f, 0.24f}};
+    float bottom = max.y - h * 0.08f;
+    for (const auto& t : tiers) {
+      const float top = bottom - h * t[1] * 0.85f;
+      list->AddRectFilled(ImVec2(min.x + w * t[0], top), ImVec2(max.x - w * t[0], bottom), tier, h * 0.03f);
+      list->AddRectFilled(ImVec2(min.x + w * t[0], top), ImVec2(max.x - w * t[0], top + h * 0.05f), cream, h * 0.03f);
+      bottom = top;
+    }
+    list->AddCircleFilled(ImVec2(c.x, bottom - h * 0.05f), h * 0.05f, IM_COL32(229, 57, 53, 255), 16);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void ScreenPainter::paintScreens(World& world, int height, Vec2 offset) {
   ImDrawList* list = ImGui::GetBackgroundDrawList();
   for (Graphic* graphic : GraphicsInDrawOrder(world)) {
@@ -208,6 +271,15 @@ void ScreenPainter::paintScreens(World& world, int height, Vec2 offset) {
       }
       toWindow(image->FilledScreenRect(), height, offset, min, max);
       if (max.x - min.x < 0.5f || max.y - min.y < 0.5f) continue;
+      if (!image->sprite.empty()) {
+        // A shape fills like a picture: drawn whole and cut to the filled part.
+        ImVec2 wholeMin, wholeMax;
+        toWindow(image->ScreenRect(), height, offset, wholeMin, wholeMax);
+        list->PushClipRect(min, max, true);
+        const bool drawn = paintShape(list, image->sprite, wholeMin, wholeMax, colour(image->color));
+        list->PopClipRect();
+        if (drawn) continue;
+      }
       list->AddRectFilled(min, max, colour(image->color), rounding);
       if (isButton) {
         float lip = std::min(6.0f, (max.y - min.y) * 0.12f);

@@ -69,7 +69,7 @@ set(AISLE_SCREEN_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 target_link_options(aisle PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sPTHREAD_POOL_SIZE=4 -sMINIFY_HTML=0 -lidbfs.js -lhtml5
-  "-sEXPORTED_RUNTIME_METHODS=['ccall']" "-sEXPORTED_FUNCTIONS=['_main','_aisle_web_start','_aisle_web_synced','_aisle_web_frames_drawn']"
+  "-sEXPORTED_RUNTIME_METHODS=['ccall']" "-sEXPORTED_FUNCTIONS=['_main','_aisle_web_start','_aisle_web_synced','_aisle_web_frames_drawn','_aisle_web_held']"
   "SHELL:--shell-file ${PROJECT_SOURCE_DIR}/src/app/web/shell.html"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${AISLE_SCREEN_FONT}@${AISLE_SCREEN_FONT}")

@@ -4,7 +4,9 @@
 //
 // The page (shell.html) mounts the save folder on IndexedDB, reads it back, and then calls
 // aisle_web_start. Options come from the page's address as for `aisle play`: `?level=5.1&bot=smart`
-// plays as `aisle play --level 5.1 --bot smart`.
+// plays as `aisle play --level 5.1 --bot smart`. With `screenshot` (any value) and `at=S` the game
+// plays one frame per animation frame and holds the picture of game time S, for the page to be
+// photographed (aisle_web_held tells when).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <sys/stat.h>
@@ -125,15 +127,26 @@ class WebPlayer {
   void AnimationFrame() {
     fitCanvas();
     const double now = emscripten_get_now() / 1000.0;
-    owed_ = std::min(owed_ + (now - previous_), 5 * loop_.frameSeconds());
+    if (options_.screenshot) {
+      if (!held()) loop_.Frame();
+    } else {
+      owed_ = std::min(owed_ + (now - previous_), 5 * loop_.frameSeconds());
+      for (; owed_ >= loop_.frameSeconds(); owed_ -= loop_.frameSeconds()) loop_.Frame();
+    }
     previous_ = now;
-    for (; owed_ >= loop_.frameSeconds(); owed_ -= loop_.frameSeconds()) loop_.Frame();
     draw(now);
     ++drawn_;
     flushSave();
   }
 
+  // The save folder has gone to IndexedDB.
+  void Synced() { syncing_ = false; }
+
   int drawn() const { return drawn_; }
+  // Whether the picture of the game time asked for is drawn and held.
+  bool held() {
+    return options_.screenshot && loop_.world().clock().time + loop_.frameSeconds() / 2 >= options_.at;
+  }
 
  private:
   // The drawing buffer at the canvas's size on the page in device pixels (portrait: the page's
@@ -175,10 +188,6 @@ class WebPlayer {
              }); });
   }
 
- public:
-  void Synced() { syncing_ = false; }
-
- private:
   // A point of the canvas in CSS pixels (origin top-left) as a screen point of the game (device
   // pixels, origin bottom-left).
   Vec2 toScreen(double x, double y) const {
@@ -310,8 +319,9 @@ EMSCRIPTEN_KEEPALIVE void aisle_web_start() {
 
 EMSCRIPTEN_KEEPALIVE void aisle_web_synced() { app::web::player->Synced(); }
 
-// How many pictures have been drawn (for the page's checks).
+// How many pictures have been drawn, and whether the one asked for is held (for the page's checks).
 EMSCRIPTEN_KEEPALIVE int aisle_web_frames_drawn() { return app::web::player ? app::web::player->drawn() : 0; }
+EMSCRIPTEN_KEEPALIVE int aisle_web_held() { return app::web::player && app::web::player->held() ? 1 : 0; }
 
 }  // extern "C"
 

@@ -5,7 +5,7 @@
 # it (unpacked to build/web-deps/sqlite/). Does nothing that is already done.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-packages=(emscripten chromium)
+packages=(emscripten chromium openssl)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

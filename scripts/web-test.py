@@ -187,10 +187,11 @@ def main():
               f"after a reload the page plays the saved level 6.1 ({share_saved:.1%} off its picture, "
               f"{share_fresh:.1%} off a fresh start's)")
 
-        # The cost of a frame in the browser: a level's frames played without drawing in between.
-        cost = browser.evaluate("Module._aisle_web_frame_cost ? Module._aisle_web_frame_cost(600) : -1")
-        if cost is not None and cost >= 0:
-            print(f"frame cost in the browser: {cost:.3f} ms a frame (600 frames of the game, no drawing)")
+        # The cost of a frame in the browser: the bench page, a level's frames with the straight bot.
+        page.open("bench=600&bot=straight&scene=GamePlay")
+        browser.wait_for("true", 0.5)
+        print("in the browser: " + next((line for line in browser.console if line.startswith("aisle bench:")),
+                                        "no bench line"))
     finally:
         browser.close()
         server.shutdown()

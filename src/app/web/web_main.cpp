@@ -6,7 +6,8 @@
 // aisle_web_start. Options come from the page's address as for `aisle play`: `?level=5.1&bot=smart`
 // plays as `aisle play --level 5.1 --bot smart`. With `screenshot` (any value) and `at=S` the game
 // plays one frame per animation frame and holds the picture of game time S, for the page to be
-// photographed (aisle_web_held tells when).
+// photographed (aisle_web_held tells when). With `bench=N` the page first measures the frame cost:
+// N frames of the game played at once, then pictures of where they end, printed to the console.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <sys/stat.h>
@@ -137,6 +138,20 @@ class WebPlayer {
     draw(now);
     ++drawn_;
     flushSave();
+  }
+
+  // N frames of the game as fast as they go, then a few pictures of where they end; the mean cost
+  // of each, on the console.
+  void Bench(int frames) {
+    const double start = emscripten_get_now();
+    for (int i = 0; i < frames; ++i) loop_.Frame();
+    const double played = emscripten_get_now();
+    constexpr int kPictures = 30;
+    for (int i = 0; i < kPictures; ++i) draw(played / 1000.0);
+    glFinish();
+    const double drawn = emscripten_get_now();
+    std::cout << "aisle bench: " << frames << " frames of the game, " << (played - start) / frames
+              << " ms a frame; a picture " << (drawn - played) / kPictures << " ms" << std::endl;
   }
 
   // The save folder has gone to IndexedDB.
@@ -301,8 +316,17 @@ extern "C" {
 // The save folder is read back from IndexedDB: the game starts.
 EMSCRIPTEN_KEEPALIVE void aisle_web_start() {
   using namespace app;
+  std::vector<std::string> args = web::argumentsFromPage();
+  int benchFrames = 0;
+  if (auto bench = std::find(args.begin(), args.end(), "--bench"); bench != args.end() && bench + 1 != args.end()) {
+    if (!ParseNumber(*(bench + 1), benchFrames) || benchFrames < 1) {
+      std::cerr << "aisle: bench takes a number of frames, 1 or more\n";
+      return;
+    }
+    args.erase(bench, bench + 2);
+  }
   std::string error;
-  std::optional<PlayOptions> options = ParsePlayOptions(web::argumentsFromPage(), error);
+  std::optional<PlayOptions> options = ParsePlayOptions(args, error);
   if (!options) {
     std::cerr << "aisle: " << error << "\n";
     return;
@@ -314,6 +338,7 @@ EMSCRIPTEN_KEEPALIVE void aisle_web_start() {
   }
   web::player = new web::WebPlayer(*options);
   if (!web::player->Start()) return;
+  if (benchFrames > 0) web::player->Bench(benchFrames);
   emscripten_set_main_loop(web::animationFrame, 0, 0);
 }
 

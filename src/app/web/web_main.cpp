@@ -33,6 +33,7 @@
 #include "platform/core/screen.h"
 #include "platform/core/world.h"
 #include "platform/outside/ad_network_sdk.h"
+#include "platform/outside/device.h"
 #include "platform/outside/outside_services.h"
 #include "platform/ui/event_system.h"
 
@@ -135,6 +136,7 @@ class WebPlayer {
       for (; owed_ >= loop_.frameSeconds(); owed_ -= loop_.frameSeconds()) loop_.Frame();
     }
     previous_ = now;
+    feedback(now);
     draw(now);
     ++drawn_;
     flushSave();
@@ -179,10 +181,22 @@ class WebPlayer {
     Screen::setSize(width_, height_);
   }
 
+  // Besides the picture: each vibration the game asks for shakes the phone (where the browser
+  // can), and the latest toast shows as on the desktop.
+  void feedback(double now) {
+    TestDevice& device = loop_.session().device();
+    const auto vibrations = device.Vibrations();
+    for (; vibrationsSeen_ < vibrations.size(); ++vibrationsSeen_) {
+      emscripten_vibrate(std::clamp(static_cast<int>(vibrations[vibrationsSeen_].value), 15, 500));
+    }
+    const auto toasts = device.Toasts();
+    for (; toastsSeen_ < toasts.size(); ++toastsSeen_) toast_ = {toasts[toastsSeen_].text, now};
+  }
+
   void draw(double now) {
     scene_->Draw(loop_.world(), width_, height_, Vec2(0, 0));
     batch_.Clear();
-    painter_.Paint(batch_, loop_.world(), width_, height_, Vec2(0, 0), front_end::Toast{}, now);
+    painter_.Paint(batch_, loop_.world(), width_, height_, Vec2(0, 0), toast_, now);
     if (AdNetworkSdk* ad = showingNetwork()) {
       const char* name =
           ad == &Services::DirectAdNetwork() ? Services::kDirectNetworkName : Services::kMediationNetworkName;
@@ -283,6 +297,8 @@ class WebPlayer {
   double ratio_ = 1;
   double previous_ = 0, owed_ = 0;
   int drawn_ = 0;
+  size_t vibrationsSeen_ = 0, toastsSeen_ = 0;
+  front_end::Toast toast_;
   bool down_ = false;
   std::optional<long> touch_;
   std::string saved_;

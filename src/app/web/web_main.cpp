@@ -102,7 +102,7 @@ std::string saveSignature() {
     struct stat s {};
     if (::stat(entry.path().c_str(), &s) != 0) continue;
     signature += entry.path().filename().string() + ":" + std::to_string(s.st_size) + ":" +
-                 std::to_string(s.st_mtime) + ";";
+                 std::to_string(s.st_mtim.tv_sec) + "." + std::to_string(s.st_mtim.tv_nsec) + ";";
   }
   return signature;
 }
@@ -139,6 +139,11 @@ class WebPlayer {
     feedback(now);
     draw(now);
     ++drawn_;
+    if (loop_.Done()) {
+      // The game asked to quit: its progress is written, kept, and the page stops playing.
+      loop_.Finish(std::cerr);
+      emscripten_cancel_main_loop();
+    }
     flushSave();
   }
 

@@ -2,7 +2,7 @@
 // The font of the game's screens: a TrueType font baked once into an atlas of coverage bytes (the
 // printable ASCII and Latin-1 glyphs at one pixel size, with a block of full coverage for plain
 // shapes), and the layout of a text in it at any size: its lines, wrapped between words, and their
-// widths. Sizes are pixel heights as with ImGui's fonts: a line is `size` pixels high.
+// widths. Sizes are pixel heights: a line is `size` pixels high.
 
 #include <cstdint>
 #include <string>

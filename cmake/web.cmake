@@ -23,9 +23,11 @@ endforeach()
 
 add_library(aisle_options INTERFACE)
 # Coroutines need WebAssembly's tail calls (for the symmetric transfer between them); clang 14 warns
-# that the compat header's coroutine names are the experimental ones, which is what they are.
+# that the compat header's coroutine names are the experimental ones, which is what they are. The
+# game catches exceptions (a damaged store, a malformed content file), which emscripten leaves out
+# unless asked.
 target_compile_options(aisle_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -pthread
-  -mtail-call -Wno-deprecated-experimental-coroutine)
+  -mtail-call -Wno-deprecated-experimental-coroutine -fexceptions)
 if(AISLE_WERROR)
   target_compile_options(aisle_options INTERFACE -Werror)
 endif()
@@ -36,7 +38,7 @@ target_compile_definitions(aisle_options INTERFACE
 # The C++20 parts emscripten's libc++ lacks or names otherwise come first (src/app/web/compat).
 target_include_directories(aisle_options SYSTEM INTERFACE
   "${PROJECT_SOURCE_DIR}/src/app/web/compat" "${AISLE_WEB_HEADERS}" "${AISLE_WEB_HEADERS}/stb" "${AISLE_SQLITE_DIR}")
-target_link_options(aisle_options INTERFACE -pthread -mtail-call)
+target_link_options(aisle_options INTERFACE -pthread -mtail-call -fexceptions)
 
 # SQLite as the desktop uses it, on emscripten's file system.
 add_library(aisle_sqlite STATIC "${AISLE_SQLITE_DIR}/sqlite3.c")

@@ -7,7 +7,8 @@ Serves build/web on the loopback, opens the game in a phone-sized page (450 x 80
   - a touch drag to the right steers her: the road, which the camera keeps her in front of, slides
     to the left of the picture;
   - progress survives a reload: a page that played level 6.1 is reloaded without options and
-    starts at level 6.1, as the desktop does from the same save.
+    starts at level 6.1, as the desktop does from the same save;
+  - a damaged store is put aside at the next load and the game starts afresh, as on the desktop.
 It prints the download's size, the time to the first picture and the frame cost in the browser.
 Usage: scripts/web-test.py [--web build/web] [--native build/default/aisle]
 """
@@ -186,6 +187,18 @@ def main():
         check(share_saved < 0.03 and share_fresh > 0.05,
               f"after a reload the page plays the saved level 6.1 ({share_saved:.1%} off its picture, "
               f"{share_fresh:.1%} off a fresh start's)")
+
+        # A damaged store (its file overwritten, its write-ahead log gone) is put aside and the game
+        # starts afresh, as on the desktop.
+        browser.evaluate("new Promise(done => { for (const log of ['-wal', '-shm']) {"
+                         " if (FS.analyzePath('/save/store.sqlite3' + log).exists) FS.unlink('/save/store.sqlite3' + log); }"
+                         " FS.writeFile('/save/store.sqlite3', 'not a store '.repeat(400)); FS.syncfs(false, done); })")
+        page.open("scene=GamePlay&screenshot=1&at=1")
+        damaged = page.held_picture()
+        put_aside = browser.evaluate("FS.readdir('/save').some(name => name.startsWith('store.sqlite3.corrupt-'))")
+        share = differing(damaged, fresh)
+        check(share < 0.03 and put_aside,
+              f"a damaged store is put aside and the game starts afresh ({share:.1%} off a fresh start's picture)")
 
         # The cost of a frame in the browser: the bench page, a level's frames with the straight bot.
         page.open("bench=600&bot=straight&scene=GamePlay")

@@ -1,8 +1,6 @@
 #include "app/front_end/play.h"
 
 #include <SDL.h>
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
@@ -20,7 +18,11 @@
 #include <vector>
 
 #include "app/catalogue.h"
+#include "app/front_end/font_atlas.h"
+#include "app/front_end/gl_api.h"
 #include "app/front_end/inspector.h"
+#include "app/front_end/quad_batch.h"
+#include "app/front_end/quad_renderer.h"
 #include "app/front_end/scene_renderer.h"
 #include "app/front_end/screen_painter.h"
 #include "app/front_end/sound_output.h"
@@ -29,6 +31,7 @@
 #include "app/run_options.h"
 #include "app/session_loop.h"
 #include "game_flow/game_data.h"
+#include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/core/world.h"
 #include "platform/outside/ad_network_sdk.h"
@@ -71,7 +74,7 @@ class Window {
   SDL_GLContext context_ = nullptr;
 };
 
-// ImGui on the window, with the large font the game's screens are painted in; shut down with it.
+// ImGui on the window, for the inspector; shut down with it.
 class Gui {
  public:
   explicit Gui(Window& window) {
@@ -79,16 +82,7 @@ class Gui {
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
-    for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                             "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
-      if (std::filesystem::exists(path)) {
-        font_ = io.Fonts->AddFontFromFileTTF(path, 40.0f);
-        break;
-      }
-    }
-    ImFont* small = io.Fonts->AddFontDefault();
-    io.FontDefault = small;
-    if (!font_) font_ = small;
+    io.Fonts->AddFontDefault();
     ImGui::StyleColorsDark();
     ImGui_ImplSDL2_InitForOpenGL(window.get(), window.context());
     ImGui_ImplOpenGL3_Init("#version 330 core");
@@ -100,11 +94,21 @@ class Gui {
   }
   Gui(const Gui&) = delete;
   Gui& operator=(const Gui&) = delete;
+};
 
-  ImFont* font() const { return font_; }
+front_end::FontAtlas screenFont() {
+  front_end::FontAtlas font;
+  if (!front_end::LoadScreenFont(font)) Log::Error("no font for the screens' texts (" + front_end::ScreenFontPath() + ")");
+  return font;
+}
 
- private:
-  ImFont* font_ = nullptr;
+// The game's screens: their font (baked before the renderer takes it as a texture), the frame's
+// batch of quads and what draws it.
+struct Screens {
+  front_end::FontAtlas font = screenFont();
+  front_end::QuadBatch batch{font};
+  front_end::QuadRenderer renderer{font};
+  front_end::ScreenPainter painter;
 };
 
 // What the window's passes share: its drawable size, whether the inspector is open, whether to quit.
@@ -280,21 +284,23 @@ class Feedback {
 
 // One picture: the world (shaken), the game's screens over it, a full-screen ad over them, and
 // the inspector when it is open.
-void draw(front_end::SceneRenderer& renderer, front_end::ScreenPainter& painter, World& world, WindowState& state,
+void draw(front_end::SceneRenderer& renderer, Screens& screens, World& world, WindowState& state,
           const Feedback& feedback, double realTime) {
   const int width = state.width, height = state.height;
   const Vec2 shake = feedback.Shake(realTime);
   renderer.Draw(world, width, height, Vec2(2.0f * shake.x / width, -2.0f * shake.y / height));
-  ImGui_ImplOpenGL3_NewFrame();
-  ImGui_ImplSDL2_NewFrame();
-  ImGui::NewFrame();
-  painter.ShowAnimatorStates(state.animatorStates);
-  painter.Paint(world, width, height, shake, feedback.toast(), realTime);
+  screens.batch.Clear();
+  screens.painter.ShowAnimatorStates(state.animatorStates);
+  screens.painter.Paint(screens.batch, world, width, height, shake, feedback.toast(), realTime);
   if (AdNetworkSdk* ad = showingNetwork()) {
     const char* name =
         ad == &Services::DirectAdNetwork() ? Services::kDirectNetworkName : Services::kMediationNetworkName;
-    painter.PaintAd(adOverlay(*ad, name), width, height);
+    screens.painter.PaintAd(screens.batch, adOverlay(*ad, name), width, height);
   }
+  screens.renderer.Draw(screens.batch, width, height);
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
   if (state.inspector) front_end::DrawInspector(world, &state.inspector);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -331,7 +337,7 @@ int playInWindow(const PlayOptions& options, Window& window, std::ostream& error
 
   Gui gui(window);
   front_end::SceneRenderer renderer;
-  front_end::ScreenPainter painter(gui.font());
+  Screens screens;
   Feedback feedback;
   MouseFinger finger(!options.screenshot);
   World& world = loop.world();
@@ -343,7 +349,7 @@ int playInWindow(const PlayOptions& options, Window& window, std::ostream& error
     for (int steps = pacer.Steps(); steps > 0; --steps) loop.Frame();
     if (loop.Done()) state.quit = true;
     feedback.Update(loop.session().device(), pacer.realTime());
-    draw(renderer, painter, world, state, feedback, pacer.realTime());
+    draw(renderer, screens, world, state, feedback, pacer.realTime());
     if (options.screenshot && world.clock().time + loop.frameSeconds() / 2 >= options.at) {
       if (!writePng(*options.screenshot, state.width, state.height)) {
         errors << "aisle play: cannot write " << *options.screenshot << "\n";

@@ -1,7 +1,6 @@
 #include "app/front_end/scene_renderer.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
+#include "app/front_end/gl_api.h"
 
 #include <algorithm>
 #include <cmath>
@@ -273,10 +272,9 @@ Mat4 ViewProjection(const Camera& camera, float aspect, Vec2 shake) {
 }
 
 SceneRenderer::SceneRenderer() {
-  const char* version = "#version 330 core\n";
   program_ = glCreateProgram();
-  unsigned vs = compile(GL_VERTEX_SHADER, std::string(version) + kVertexBody);
-  unsigned fs = compile(GL_FRAGMENT_SHADER, std::string(version) + "precision mediump float;\n" + kFragmentBody);
+  unsigned vs = compile(GL_VERTEX_SHADER, std::string(kShaderVersion) + kVertexBody);
+  unsigned fs = compile(GL_FRAGMENT_SHADER, std::string(kShaderVersion) + "precision mediump float;\n" + kFragmentBody);
   glAttachShader(program_, vs);
   glAttachShader(program_, fs);
   glLinkProgram(program_);

@@ -1,8 +1,8 @@
 #pragma once
-// Draws the world's 3D scene through its main camera with OpenGL 3.3 core (the shaders keep to
-// what OpenGL ES 3.0 also takes): every visible renderer's primitive in its first material's
-// colour, lit by one sun and the ambient light, the track's texture as a pattern keyed by its name,
-// and the render settings' fog.
+// Draws the world's 3D scene through its main camera with OpenGL 3.3 core on the desktop and
+// OpenGL ES 3.0 (WebGL2) in the browser, from the same shaders: every visible renderer's primitive
+// in its first material's colour, lit by one sun and the ambient light, the track's texture as a
+// pattern keyed by its name, and the render settings' fog.
 
 #include <array>
 #include <string>

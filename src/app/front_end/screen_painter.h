@@ -1,5 +1,5 @@
 #pragma once
-// Paints what lies over the 3D scene with Dear ImGui's draw lists: world labels turned to the
+// Paints what lies over the 3D scene into a frame's quad batch: world labels turned to the
 // camera, particle bursts, the animator state over each character (a debug aid, off unless asked
 // for), the screens of the UI model at
 // their rectangles (images with their colour and fill, texts, buttons), the overlay labels and the
@@ -11,14 +11,14 @@
 
 #include "platform/maths/math.h"
 
-struct ImFont;
-
 namespace platform {
 class World;
 class ParticleSystem;
 }  // namespace platform
 
 namespace app::front_end {
+
+class QuadBatch;
 
 struct Toast {
   std::string text;
@@ -43,25 +43,22 @@ WindowRect AdCloseButton(int width, int height);
 
 class ScreenPainter {
  public:
-  explicit ScreenPainter(ImFont* font) : font_(font) {}
-
-  // Between ImGui::NewFrame and ImGui::Render. `now` is real time in seconds.
-  void Paint(platform::World& world, int width, int height, platform::Vec2 shakePixels, const Toast& toast,
-             double now);
+  // `now` is real time in seconds.
+  void Paint(QuadBatch& out, platform::World& world, int width, int height, platform::Vec2 shakePixels,
+             const Toast& toast, double now);
   // Whether the animator state is written over each character.
   void ShowAnimatorStates(bool shown) { animatorStates_ = shown; }
   bool animatorStates() const { return animatorStates_; }
   // Over everything, while a network shows a full-screen ad.
-  void PaintAd(const AdOverlay& ad, int width, int height);
+  void PaintAd(QuadBatch& out, const AdOverlay& ad, int width, int height);
 
  private:
-  void paintWorldLabels(platform::World& world, int height, platform::Vec2 offset);
-  void paintParticles(platform::World& world, int height, platform::Vec2 offset);
-  void paintAnimatorStates(platform::World& world, int height, platform::Vec2 offset);
-  void paintScreens(platform::World& world, int height, platform::Vec2 offset);
-  void paintToast(const Toast& toast, int width, int height, double now);
+  void paintWorldLabels(QuadBatch& out, platform::World& world, int height, platform::Vec2 offset);
+  void paintParticles(QuadBatch& out, platform::World& world, int height, platform::Vec2 offset);
+  void paintAnimatorStates(QuadBatch& out, platform::World& world, int height, platform::Vec2 offset);
+  void paintScreens(QuadBatch& out, platform::World& world, int height, platform::Vec2 offset);
+  void paintToast(QuadBatch& out, const Toast& toast, int width, int height, double now);
 
-  ImFont* font_;
   bool animatorStates_ = false;
   struct Burst {
     int playCount = -1;

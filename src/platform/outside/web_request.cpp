@@ -1,7 +1,10 @@
 #include "platform/outside/web_request.h"
 
+// The browser build has no libcurl (nor loads libraries): it has the scripted client only.
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -14,12 +17,6 @@
 
 namespace platform {
 namespace {
-
-constexpr std::size_t kLargestAnswer = 8u << 20;
-constexpr long kMostRedirects = 5;
-// The longest the worker waits on the network before it looks at its stop flag again; a stop also
-// wakes it at once.
-constexpr int kWaitSliceMs = 100;
 
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
@@ -54,7 +51,14 @@ std::shared_ptr<WebRequest> refusedAddress(std::string url) {
                                               "only http and https addresses are fetched");
 }
 
+#ifndef __EMSCRIPTEN__
 // ---- libcurl ----
+
+constexpr std::size_t kLargestAnswer = 8u << 20;
+constexpr long kMostRedirects = 5;
+// The longest the worker waits on the network before it looks at its stop flag again; a stop also
+// wakes it at once.
+constexpr int kWaitSliceMs = 100;
 
 // libcurl is loaded on the first request, so a program that never goes to the network never loads
 // it, nor the TLS, directory and name libraries it stands on.
@@ -276,6 +280,8 @@ class CurlWebRequest final : public WebRequest {
   std::thread worker;
 };
 
+#endif  // __EMSCRIPTEN__
+
 // ---- The scripted client ----
 
 class ScriptedWebRequest final : public WebRequest {
@@ -370,6 +376,7 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url, double timeoutSecon
   return WebClients::Current().Get(std::move(url), timeoutSeconds);
 }
 
+#ifndef __EMSCRIPTEN__
 std::shared_ptr<WebRequest> CurlWebClient::Get(std::string url, double timeoutSeconds) {
   if (!IsWebAddress(url)) return refusedAddress(std::move(url));
   std::string unavailable;
@@ -380,6 +387,7 @@ std::shared_ptr<WebRequest> CurlWebClient::Get(std::string url, double timeoutSe
   }
   return std::make_shared<CurlWebRequest>(*curl, std::move(url), timeoutSeconds);
 }
+#endif
 
 std::shared_ptr<WebRequest> TestWebClient::Get(std::string url, double timeoutSeconds) {
   requests.push_back(WebRequestRecord{clock.Time(), url, timeoutSeconds});

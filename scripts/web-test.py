@@ -1,0 +1,217 @@
+#!/usr/bin/env python3
+"""`make web-test`: the browser build played in headless Chromium, checked against the desktop.
+
+Serves build/web on the loopback, opens the game in a phone-sized page (450 x 800, touch) and checks:
+  - a picture of the run (the straight bot, three seconds in) is the desktop window's picture of the
+    same moment: the bride and the track where the camera puts them;
+  - a touch drag to the right steers her: the road, which the camera keeps her in front of, slides
+    to the left of the picture;
+  - progress survives a reload: a page that played level 6.1 is reloaded without options and
+    starts at level 6.1, as the desktop does from the same save;
+  - a damaged store is put aside at the next load and the game starts afresh, as on the desktop.
+It prints the download's size, the time to the first picture and the frame cost in the browser.
+Usage: scripts/web-test.py [--web build/web] [--native build/default/aisle]
+"""
+import argparse
+import gzip
+import os
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cdp  # noqa: E402
+import importlib.util  # noqa: E402
+
+spec = importlib.util.spec_from_file_location("web_serve", os.path.join(os.path.dirname(__file__), "web-serve.py"))
+web_serve = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(web_serve)
+
+WIDTH, HEIGHT = 450, 800
+
+
+def decode_png(data):
+    """The PNG's width, height and rows of RGB pixels (8-bit RGB or RGBA, not interlaced)."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    at, chunks = 8, []
+    width = height = channels = 0
+    while at < len(data):
+        length = int.from_bytes(data[at:at + 4], "big")
+        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height = int.from_bytes(body[0:4], "big"), int.from_bytes(body[4:8], "big")
+            assert body[8] == 8 and body[9] in (2, 6) and body[12] == 0, "an 8-bit RGB(A) PNG"
+            channels = 3 if body[9] == 2 else 4
+        elif kind == b"IDAT":
+            chunks.append(body)
+        at += 12 + length
+    raw = zlib.decompress(b"".join(chunks))
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
+        kind, row = line[0], bytearray(line[1:])
+        for x in range(stride):
+            a = row[x - channels] if x >= channels else 0
+            b = previous[x]
+            c = previous[x - channels] if x >= channels else 0
+            if kind == 1:
+                row[x] = (row[x] + a) & 255
+            elif kind == 2:
+                row[x] = (row[x] + b) & 255
+            elif kind == 3:
+                row[x] = (row[x] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                row[x] = (row[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(row[x * channels:x * channels + 3]) for x in range(width)])
+        previous = row
+    return width, height, rows
+
+
+def differing(a, b, tolerance=48):
+    """The share of pixels of two same-sized pictures that differ by more than `tolerance` in a channel."""
+    assert len(a) == len(b) and len(a[0]) == len(b[0]), "pictures of different sizes"
+    count = sum(1 for ra, rb in zip(a, b) for pa, pb in zip(ra, rb) if max(abs(x - y) for x, y in zip(pa, pb)) > tolerance)
+    return count / (len(a) * len(a[0]))
+
+
+def pinkish(c):
+    """The first level's road is pink: red and blue well above green."""
+    return c[0] > c[1] + 40 and c[2] > c[1] + 10
+
+
+def road_middle(rows):
+    """The mean column of the road's pixels in rows a little above the bride, where the whole width
+    of the road is in the picture."""
+    columns = [x for row in rows[280:360] for x, c in enumerate(row) if pinkish(c)]
+    return sum(columns) / len(columns) if columns else -1
+
+
+def native_picture(native, args, at, workdir, name):
+    shot = os.path.join(workdir, name + ".png")
+    command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", native, "play", "--size", f"{WIDTH}x{HEIGHT}",
+               "--screenshot", shot, "--at", str(at), "--save-dir", os.path.join(workdir, name + "-save")] + args
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with open(shot, "rb") as f:
+        return decode_png(f.read())[2]
+
+
+class Page:
+    def __init__(self, browser, base):
+        self.browser, self.base = browser, base
+
+    def open(self, query):
+        started = time.monotonic()
+        self.browser.call("Page.navigate", url=f"{self.base}/aisle.html?{query}")
+        waited = self.browser.wait_for(
+            "typeof Module !== 'undefined' && Module.calledRun && Module._aisle_web_frames_drawn() > 0", 60)
+        if waited is None:
+            raise AssertionError(f"no picture for ?{query}: " + "\n".join(self.browser.console[-20:]))
+        return time.monotonic() - started
+
+    def held_picture(self):
+        if self.browser.wait_for("Module._aisle_web_held() === 1", 120) is None:
+            raise AssertionError("the page never held its picture")
+        time.sleep(0.2)  # a frame after it is held, so that the page shows it
+        return decode_png(self.browser.screenshot())[2]
+
+    def touch(self, kind, x, y):
+        points = [] if kind == "touchEnd" else [{"x": x, "y": y, "id": 1}]
+        self.browser.call("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--web", default="build/web")
+    parser.add_argument("--native", default="build/default/aisle")
+    args = parser.parse_args()
+    failures = []
+
+    def check(ok, what):
+        print(("ok      " if ok else "FAILED  ") + what)
+        if not ok:
+            failures.append(what)
+
+    sizes = {name: os.path.getsize(os.path.join(args.web, name)) for name in
+             ("aisle.html", "aisle.js", "aisle.worker.js", "aisle.wasm", "aisle.data")}
+    compressed = sum(len(gzip.compress(open(os.path.join(args.web, n), "rb").read(), 9)) for n in sizes)
+    print(f"download: {sum(sizes.values()) / 1e6:.2f} MB, {compressed / 1e6:.2f} MB compressed (gzip -9) "
+          f"({', '.join(f'{n} {s / 1e6:.2f} MB' for n, s in sizes.items())})")
+
+    server = web_serve.serve(args.web, "127.0.0.1", 0)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    base = f"http://127.0.0.1:{server.server_address[1]}"
+    workdir = tempfile.mkdtemp(prefix="aisle-web-test-")
+    browser = cdp.Browser(WIDTH, HEIGHT)
+    try:
+        browser.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=True)
+        browser.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        page = Page(browser, base)
+
+        # The picture of the run against the desktop's.
+        first = page.open("bot=straight&screenshot=1&at=3")
+        print(f"first picture {first:.2f} s after the page was asked for")
+        web = page.held_picture()
+        desktop = native_picture(args.native, ["--bot", "straight"], 3, workdir, "run")
+        share = differing(web, desktop)
+        check(share < 0.03, f"the run three seconds in is the desktop's picture ({share:.1%} of the pixels differ)")
+
+        # A drag steers her: the camera follows her, so the road slides the other way. Undragged,
+        # the road is centred on the picture (the held picture above); after a drag to the right
+        # its middle is well left of the centre.
+        page.open("scene=GamePlay")
+        page.touch("touchStart", 225, 600)
+        for step in range(1, 11):
+            time.sleep(0.05)
+            page.touch("touchMove", 225 + step * 15, 600)
+        time.sleep(1.0)
+        dragged = decode_png(browser.screenshot())[2]
+        page.touch("touchEnd", 375, 600)
+        before, after = road_middle(web), road_middle(dragged)
+        check(abs(before - WIDTH / 2) < 10 and after < WIDTH / 2 - 30,
+              f"a drag to the right steers her right (the road's middle from {before:.0f} to {after:.0f} px)")
+
+        # Progress survives a reload.
+        page.open("level=6.1&scene=GamePlay")
+        time.sleep(3.0)  # the store's own timer writes within two seconds; the page keeps it
+        page.open("scene=GamePlay&screenshot=1&at=1")
+        reloaded = page.held_picture()
+        saved = native_picture(args.native, ["--level", "6.1", "--scene", "GamePlay"], 1, workdir, "level-6.1")
+        fresh = native_picture(args.native, ["--scene", "GamePlay"], 1, workdir, "fresh")
+        share_saved, share_fresh = differing(reloaded, saved), differing(reloaded, fresh)
+        check(share_saved < 0.03 and share_fresh > 0.05,
+              f"after a reload the page plays the saved level 6.1 ({share_saved:.1%} off its picture, "
+              f"{share_fresh:.1%} off a fresh start's)")
+
+        # A damaged store (its file overwritten, its write-ahead log gone) is put aside and the game
+        # starts afresh, as on the desktop.
+        browser.evaluate("new Promise(done => { for (const log of ['-wal', '-shm']) {"
+                         " if (FS.analyzePath('/save/store.sqlite3' + log).exists) FS.unlink('/save/store.sqlite3' + log); }"
+                         " FS.writeFile('/save/store.sqlite3', 'not a store '.repeat(400)); FS.syncfs(false, done); })")
+        page.open("scene=GamePlay&screenshot=1&at=1")
+        damaged = page.held_picture()
+        put_aside = browser.evaluate("FS.readdir('/save').some(name => name.startsWith('store.sqlite3.corrupt-'))")
+        share = differing(damaged, fresh)
+        check(share < 0.03 and put_aside,
+              f"a damaged store is put aside and the game starts afresh ({share:.1%} off a fresh start's picture)")
+
+        # The cost of a frame in the browser: the bench page, a level's frames with the straight bot.
+        page.open("bench=600&bot=straight&scene=GamePlay")
+        browser.wait_for("true", 0.5)
+        print("in the browser: " + next((line for line in browser.console if line.startswith("aisle bench:")),
+                                        "no bench line"))
+    finally:
+        browser.close()
+        server.shutdown()
+    if failures:
+        print("\n".join(browser.console[-20:]), file=sys.stderr)
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()

@@ -87,7 +87,7 @@ class DailyRewardsCore : public SingletonX<DailyRewardsCore, SingletonLookup::St
   // One step of the clock: the frame's unscaled time is added to `now`.
   void TickTime();
   // The app went to the background (true) or came back (false).
-  virtual void OnApplicationPause(bool paused);
+  void OnApplicationPause(bool paused) override;
 
   // The stored key for this controller: the key itself, or "key_n" for controller number n.
   std::string prefsKey(const std::string& key) const;

@@ -22,11 +22,8 @@ using namespace platform;
 
 namespace {
 
-void show(const Ref<GameObject>& object, bool shown) {
-  if (object) object->SetActive(shown);
-}
 
-void show(const Ref<Button>& button, bool shown) {
+void SetShown(const Ref<Button>& button, bool shown) {
   if (button) button->gameObject()->SetActive(shown);
 }
 
@@ -59,8 +56,8 @@ void DailyRewardUI::Refresh() {
                         : state == DailyRewardState::CLAIMED        ? colorClaimed
                                                                     : colorUnavailable;
   }
-  show(claimedMark, state == DailyRewardState::CLAIMED);
-  show(availableMark, state == DailyRewardState::UNCLAIMED_AVAILABLE);
+  SetShown(claimedMark, state == DailyRewardState::CLAIMED);
+  SetShown(availableMark, state == DailyRewardState::UNCLAIMED_AVAILABLE);
 }
 
 // ---- DailyRewardsInterface ----------------------------------------------------------------------
@@ -121,15 +118,15 @@ void DailyRewardsInterface::Start() {
     item->day = static_cast<int>(i) + 1;
     if (controllerOfRewards) item->reward = controllerOfRewards->GetReward(item->day);
   }
-  show(panelDebug, isDebug);
-  show(buttonCloseWindow, false);
+  SetShown(panelDebug, isDebug);
+  SetShown(buttonCloseWindow, false);
   onClick(buttonClaim, [this] {
     if (DailyRewards* r = rewards()) r->ClaimPrize();
     readyToClaim = false;
     UpdateUI();
   });
   onClick(buttonCloseReward, [this] {
-    show(panelReward, false);
+    SetShown(panelReward, false);
     closeWindow();
   });
   onClick(buttonClose, [this] { closeWindow(); });
@@ -180,9 +177,9 @@ void DailyRewardsInterface::UpdateUI() {
     }
     item->Refresh();
   }
-  show(buttonClaim, anyAvailable);
-  show(Claim2XButton, anyAvailable);
-  show(buttonClose, !anyAvailable);
+  SetShown(buttonClaim, anyAvailable);
+  SetShown(Claim2XButton, anyAvailable);
+  SetShown(buttonClose, !anyAvailable);
   if (anyAvailable && textTimeDue) textTimeDue->text = "You can claim your reward!";
   readyToClaim = anyAvailable;
 }
@@ -204,7 +201,7 @@ Sequence DailyRewardsInterface::decide() {
   if (!r) co_return;
   UpdateUI();
   const bool open = (r->availableReward > 0 || r->keepOpen) && GameData::CanShowDailyReward() == 1;
-  show(canvas, open);
+  SetShown(canvas, open);
   if (!open && controller) controller->Set();
   CheckTimeDifference();
   StopSequence("countdown");
@@ -236,7 +233,7 @@ void DailyRewardsInterface::CheckTimeDifference() {
 }
 
 void DailyRewardsInterface::OnClaimPrize(int day) {
-  show(Claim2XButton, false);
+  SetShown(Claim2XButton, false);
   if (SoundManager* sounds = SoundManager::Instance()) sounds->PlayOnShot(SoundType::GiftOpen, 1);
   if (day >= 1 && day <= 7) Payouts::Pay("DailyRewards", DailyRewards::kClaim[day - 1]);
   if (coinGenerator) {
@@ -249,8 +246,8 @@ void DailyRewardsInterface::OnClaimPrize(int day) {
 }
 
 void DailyRewardsInterface::OnClaimPrize2x(int day) {
-  show(Claim2XButton, false);
-  show(buttonClaim, false);
+  SetShown(Claim2XButton, false);
+  SetShown(buttonClaim, false);
   if (SoundManager* sounds = SoundManager::Instance()) sounds->PlayOnShot(SoundType::GiftOpen, 1);
   if (day >= 1 && day <= 7) Payouts::Pay("DailyRewards", DailyRewards::kClaim[day - 1], 2);
   Invoke("HideDailyReward", 3, [this] { HideDailyReward(); });
@@ -263,13 +260,13 @@ void DailyRewardsInterface::ClaimPrize2X() {
 }
 
 void DailyRewardsInterface::closeWindow() {
-  show(canvas, false);
+  SetShown(canvas, false);
   if (controller) controller->Set();
 }
 
 void DailyRewardsInterface::HideDailyReward() {
   if (controller) controller->Set();
-  show(canvas, false);
+  SetShown(canvas, false);
 }
 
 AISLE_REGISTER_COMPONENT(DailyRewardUI)

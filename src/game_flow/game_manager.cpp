@@ -43,9 +43,6 @@ void sendLevelEvent(int n, const char* what) {
   AnalyticsManager::SendCustomEvent(AnalyticsType::GameData, {levelName(n), what});
 }
 
-void show(const Ref<GameObject>& object, bool shown) {
-  if (object) object->SetActive(shown);
-}
 
 }  // namespace
 
@@ -111,7 +108,7 @@ void GameManager::Update() {
   }
   const bool touchable = (GamePlayScreen && GamePlayScreen->activeInHierarchy()) ||
                          (MainMenuScreen && MainMenuScreen->activeInHierarchy());
-  show(TouchFeild, touchable);
+  SetShown(TouchFeild, touchable);
 }
 
 int GameManager::subLevelCount() const {
@@ -147,40 +144,40 @@ void GameManager::_Reset() {
   if (Player) Player->Reset();
   LevelProperties* level = CurrentLevel();
   if (level) level->Spawn();
-  show(WeddingEnv, level && level->WeddingEnv && Raminfo::Ram() >= 3.0f);
+  SetShown(WeddingEnv, level && level->WeddingEnv && Raminfo::Ram() >= 3.0f);
   if (Player && Player->_CashController) Player->_CashController->Reset(level ? level->InitCash : 0);
   for (const LevelKind* kind : levelKinds()) {
     if (kind && kind->hideScreens) kind->hideScreens(*this);
   }
   FixedTouchField::Flag = false;
 
-  show(MainMenuScreen, true);
-  show(GamePlayScreen, false);
-  show(LevelCompleteScreen, false);
+  SetShown(MainMenuScreen, true);
+  SetShown(GamePlayScreen, false);
+  SetShown(LevelCompleteScreen, false);
   if (LevelFailScreen) LevelFailScreen->gameObject()->SetActive(false);
-  show(Upgrading, true);
-  show(FinishCam, false);
-  show(IdleGameScreen, false);
+  SetShown(Upgrading, true);
+  SetShown(FinishCam, false);
+  SetShown(IdleGameScreen, false);
 
   const auto ending = level ? level->Ending : LevelProperties::endingStyle::StairsEnding;
-  show(Ending3, ending == LevelProperties::endingStyle::simple);
+  SetShown(Ending3, ending == LevelProperties::endingStyle::simple);
   if (Ending4) Ending4->gameObject()->SetActive(ending == LevelProperties::endingStyle::KissOnly);
-  show(Ending5, ending == LevelProperties::endingStyle::BestieEnding);
+  SetShown(Ending5, ending == LevelProperties::endingStyle::BestieEnding);
   // TODO: VariableEnding::Reset() and BestieEnding::Reset() on their endings.
   if (Ending4) Ending4->Reset();
 
   GameData::IsLvlComplete() = false;
   if (WonText && WonText->transform()->parent()) WonText->transform()->parent()->gameObject()->SetActive(false);
   if (level) RampMat.setMainTexture(level->RoadTexture);
-  show(SelfiView, false);
+  SetShown(SelfiView, false);
   if (AdsManager* ads = AdsManager::Instance()) ads->ShowBanner();
 }
 
 void GameManager::startGame() {
   if (Player) Player->OnStartMove();
-  show(MainMenuScreen, false);
-  show(GamePlayScreen, true);
-  show(Upgrading, false);
+  SetShown(MainMenuScreen, false);
+  SetShown(GamePlayScreen, true);
+  SetShown(Upgrading, false);
   const int n = GameData::SaturatingAdd(GameData::VisibleLevelId(), 1);
   sendLevelEvent(n, "Start");
   Services::Progression().ProgressionEvent(ProgressionStatus::Start, levelName(n));
@@ -188,9 +185,9 @@ void GameManager::startGame() {
 }
 
 void GameManager::LvlComplete() {
-  show(GamePlayScreen, false);
-  show(LevelCompleteScreen, true);
-  show(IdleGameScreen, false);
+  SetShown(GamePlayScreen, false);
+  SetShown(LevelCompleteScreen, true);
+  SetShown(IdleGameScreen, false);
   GameData::SetLevelNo(GameData::SaturatingAdd(GameData::LevelNo(), 1));
   GameData::SetVisibleLevelId(GameData::SaturatingAdd(GameData::VisibleLevelId(), 1));
   GameData::IsLvlComplete() = true;
@@ -217,7 +214,7 @@ void GameManager::ForceComplete() {
   sendLevelEvent(n, "Complete");
   Services::Progression().ProgressionEvent(ProgressionStatus::Complete, levelName(n));
   if (Keys() > 2) {
-    show(ChestBox, true);  // the chest screen's close goes on through RestartGame_Next
+    SetShown(ChestBox, true);  // the chest screen's close goes on through RestartGame_Next
   } else {
     RestartGame_Next();
   }
@@ -226,7 +223,7 @@ void GameManager::ForceComplete() {
 void GameManager::RestartGame_Next() {
   if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitial({"Level Complete"});
   if (GameData::HasLevelOrder()) {
-    show(LevelCompleteScreen, true);
+    SetShown(LevelCompleteScreen, true);
     return;
   }
   if (GameData::VisibleLevelId() == 1) {
@@ -247,7 +244,7 @@ void GameManager::RestartGame_Next() {
 }
 
 void GameManager::LvlFail(const std::string& revivetxt, const std::string& title) {
-  show(GamePlayScreen, false);
+  SetShown(GamePlayScreen, false);
   if (LevelFailScreen) {
     LevelFailScreen->gameObject()->SetActive(true);
     LevelFailScreen->setBtnTxt(revivetxt, title);
@@ -258,8 +255,8 @@ void GameManager::LvlFail(const std::string& revivetxt, const std::string& title
 }
 
 void GameManager::Revive() {
-  show(GamePlayScreen, true);
-  show(LevelCompleteScreen, false);
+  SetShown(GamePlayScreen, true);
+  SetShown(LevelCompleteScreen, false);
   if (LevelFailScreen) LevelFailScreen->gameObject()->SetActive(false);
   if (Player) Player->ResetAgain();
   sendLevelEvent(GameData::SaturatingAdd(GameData::VisibleLevelId(), 1), "Revived");

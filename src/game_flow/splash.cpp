@@ -16,14 +16,6 @@ namespace game {
 
 using namespace platform;
 
-namespace {
-
-void show(const Ref<GameObject>& object, bool shown) {
-  if (object) object->SetActive(shown);
-}
-
-}  // namespace
-
 void Splash::Reflect(FieldVisitor& v) {
   v("PP", PP);
   v("Loading", Loading);
@@ -34,13 +26,13 @@ void Splash::Start() { startStep(); }
 
 void Splash::startStep() {
   if (GameData::PP() != 0) {
-    show(PP, false);
-    show(Loading, true);
+    SetShown(PP, false);
+    SetShown(Loading, true);
     if (AdsManager* ads = AdsManager::Instance()) ads->Initialize_AdNetworks();
     StartSequence("Loading", loadingSequence());
   } else {
-    show(PP, true);
-    show(Loading, false);
+    SetShown(PP, true);
+    SetShown(Loading, false);
     AdConstants::IsFirstOpen = true;
   }
 }

@@ -20,11 +20,8 @@ using namespace platform;
 
 namespace {
 
-void show(const Ref<GameObject>& object, bool shown) {
-  if (object) object->SetActive(shown);
-}
 
-void show(const Graphic* graphic, bool shown) {
+void SetShown(const Graphic* graphic, bool shown) {
   if (graphic) graphic->gameObject()->SetActive(shown);
 }
 
@@ -60,7 +57,7 @@ void ChestBoxController::Reflect(FieldVisitor& v) {
 void ChestBoxController::OnEnable() {
   openCOunt = 0;
   setKeys(3);
-  show(FinalColse, false);
+  SetShown(FinalColse, false);
   for (const Chests& chest : m_Chests) {
     if (chest.close) BoxesAnim.push_back(chest.close->gameObject());
   }
@@ -115,32 +112,32 @@ void ChestBoxController::ChestClick(int i) {
   }
   if (coinGen) coinGen->Generate(nullptr, -1);
   if (openCOunt == static_cast<int>(m_Chests.size())) {
-    show(FinalColse, true);
+    SetShown(FinalColse, true);
     return;
   }
   Invoke("ShowClaim", 1.5f, [this] {
     if (ClaimBtn) ClaimBtn->gameObject()->SetActive(true);
   });
-  Invoke("ShowClose", 4.5f, [this] { show(CloseBtn, true); });
+  Invoke("ShowClose", 4.5f, [this] { SetShown(CloseBtn, true); });
 }
 
 Sequence ChestBoxController::openChest(int i) {
   const Chests& chest = m_Chests[static_cast<size_t>(i)];
-  show(chest.open.get(), true);
+  SetShown(chest.open.get(), true);
   co_await WaitForSeconds(0.2);
-  show(chest.close.get(), false);
+  SetShown(chest.close.get(), false);
 }
 
 void ChestBoxController::Claim_RewardSuccess() {
   setKeys(3);
-  for (const Ref<GameObject>& key : AllKeys) show(key, true);
+  for (const Ref<GameObject>& key : AllKeys) SetShown(key, true);
   if (ClaimBtn) ClaimBtn->gameObject()->SetActive(false);
   if (coinGen) coinGen->gameObject()->SetActive(false);
 }
 
 void ChestBoxController::CloseClick() {
   transform()->setLocalScale(Vec3(0.95f, 0.95f, 0.95f));
-  show(CloseBtn, false);
+  SetShown(CloseBtn, false);
   gameObject()->SetActive(false);
   if (GameManager* manager = GameManager::Instance()) manager->RestartGame_Next();
 }

@@ -19,9 +19,6 @@ namespace {
 
 KeyValueStore& store() { return Prefs::Current(); }
 
-void show(const Ref<GameObject>& object, bool shown) {
-  if (object) object->SetActive(shown);
-}
 
 }  // namespace
 
@@ -51,8 +48,8 @@ void RewardDay::setCollected(bool value) { store().SetInt(name() + "_collected",
 void RewardDay::Collect() {
   setCollected(true);
   setAvailable(false);
-  show(reward, false);
-  show(CollectedImage, true);
+  SetShown(reward, false);
+  SetShown(CollectedImage, true);
 }
 
 // ---- CollectionDate -----------------------------------------------------------------------------
@@ -99,10 +96,10 @@ void DailyReward::SetDay(int day) {
   if (slot->Icon) slot->Icon->sprite = content.icon;
   if (slot->amount_txt) slot->amount_txt->text = std::to_string(content.amount);
   const bool collected = slot->Collected();
-  show(slot->CollectedImage, collected);
-  show(slot->reward, !collected);
+  SetShown(slot->CollectedImage, collected);
+  SetShown(slot->reward, !collected);
   const bool open = slot->available();
-  show(slot->Lock, !open);
+  SetShown(slot->Lock, !open);
   if (slot->button) slot->button->interactable = open;
 }
 

@@ -16,12 +16,6 @@ namespace game {
 
 using namespace platform;
 
-namespace {
-void show(const Ref<GameObject>& object, bool shown) {
-  if (object) object->SetActive(shown);
-}
-}  // namespace
-
 void GiftOpenObj::Reflect(FieldVisitor& v) {
   v("GifOpen", GifOpen);
   v("GifBurst", GifBurst);
@@ -36,15 +30,15 @@ void GiftOpenObj::Reflect(FieldVisitor& v) {
 }
 
 void GiftOpenObj::OnEnable() {
-  show(AfterTime_Items, false);
-  show(BeforeTime_Items, false);
+  SetShown(AfterTime_Items, false);
+  SetShown(BeforeTime_Items, false);
   if (Gift_Give) Gift_Give->setLocalScale({0, 0, 0});
   if (GiftBox) GiftBox->Rebind();
   if (TimerControl1::GiftTimeComplete()) {
     StartSequence("GifSoundPlay", GifSoundPlay());
   } else {
-    show(TimerTxt, true);
-    show(BeforeTime_Items, true);
+    SetShown(TimerTxt, true);
+    SetShown(BeforeTime_Items, true);
   }
   if (DoubleRewardTxt) DoubleRewardTxt->text = "+" + std::to_string(kDoubledReward);
 }
@@ -56,7 +50,7 @@ void GiftOpenObj::Hide() { gameObject()->SetActive(false); }
 Sequence GiftOpenObj::GifSoundPlay() {
   co_await WaitForSeconds(0.5);
   if (GiftBox) GiftBox->SetTrigger("GifOpen");
-  show(TimerTxt, false);
+  SetShown(TimerTxt, false);
   if (GifOpen) GifOpen->Play();
   co_await WaitForSeconds(0.7);
   if (GifBurst) GifBurst->Play();
@@ -67,13 +61,13 @@ Sequence GiftOpenObj::GiftGiven() {
   co_await WaitForSeconds(0.2);
   if (Gift_Give) Tween::Scale(Gift_Give.get(), 1.0f, 0.3f);
   co_await WaitForSeconds(0.4);
-  show(AfterTime_Items, true);
+  SetShown(AfterTime_Items, true);
 }
 
 void GiftOpenObj::ClaimBefore() {
-  show(AfterTime_Items, false);
-  show(BeforeTime_Items, false);
-  show(TimerTxt, false);
+  SetShown(AfterTime_Items, false);
+  SetShown(BeforeTime_Items, false);
+  SetShown(TimerTxt, false);
   if (GiftBox) GiftBox->SetTrigger("GifOpen");
   if (_TimerControl1) _TimerControl1->ResetTimer();
   StartSequence("GifSoundPlay", GifSoundPlay());
@@ -88,8 +82,8 @@ void GiftOpenObj::collect(int multiplier) {
   if (IsInvoking("Hide")) return;
   if (CoinGen) CoinGen->Generate(nullptr, -1);
   Payouts::Pay("TimedGift", kReward, multiplier);
-  show(AfterTime_Items, false);
-  show(BeforeTime_Items, false);
+  SetShown(AfterTime_Items, false);
+  SetShown(BeforeTime_Items, false);
   if (_TimerControl1) _TimerControl1->ResetTimer();
   Invoke("Hide", 3, [this] { Hide(); });
 }

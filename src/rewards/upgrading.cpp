@@ -18,9 +18,6 @@ using namespace platform;
 
 namespace {
 
-void show(const Ref<GameObject>& object, bool shown) {
-  if (object) object->SetActive(shown);
-}
 
 void sendUpgradeEvent(const std::string& name, const char* paidWith) {
   AnalyticsManager::SendCustomEvent(AnalyticsType::Extras, {"Upgrade", name, paidWith});
@@ -45,8 +42,8 @@ void UpgradeThing::setCurrentLvl(int value) const { Prefs::Current().SetInt("Upg
 void UpgradeThing::UpdateUI() {
   const int level = currentLvl();
   const bool forCoins = level < 2 && GameData::Coins() >= UpgradeForCoins();
-  show(coinsBtn, forCoins);
-  show(VideoBtn, !forCoins);
+  SetShown(coinsBtn, forCoins);
+  SetShown(VideoBtn, !forCoins);
   if (lvl) lvl->text = "Lvl." + std::to_string(level);
   if (Coins) Coins->text = std::to_string(UpgradeForCoins());
 }

@@ -146,4 +146,9 @@ T* Component::GetComponentInParent() const {
   return owner_->GetComponentInParent<T>();
 }
 
+// Shows or hides the object a scene reference names; nothing when it names none (or one destroyed).
+inline void SetShown(const Ref<GameObject>& object, bool shown) {
+  if (object) object->SetActive(shown);
+}
+
 }  // namespace platform

@@ -30,9 +30,6 @@ int UpdateDress::vailIndex = 0;
 
 namespace {
 
-void show(const Ref<GameObject>& object, bool shown) {
-  if (object) object->SetActive(shown);
-}
 
 // The cue of a change: the good sound at full volume, the bad one at half.
 void pickSound(float score) {
@@ -56,13 +53,13 @@ void UpdateDress::MakeOver::Reflect(FieldVisitor& v) {
 }
 
 void UpdateDress::MakeOver::FlipObject(bool good) {
-  show(GoodObj, good || keepGood);
-  show(BadObj, !good);
+  SetShown(GoodObj, good || keepGood);
+  SetShown(BadObj, !good);
 }
 
 void UpdateDress::MakeOver::Hide() {
-  show(GoodObj, false);
-  show(BadObj, false);
+  SetShown(GoodObj, false);
+  SetShown(BadObj, false);
 }
 
 void UpdateDress::MakeOver2::Reflect(FieldVisitor& v) {
@@ -72,13 +69,13 @@ void UpdateDress::MakeOver2::Reflect(FieldVisitor& v) {
 }
 
 void UpdateDress::MakeOver2::FlipObject(bool good) {
-  for (const Ref<GameObject>& object : GoodObj) show(object, good || keepGood);
-  for (const Ref<GameObject>& object : BadObj) show(object, !good);
+  for (const Ref<GameObject>& object : GoodObj) SetShown(object, good || keepGood);
+  for (const Ref<GameObject>& object : BadObj) SetShown(object, !good);
 }
 
 void UpdateDress::MakeOver2::Hide() {
-  for (const Ref<GameObject>& object : GoodObj) show(object, false);
-  for (const Ref<GameObject>& object : BadObj) show(object, false);
+  for (const Ref<GameObject>& object : GoodObj) SetShown(object, false);
+  for (const Ref<GameObject>& object : BadObj) SetShown(object, false);
 }
 
 void UpdateDress::Reflect(FieldVisitor& v) {

@@ -37,7 +37,8 @@ const char* const kSimUsage =
     "  --dev              a development build: the gameplay scene's CanTest, Prograssion and LevelID\n"
     "                     choose the level, and the level panel shows\n"
     "  --seed N           seed of the random source (default 1)\n"
-    "  --clock TIME       the device clock at the start, e.g. 2026-12-24T09:30:00 (default: now)\n"
+    "  --clock TIME       the device clock at the start, e.g. 2026-12-24T09:30:00 (default:\n"
+    "                     2026-01-01T12:00:00Z, the same on every day the sim runs)\n"
     "  --save-dir DIR     where progress is stored (default $AISLE_SAVE_DIR, $XDG_DATA_HOME/aisle,\n"
     "                     ~/.local/share/aisle)\n"
     "  --input FILE       scripted input: a JSON list of timed pointer events, button presses and ad\n"
@@ -51,6 +52,9 @@ namespace {
 const std::set<std::string, std::less<>> kSimValueOptions = {
     "--fps", "--seconds", "--until", "--ram", "--avail-ram", "--ping", "--ad-fill", "--reward", "--remote",
     "--pause-at", "--resume-at", "--world-clock"};
+
+// Where the device's clock of a sim stands at the start when --clock does not say.
+constexpr const char* kSimClock = "2026-01-01T12:00:00Z";
 
 // The longest run: a day of game time.
 constexpr double kMaxSeconds = 86400;
@@ -147,7 +151,9 @@ int RunSim(const SimOptions& options, std::ostream& report, std::ostream& errors
   session.rewardGranted = options.rewardGranted;
   session.availableRamMB = options.availableRamMB;
   session.remote = options.remote;
-  session.clock = options.clock;
+  // The sim's clock starts at the same moment on every day it runs unless told otherwise, so that
+  // the same seed and input give the same report.
+  session.clock = options.clock ? options.clock : ParseClock(kSimClock);
   session.worldClock = options.worldClock;
   LoopRules rules;
   rules.command = "sim";

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,21 @@ class SimDaily : public SimRun {
 };
 
 using Paid = std::vector<std::pair<long long, int>>;
+
+// Without --clock the sim's device clock starts at the same moment whatever day it runs, so the
+// map's stored times, and the whole report, are the same for the same seed.
+class SimDefaultClock : public SimRun {};
+
+TEST_F(SimDefaultClock, TheSameRunGivesTheSameReportOnAnyDay) {
+  auto visit = [&] {
+    std::filesystem::remove_all(save);
+    return reportOf({"--scene", "Menu", "--bot", "smart", "--seconds", "20"});
+  };
+  const std::string first = visit();
+  ::usleep(1'100'000);  // past a second of the machine's own clock
+  EXPECT_EQ(visit(), first);
+  EXPECT_EQ(json::parse(first)["store"]["DailyRewardUnlock"], "01/01/2026 12:00:00");
+}
 
 TEST_F(SimDaily, OneSaveAcrossDaysOffersEachDayInTurnAndRestartsAfterAMissedDay) {
   struct Visit {

@@ -37,11 +37,13 @@ spec.loader.exec_module(web_serve)
 
 WIDTH, HEIGHT = 450, 800
 LARGEST_ANSWER = 8 << 20
+WORLD_CLOCK_TIMEOUT = 10  # seconds the daily reward waits for the world clock
 
 
 class TestServer(web_serve.Handler):
     """The build, and world clocks of the test's own: one that answers as the real service does,
-    one whose answer is larger than the game takes. Each request to them is counted."""
+    one whose answer is larger than the game takes, one slower than the game waits. Each request
+    to them is counted."""
     asked = {}
 
     def do_GET(self):
@@ -52,6 +54,9 @@ class TestServer(web_serve.Handler):
             self.answer(b'{"currentDateTime": "2031-05-17T08:15+00:00"}')
         elif path == "/world-clock-large":
             self.answer(b" " * (LARGEST_ANSWER + 1024))
+        elif path == "/world-clock-slow":
+            time.sleep(WORLD_CLOCK_TIMEOUT + 2)
+            self.answer(b'{"currentDateTime": "2031-05-17T08:15+00:00"}')
         else:
             super().do_GET()
 
@@ -62,8 +67,8 @@ class TestServer(web_serve.Handler):
         self.end_headers()
         try:
             self.wfile.write(body)
-        except ConnectionResetError:
-            pass  # the page stopped an answer larger than it takes
+        except (ConnectionResetError, BrokenPipeError):
+            pass  # the page stopped an answer larger than it takes, or gave up waiting
 
 
 def decode_png(data):
@@ -242,15 +247,15 @@ def main():
         page.touch("touchEnd", 225, 700)
         browser.wait_for(f"Module.aisleSound.context.state === 'running' && Module.aisleSound.started > {before[1]}", 15)
         heard = browser.evaluate(
-            "(() => { const s = Module.aisleSound; let loudest = 0;"
-            " for (const v of s.voices) for (const x of v.node.buffer.getChannelData(0)) loudest = Math.max(loudest, Math.abs(x));"
+            "(() => { const s = Module.aisleSound;"
+            " const loudest = s.buffers.map(b => b.getChannelData(0).reduce((m, x) => Math.max(m, Math.abs(x)), 0));"
             " return {state: s.context.state, time: s.context.currentTime, started: s.started,"
-            " master: s.master.gain.value, buffers: s.buffers.length, loudest: loudest}; })()")
+            " master: s.master.gain.value, buffers: s.buffers.length, quietest: Math.min(...loudest)}; })()")
         check(heard["state"] == "running" and heard["time"] > 1 and heard["started"] > before[1] and heard["master"] == 1
-              and heard["loudest"] > 0.02,
+              and heard["buffers"] > 0 and heard["quietest"] > 0.02,
               f"the game is heard after the first touch (audio {before[0]} before it, then {heard['state']} "
-              f"{heard['time']:.1f} s; {heard['started'] - before[1]} clips started of {heard['buffers']}, "
-              f"the loudest playing sample {heard['loudest']:.2f}, master volume {heard['master']})")
+              f"{heard['time']:.1f} s; {heard['started'] - before[1]} clips started since; every one of the "
+              f"{heard['buffers']} clips reaches {heard['quietest']:.2f} or more; master volume {heard['master']})")
 
         # The world clock through the browser's fetch: the menu's daily reward asks it as it opens
         # (three times before it gives up).
@@ -259,6 +264,7 @@ def main():
         dead.server_close()  # a port nothing listens on
         cases = [("/world-clock", 1, None), ("/world-clock-missing", 3, "HTTP 404"),
                  ("/world-clock-large", 3, "the answer is larger than 8 MiB"),
+                 ("/world-clock-slow", 3, "Timeout was reached"),
                  (closed, 0, "Couldn't connect to server")]
         for address, asked, failure in cases:
             browser.evaluate("true")  # the console lines of the page before, read to the end
@@ -270,7 +276,7 @@ def main():
             def clock_lines():
                 return [line for line in browser.console[seen:] if "World Clock" in line]
 
-            deadline = time.monotonic() + 30
+            deadline = time.monotonic() + 3 * WORLD_CLOCK_TIMEOUT + 20
             while time.monotonic() < deadline and not any("Error Loading World Clock:" in x for x in clock_lines()):
                 if failure is None and TestServer.asked.get(path, 0) >= 1:
                     browser.wait_for("false", 2.0)  # long enough for a retry, were the answer not taken

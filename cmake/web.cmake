@@ -4,7 +4,8 @@
 #
 # Debian's emscripten brings no ports (they are downloaded at first use), so the libraries come
 # from elsewhere: glm, nlohmann-json, fmt (header only) and stb from Debian's headers, SQLite from
-# its amalgamation (scripts/web-deps.sh), OpenGL ES 3 and the HTML5 events from emscripten itself.
+# its amalgamation (scripts/web-deps.sh), OpenGL ES 3, the HTML5 events and the fetch API from
+# emscripten itself; sound is the browser's Web Audio.
 
 enable_language(C)
 
@@ -53,11 +54,11 @@ file(GLOB_RECURSE AISLE_GAME_SOURCES CONFIGURE_DEPENDS
 file(GLOB AISLE_APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
 list(REMOVE_ITEM AISLE_APP_SOURCES ${PROJECT_SOURCE_DIR}/src/app/main.cpp)
 file(GLOB AISLE_WEB_SOURCES CONFIGURE_DEPENDS src/app/web/*.cpp)
-# The renderers and the screens' painter are the desktop's own; the window, its sound and the
-# inspector are not.
+# The renderers, the screens' painter and the clips' synthesis are the desktop's own; the window,
+# its SDL sound output and the inspector are not.
 set(AISLE_SHARED_FRONT_END
-  src/app/front_end/font_atlas.cpp src/app/front_end/quad_batch.cpp src/app/front_end/quad_renderer.cpp
-  src/app/front_end/scene_renderer.cpp src/app/front_end/screen_painter.cpp)
+  src/app/front_end/clip_synthesis.cpp src/app/front_end/font_atlas.cpp src/app/front_end/quad_batch.cpp
+  src/app/front_end/quad_renderer.cpp src/app/front_end/scene_renderer.cpp src/app/front_end/screen_painter.cpp)
 
 add_executable(aisle ${AISLE_PLATFORM_SOURCES} ${AISLE_GAME_SOURCES} ${AISLE_APP_SOURCES}
   ${AISLE_SHARED_FRONT_END} ${AISLE_WEB_SOURCES})
@@ -70,7 +71,7 @@ target_link_libraries(aisle PRIVATE aisle_options aisle_sqlite)
 set(AISLE_SCREEN_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 target_link_options(aisle PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
-  -sPTHREAD_POOL_SIZE=4 -sMINIFY_HTML=0 -lidbfs.js -lhtml5
+  -sPTHREAD_POOL_SIZE=4 -sMINIFY_HTML=0 -sFETCH -sFETCH_SUPPORT_INDEXEDDB=0 -lidbfs.js -lhtml5
   "-sEXPORTED_RUNTIME_METHODS=['ccall']" "-sEXPORTED_FUNCTIONS=['_main','_aisle_web_start','_aisle_web_synced','_aisle_web_frames_drawn','_aisle_web_held']"
   "SHELL:--shell-file ${PROJECT_SOURCE_DIR}/src/app/web/shell.html"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"

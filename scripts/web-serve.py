@@ -31,8 +31,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-def serve(directory, host, port):
-    server = http.server.ThreadingHTTPServer((host, port), functools.partial(Handler, directory=directory))
+def serve(directory, host, port, handler=Handler):
+    server = http.server.ThreadingHTTPServer((host, port), functools.partial(handler, directory=directory))
     return server
 
 

@@ -8,7 +8,11 @@ Serves build/web on the loopback, opens the game in a phone-sized page (450 x 80
     to the left of the picture;
   - progress survives a reload: a page that played level 6.1 is reloaded without options and
     starts at level 6.1, as the desktop does from the same save;
-  - a damaged store is put aside at the next load and the game starts afresh, as on the desktop.
+  - a damaged store is put aside at the next load and the game starts afresh, as on the desktop;
+  - the game is heard: after the page's first touch its audio context runs and the clips it starts
+    (with sound in them) go to the speakers at the master volume of the sound setting;
+  - the world clock asked through the browser (page option world-clock) reaches this server's own
+    stand-in, and a missing, an oversized or an unreachable one fails with the desktop's texts.
 It prints the download's size, the time to the first picture and the frame cost in the browser.
 Usage: scripts/web-test.py [--web build/web] [--native build/default/aisle]
 """
@@ -20,6 +24,7 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.parse
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -31,6 +36,39 @@ web_serve = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(web_serve)
 
 WIDTH, HEIGHT = 450, 800
+LARGEST_ANSWER = 8 << 20
+WORLD_CLOCK_TIMEOUT = 10  # seconds the daily reward waits for the world clock
+
+
+class TestServer(web_serve.Handler):
+    """The build, and world clocks of the test's own: one that answers as the real service does,
+    one whose answer is larger than the game takes, one slower than the game waits. Each request
+    to them is counted."""
+    asked = {}
+
+    def do_GET(self):
+        path = self.path.split("?")[0]
+        if path.startswith("/world-clock"):
+            TestServer.asked[path] = TestServer.asked.get(path, 0) + 1
+        if path == "/world-clock":
+            self.answer(b'{"currentDateTime": "2031-05-17T08:15+00:00"}')
+        elif path == "/world-clock-large":
+            self.answer(b" " * (LARGEST_ANSWER + 1024))
+        elif path == "/world-clock-slow":
+            time.sleep(WORLD_CLOCK_TIMEOUT + 2)
+            self.answer(b'{"currentDateTime": "2031-05-17T08:15+00:00"}')
+        else:
+            super().do_GET()
+
+    def answer(self, body):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        try:
+            self.wfile.write(body)
+        except (ConnectionResetError, BrokenPipeError):
+            pass  # the page stopped an answer larger than it takes, or gave up waiting
 
 
 def decode_png(data):
@@ -143,7 +181,7 @@ def main():
     print(f"download: {sum(sizes.values()) / 1e6:.2f} MB, {compressed / 1e6:.2f} MB compressed (gzip -9) "
           f"({', '.join(f'{n} {s / 1e6:.2f} MB' for n, s in sizes.items())})")
 
-    server = web_serve.serve(args.web, "127.0.0.1", 0)
+    server = web_serve.serve(args.web, "127.0.0.1", 0, TestServer)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     base = f"http://127.0.0.1:{server.server_address[1]}"
     workdir = tempfile.mkdtemp(prefix="aisle-web-test-")
@@ -199,6 +237,58 @@ def main():
         share = differing(damaged, fresh)
         check(share < 0.03 and put_aside,
               f"a damaged store is put aside and the game starts afresh ({share:.1%} off a fresh start's picture)")
+
+        # The game is heard once the page has been touched: the music, and the straight bot's
+        # first pickup (eight seconds into the run), a clip of its own.
+        page.open("scene=GamePlay&bot=straight")
+        time.sleep(1.0)
+        before = browser.evaluate("[Module.aisleSound.context.state, Module.aisleSound.started]")
+        page.touch("touchStart", 225, 700)
+        page.touch("touchEnd", 225, 700)
+        browser.wait_for(f"Module.aisleSound.context.state === 'running' && Module.aisleSound.started > {before[1]}", 15)
+        heard = browser.evaluate(
+            "(() => { const s = Module.aisleSound;"
+            " const loudest = s.buffers.map(b => b.getChannelData(0).reduce((m, x) => Math.max(m, Math.abs(x)), 0));"
+            " return {state: s.context.state, time: s.context.currentTime, started: s.started,"
+            " master: s.master.gain.value, buffers: s.buffers.length, quietest: Math.min(...loudest)}; })()")
+        check(heard["state"] == "running" and heard["time"] > 1 and heard["started"] > before[1] and heard["master"] == 1
+              and heard["buffers"] > 0 and heard["quietest"] > 0.02,
+              f"the game is heard after the first touch (audio {before[0]} before it, then {heard['state']} "
+              f"{heard['time']:.1f} s; {heard['started'] - before[1]} clips started since; every one of the "
+              f"{heard['buffers']} clips reaches {heard['quietest']:.2f} or more; master volume {heard['master']})")
+
+        # The world clock through the browser's fetch: the menu's daily reward asks it as it opens
+        # (three times before it gives up).
+        dead = web_serve.serve(args.web, "127.0.0.1", 0)
+        closed = f"http://127.0.0.1:{dead.server_address[1]}/world-clock"
+        dead.server_close()  # a port nothing listens on
+        cases = [("/world-clock", 1, None), ("/world-clock-missing", 3, "HTTP 404"),
+                 ("/world-clock-large", 3, "the answer is larger than 8 MiB"),
+                 ("/world-clock-slow", 3, "Timeout was reached"),
+                 (closed, 0, "Couldn't connect to server")]
+        for address, asked, failure in cases:
+            browser.evaluate("true")  # the console lines of the page before, read to the end
+            TestServer.asked.clear()
+            seen = len(browser.console)
+            page.open("scene=Menu&world-clock=" + address)
+            path = urllib.parse.urlparse(address).path if address.startswith("/") else None
+
+            def clock_lines():
+                return [line for line in browser.console[seen:] if "World Clock" in line]
+
+            deadline = time.monotonic() + 3 * WORLD_CLOCK_TIMEOUT + 20
+            while time.monotonic() < deadline and not any("Error Loading World Clock:" in x for x in clock_lines()):
+                if failure is None and TestServer.asked.get(path, 0) >= 1:
+                    browser.wait_for("false", 2.0)  # long enough for a retry, were the answer not taken
+                    break
+                browser.wait_for("false", 0.2)  # the page's console lines meanwhile
+            lines, count = clock_lines(), TestServer.asked.get(path, 0)
+            if failure is None:
+                ok = count == asked and not lines
+            else:
+                ok = count == asked and "[warning] Error Loading World Clock:" + failure in lines
+            check(ok, f"the world clock at {address} through the browser: asked {count} times, "
+                      f"{lines[-1] if lines else 'its answer taken'}")
 
         # The cost of a frame in the browser: the bench page, a level's frames with the straight bot.
         page.open("bench=600&bot=straight&scene=GamePlay")

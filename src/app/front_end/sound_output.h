@@ -1,6 +1,6 @@
 #pragma once
 // The game's sounds through SDL audio. Every clip of the sound tables (assets/sounds/<name>.json,
-// known by name and length) is synthesised once at start-up as a short tune of its own; each sound
+// known by name and length) is synthesised once at start-up (clip_synthesis.h); each sound
 // the game starts (SoundRecord) is then played at its volume. A looping clip keeps playing until
 // its source starts another clip of its own. The master volume follows the game's sound setting.
 
@@ -11,11 +11,6 @@
 #include <vector>
 
 namespace app::front_end {
-
-// The samples of a clip synthesised from its name, at `rate` samples per second: rising notes for
-// a completed level, falling ones for a failure, a bright blip for a pickup, a soft noise burst for
-// cheering, a quiet tune for music, a short tick for a click.
-std::vector<float> SynthesiseClip(const std::string& name, float lengthSeconds, int rate);
 
 class SoundOutput {
  public:

@@ -1,6 +1,6 @@
 // The game in a phone's browser: the session loop of `aisle play` driven from the page's animation
-// frames, drawn on a WebGL2 canvas by the desktop's renderers, the finger from the page's touch
-// and mouse events, progress kept in the browser's IndexedDB.
+// frames, drawn on a WebGL2 canvas by the desktop's renderers, heard through Web Audio, the finger
+// from the page's touch and mouse events, progress kept in the browser's IndexedDB.
 //
 // The page (shell.html) mounts the save folder on IndexedDB, reads it back, and then calls
 // aisle_web_start. Options come from the page's address as for `aisle play`: `?level=5.1&bot=smart`
@@ -8,6 +8,8 @@
 // plays one frame per animation frame and holds the picture of game time S, for the page to be
 // photographed (aisle_web_held tells when). With `bench=N` the page first measures the frame cost:
 // N frames of the game played at once, then pictures of where they end, printed to the console.
+// With `world-clock=ADDRESS` the world clock is asked through the browser (see PageWorldClock)
+// instead of the session's local stand-in.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <sys/stat.h>
@@ -29,12 +31,15 @@
 #include "app/front_end/screen_painter.h"
 #include "app/play.h"
 #include "app/session_loop.h"
+#include "app/web/web_sound.h"
+#include "game_flow/game_data.h"
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/core/world.h"
 #include "platform/outside/ad_network_sdk.h"
 #include "platform/outside/device.h"
 #include "platform/outside/outside_services.h"
+#include "platform/outside/web_request.h"
 #include "platform/ui/event_system.h"
 
 namespace app::web {
@@ -107,14 +112,44 @@ std::string saveSignature() {
   return signature;
 }
 
+// An address of the page's own site (relative ones are read from the page's address) as a whole one.
+std::string pageAddress(const std::string& address) {
+  const int length = EM_ASM_INT({ return lengthBytesUTF8(new URL(UTF8ToString($0), location.href).href) + 1; },
+                                address.c_str());
+  std::vector<char> whole(static_cast<size_t>(length));
+  EM_ASM({ stringToUTF8(new URL(UTF8ToString($0), location.href).href, $1, $2); }, address.c_str(), whole.data(), length);
+  return whole.data();
+}
+
+// The world clock through the browser. A page may read the answers of its own site and of servers
+// that allow other sites to; the world clock's public service allows neither, so the page asks an
+// address that answers as it does (one of its own site's, or of a server that allows other sites).
+// The world clock is the game's one request.
+class PageWorldClock final : public WebClient {
+ public:
+  explicit PageWorldClock(std::string address) : address_(pageAddress(address)) {}
+
+  std::shared_ptr<WebRequest> Get(std::string, double timeoutSeconds) override {
+    return browser_.Get(address_, timeoutSeconds);
+  }
+
+ private:
+  std::string address_;
+  FetchWebClient browser_;
+};
+
 class WebPlayer {
  public:
-  explicit WebPlayer(const PlayOptions& options)
-      : options_(options), loop_(options, PlaySessionOptions(options), PlayRules()) {}
+  WebPlayer(const PlayOptions& options, std::optional<std::string> worldClock)
+      : options_(options), loop_(options, PlaySessionOptions(options), PlayRules()) {
+    if (worldClock) worldClock_ = std::make_unique<PageWorldClock>(*worldClock);
+  }
 
   bool Start() {
     if (!loop_.Open(std::cerr)) return false;
+    if (worldClock_) WebClients::Use(worldClock_.get());  // in place of the session's stand-in
     fitCanvas();
+    sound_ = std::make_unique<SoundOutput>();  // before the first scene, which may start its music
     if (!loop_.Start(std::cerr)) return false;
     scene_ = std::make_unique<front_end::SceneRenderer>();
     quads_ = std::make_unique<front_end::QuadRenderer>(font_);
@@ -186,9 +221,11 @@ class WebPlayer {
     Screen::setSize(width_, height_);
   }
 
-  // Besides the picture: each vibration the game asks for shakes the phone (where the browser
-  // can), and the latest toast shows as on the desktop.
+  // Besides the picture: the game's sounds (muted by the sound setting), each vibration the game
+  // asks for shakes the phone (where the browser can), and the latest toast shows as on the desktop.
   void feedback(double now) {
+    sound_->SetMasterVolume(game::GameData::SoundVolume() > 0 ? 1.0f : 0.0f);
+    sound_->PlayNewSounds();
     TestDevice& device = loop_.session().device();
     const auto vibrations = device.Vibrations();
     for (; vibrationsSeen_ < vibrations.size(); ++vibrationsSeen_) {
@@ -292,12 +329,14 @@ class WebPlayer {
   }
 
   PlayOptions options_;
+  std::unique_ptr<PageWorldClock> worldClock_;
   SessionLoop loop_;
   front_end::FontAtlas font_ = screenFont();
   front_end::QuadBatch batch_{font_};
   front_end::ScreenPainter painter_;
   std::unique_ptr<front_end::SceneRenderer> scene_;
   std::unique_ptr<front_end::QuadRenderer> quads_;
+  std::unique_ptr<SoundOutput> sound_;
   int width_ = 0, height_ = 0;
   double ratio_ = 1;
   double previous_ = 0, owed_ = 0;
@@ -346,6 +385,15 @@ EMSCRIPTEN_KEEPALIVE void aisle_web_start() {
     }
     args.erase(bench, bench + 2);
   }
+  std::optional<std::string> worldClock;
+  if (auto clock = std::find(args.begin(), args.end(), "--world-clock"); clock != args.end()) {
+    if (clock + 1 == args.end()) {
+      std::cerr << "aisle: world-clock takes the address to ask\n";
+      return;
+    }
+    worldClock = *(clock + 1);
+    args.erase(clock, clock + 2);
+  }
   std::string error;
   std::optional<PlayOptions> options = ParsePlayOptions(args, error);
   if (!options) {
@@ -357,7 +405,7 @@ EMSCRIPTEN_KEEPALIVE void aisle_web_start() {
     std::cerr << "aisle: this browser gives no WebGL2\n";
     return;
   }
-  web::player = new web::WebPlayer(*options);
+  web::player = new web::WebPlayer(*options, worldClock);
   if (!web::player->Start()) return;
   if (benchFrames > 0) web::player->Bench(benchFrames);
   emscripten_set_main_loop(web::animationFrame, 0, 0);

@@ -1,9 +1,12 @@
 #include "platform/outside/web_request.h"
 
-// The browser build has no libcurl (nor loads libraries): it has the scripted client only.
+// The browser build has no libcurl (nor loads libraries): the browser makes its requests.
 #ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
 #include <dlfcn.h>
+#else
+#include <emscripten.h>
+#include <emscripten/fetch.h>
 #endif
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -51,10 +55,12 @@ std::shared_ptr<WebRequest> refusedAddress(std::string url) {
                                               "only http and https addresses are fetched");
 }
 
+constexpr std::size_t kLargestAnswer = 8u << 20;
+constexpr const char* kTooLarge = "the answer is larger than 8 MiB";
+
 #ifndef __EMSCRIPTEN__
 // ---- libcurl ----
 
-constexpr std::size_t kLargestAnswer = 8u << 20;
 constexpr long kMostRedirects = 5;
 // The longest the worker waits on the network before it looks at its stop flag again; a stop also
 // wakes it at once.
@@ -251,7 +257,7 @@ class CurlWebRequest final : public WebRequest {
     curl.easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &httpStatus);
 
     if (code != CURLE_OK) {
-      std::string why = tooLarge ? "the answer is larger than 8 MiB"
+      std::string why = tooLarge ? kTooLarge
                         : errorText[0] != '\0' ? std::string(errorText)
                                                : std::string(curl.easyStrerror(code));
       finish(Result::ConnectionError, httpStatus, std::move(why));
@@ -278,6 +284,128 @@ class CurlWebRequest final : public WebRequest {
   std::string body;
   std::string error;
   std::thread worker;
+};
+
+#else
+// ---- The browser's fetch ----
+
+// libcurl's words for the two failures the browser reports without a reason.
+constexpr const char* kCouldNotConnect = "Couldn't connect to server";
+constexpr const char* kTimedOut = "Timeout was reached";
+
+// Stops the browser's request behind a fetch in flight. The browser then reports nothing more
+// about it, so it can be closed at once.
+EM_JS(void, aisle_fetch_abort, (unsigned id), {
+  var request = Fetch.xhrs[id - 1];
+  if (request) request.abort();
+});
+
+// What the browser's callbacks fill in. It outlives the request when that is dropped in flight;
+// the fetch is closed by whichever ends it, the last callback or the request being dropped.
+struct FetchState {
+  emscripten_fetch_t* fetch = nullptr;  // while in flight
+  double startedMs = 0;
+  double timeoutSeconds = 0;
+  bool done = false;
+  WebRequest::Result result = WebRequest::Result::InProgress;
+  long status = 0;
+  std::string body;
+  std::string error;
+
+  void finish(WebRequest::Result outcome, long code, std::string text, std::string why) {
+    result = outcome;
+    status = code;
+    body = std::move(text);
+    error = std::move(why);
+    done = true;
+  }
+
+  // Stops and closes the fetch in flight.
+  void abort() {
+    if (fetch == nullptr) return;
+    emscripten_fetch_t* stopping = fetch;
+    fetch = nullptr;
+    delete static_cast<std::shared_ptr<FetchState>*>(stopping->userData);
+    stopping->userData = nullptr;
+    aisle_fetch_abort(stopping->id);
+    emscripten_fetch_close(stopping);
+  }
+};
+
+class FetchWebRequest final : public WebRequest {
+ public:
+  FetchWebRequest(std::string requestUrl, double timeoutSeconds)
+      : url(std::move(requestUrl)), state(std::make_shared<FetchState>()) {
+    emscripten_fetch_attr_t attributes;
+    emscripten_fetch_attr_init(&attributes);
+    std::strcpy(attributes.requestMethod, "GET");
+    attributes.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    if (timeoutSeconds > 0) {
+      attributes.timeoutMSecs = static_cast<unsigned long>(std::max(1L, std::lround(timeoutSeconds * 1000.0)));
+    }
+    attributes.onsuccess = &FetchWebRequest::ended;
+    attributes.onerror = &FetchWebRequest::ended;
+    attributes.onprogress = &FetchWebRequest::progressed;
+    attributes.userData = new std::shared_ptr<FetchState>(state);
+    state->startedMs = emscripten_get_now();
+    state->timeoutSeconds = timeoutSeconds;
+    emscripten_fetch_t* fetch = emscripten_fetch(&attributes, url.c_str());
+    if (!state->done) state->fetch = fetch;  // a fetch that failed at once is closed already
+  }
+
+  ~FetchWebRequest() override { state->abort(); }
+
+  FetchWebRequest(const FetchWebRequest&) = delete;
+  FetchWebRequest& operator=(const FetchWebRequest&) = delete;
+
+  bool IsDone() const override { return state->done; }
+  Result GetResult() const override { return state->result; }
+  long ResponseCode() const override { return state->status; }
+  std::string Text() const override { return state->body; }
+  std::string Error() const override { return state->error; }
+  std::string Url() const override { return url; }
+
+ private:
+  static std::shared_ptr<FetchState> stateOf(emscripten_fetch_t* fetch) {
+    auto* held = static_cast<std::shared_ptr<FetchState>*>(fetch->userData);
+    return held != nullptr ? *held : nullptr;
+  }
+
+  // Part of the answer has come: one larger than the cap (by its announced length or by what has
+  // come so far) is stopped there.
+  static void progressed(emscripten_fetch_t* fetch) {
+    std::shared_ptr<FetchState> state = stateOf(fetch);
+    if (state == nullptr || (fetch->totalBytes <= kLargestAnswer && fetch->dataOffset <= kLargestAnswer)) return;
+    state->abort();
+    state->finish(Result::ConnectionError, 0, "", kTooLarge);
+  }
+
+  // The answer has come, or the request failed: either way the browser is done with it.
+  static void ended(emscripten_fetch_t* fetch) {
+    std::shared_ptr<FetchState> state = stateOf(fetch);
+    if (state == nullptr) return;
+    delete static_cast<std::shared_ptr<FetchState>*>(fetch->userData);
+    fetch->userData = nullptr;
+    state->fetch = nullptr;
+    const long status = fetch->status;
+    if (fetch->numBytes > kLargestAnswer) {
+      state->finish(Result::ConnectionError, status, "", kTooLarge);
+    } else if (status == 0) {
+      const bool late = state->timeoutSeconds > 0 && emscripten_get_now() - state->startedMs >= state->timeoutSeconds * 1000.0;
+      state->finish(Result::ConnectionError, 0, "", late ? kTimedOut : kCouldNotConnect);
+    } else {
+      std::string text(fetch->data, static_cast<std::size_t>(fetch->numBytes));
+      if (status >= 400) {
+        state->finish(Result::ProtocolError, status, std::move(text), "HTTP " + std::to_string(status));
+      } else {
+        state->finish(Result::Success, status, std::move(text), "");
+      }
+    }
+    emscripten_fetch_close(fetch);
+  }
+
+  const std::string url;
+  std::shared_ptr<FetchState> state;
 };
 
 #endif  // __EMSCRIPTEN__
@@ -376,7 +504,12 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url, double timeoutSecon
   return WebClients::Current().Get(std::move(url), timeoutSeconds);
 }
 
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+std::shared_ptr<WebRequest> FetchWebClient::Get(std::string url, double timeoutSeconds) {
+  if (!IsWebAddress(url)) return refusedAddress(std::move(url));
+  return std::make_shared<FetchWebRequest>(std::move(url), timeoutSeconds);
+}
+#else
 std::shared_ptr<WebRequest> CurlWebClient::Get(std::string url, double timeoutSeconds) {
   if (!IsWebAddress(url)) return refusedAddress(std::move(url));
   std::string unavailable;

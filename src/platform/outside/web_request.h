@@ -1,7 +1,8 @@
 #pragma once
 // Web requests: an HTTP GET that runs on its own and is polled from the main thread once per
 // frame; nothing is ever called back. `WebClient` makes them: `CurlWebClient` goes to the network
-// through libcurl, `TestWebClient` answers from a script for tests and the sim.
+// through libcurl (on the desktop), `FetchWebClient` through the browser's own requests (in the
+// page), `TestWebClient` answers from a script for tests and the sim.
 
 #include <functional>
 #include <map>
@@ -48,12 +49,25 @@ class WebClient {
   virtual std::shared_ptr<WebRequest> Get(std::string url, double timeoutSeconds) = 0;
 };
 
+#ifndef __EMSCRIPTEN__
 // Each request runs on its own thread. Redirects are followed (at most 5, to http or https only);
 // answers larger than 8 MiB fail. Dropping the last reference to a request in flight stops it.
 class CurlWebClient final : public WebClient {
  public:
   std::shared_ptr<WebRequest> Get(std::string url, double timeoutSeconds) override;
 };
+#else
+// The page's requests, made by the browser (emscripten's fetch) on the page's main thread, which
+// both starts and polls them: the browser fills a request in between two frames. Redirects are
+// the browser's to follow; answers larger than 8 MiB fail. The browser lets a page read only its
+// own site's answers and those of servers that allow it (CORS), and says nothing of why a request
+// failed: a request with no answer fails as the desktop's does when it cannot connect, or when its
+// time-out passes. Dropping the last reference to a request in flight stops it.
+class FetchWebClient final : public WebClient {
+ public:
+  std::shared_ptr<WebRequest> Get(std::string url, double timeoutSeconds) override;
+};
+#endif
 
 // The scripted answer to one address.
 struct WebAnswer {

@@ -121,27 +121,6 @@ struct WindowState {
   bool followsFocus = true;  // losing the window's focus pauses the game (not while taking a screenshot)
 };
 
-// The full-screen ad a network shows now, if any.
-AdNetworkSdk* showingNetwork() {
-  for (AdNetworkSdk* sdk : {&Services::DirectAdNetwork(), &Services::MediationAdNetwork()}) {
-    if (sdk->Showing()) return sdk;
-  }
-  return nullptr;
-}
-
-front_end::AdOverlay adOverlay(AdNetworkSdk& sdk, const char* network) {
-  front_end::AdOverlay ad;
-  std::optional<AdShowing> showing = sdk.Showing();
-  if (!showing) return ad;
-  static const char* const kFormats[] = {"banner", "rectangle", "interstitial", "rewarded video", "app-open ad"};
-  ad.network = network;
-  ad.format = kFormats[static_cast<int>(showing->format)];
-  ad.placement = showing->placement;
-  double showFor = sdk.Conditions().showSeconds;
-  if (showFor > 0) ad.secondsLeft = std::max(0.0, showFor - (Services::Scheduler().Now() - showing->since));
-  return ad;
-}
-
 Vec2 toScreen(int x, int y, int height) { return Vec2(static_cast<float>(x), static_cast<float>(height - y)); }
 
 // The mouse as the finger: a left press on the game (not on the open inspector) puts it down,
@@ -159,7 +138,7 @@ class MouseFinger {
     };
     switch (event.type) {
       case SDL_MOUSEBUTTONDOWN:
-        if (showingNetwork()) {
+        if (front_end::ShownFullScreenAd()) {
           if (front_end::AdCloseButton(state.width, state.height)
                   .Contains(static_cast<float>(event.button.x), static_cast<float>(event.button.y))) {
             loop.Input(InputEvent{now, InputEvent::Kind::CloseAd, {0, 0}, {}, loop.AdShownFor()});
@@ -292,10 +271,8 @@ void draw(front_end::SceneRenderer& renderer, Screens& screens, World& world, Wi
   screens.batch.Clear();
   screens.painter.ShowAnimatorStates(state.animatorStates);
   screens.painter.Paint(screens.batch, world, width, height, shake, feedback.toast(), realTime);
-  if (AdNetworkSdk* ad = showingNetwork()) {
-    const char* name =
-        ad == &Services::DirectAdNetwork() ? Services::kDirectNetworkName : Services::kMediationNetworkName;
-    screens.painter.PaintAd(screens.batch, adOverlay(*ad, name), width, height);
+  if (std::optional<front_end::ShownAd> shown = front_end::ShownFullScreenAd()) {
+    screens.painter.PaintAd(screens.batch, shown->overlay, width, height);
   }
   screens.renderer.Draw(screens.batch, width, height);
   ImGui_ImplOpenGL3_NewFrame();

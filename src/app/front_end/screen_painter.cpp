@@ -9,6 +9,8 @@
 #include "platform/ui/button.h"
 #include "platform/scene/camera.h"
 #include "platform/core/game_object.h"
+#include "platform/outside/ad_network_sdk.h"
+#include "platform/outside/outside_services.h"
 #include "platform/ui/overlay.h"
 #include "platform/scene/particle_system.h"
 #include "platform/scene/renderer.h"
@@ -308,6 +310,26 @@ void ScreenPainter::paintScreens(QuadBatch& out, World& world, int height, Vec2 
 WindowRect AdCloseButton(int width, int) {
   const float size = std::max(36.0f, static_cast<float>(width) * 0.1f);
   return {static_cast<float>(width) - size - 12.0f, 12.0f, size, size};
+}
+
+std::optional<ShownAd> ShownFullScreenAd() {
+  static const char* const kFormats[] = {"banner", "rectangle", "interstitial", "rewarded video", "app-open ad"};
+  const std::pair<AdNetworkSdk*, const char*> networks[] = {
+      {&Services::DirectAdNetwork(), Services::kDirectNetworkName},
+      {&Services::MediationAdNetwork(), Services::kMediationNetworkName}};
+  for (const auto& [sdk, name] : networks) {
+    std::optional<AdShowing> showing = sdk->Showing();
+    if (!showing) continue;
+    ShownAd shown;
+    shown.network = sdk;
+    shown.overlay.network = name;
+    shown.overlay.format = kFormats[static_cast<int>(showing->format)];
+    shown.overlay.placement = showing->placement;
+    const double showFor = sdk->Conditions().showSeconds;
+    if (showFor > 0) shown.overlay.secondsLeft = std::max(0.0, showFor - (Services::Scheduler().Now() - showing->since));
+    return shown;
+  }
+  return std::nullopt;
 }
 
 void ScreenPainter::PaintAd(QuadBatch& out, const AdOverlay& ad, int width, int height) {

@@ -7,11 +7,13 @@
 // (origin top-left) of a window the size of the game's screen.
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "platform/maths/math.h"
 
 namespace platform {
+class AdNetworkSdk;
 class World;
 class ParticleSystem;
 }  // namespace platform
@@ -33,6 +35,13 @@ struct AdOverlay {
   std::string placement;
   double secondsLeft = -1;
 };
+
+// The full-screen ad one of the two networks shows now, and what its overlay says.
+struct ShownAd {
+  platform::AdNetworkSdk* network = nullptr;
+  AdOverlay overlay;
+};
+std::optional<ShownAd> ShownFullScreenAd();
 
 // The close button of a full-screen ad, in window pixels (origin top-left).
 struct WindowRect {

@@ -72,26 +72,6 @@ std::vector<std::string> argumentsFromPage() {
   return args;
 }
 
-AdNetworkSdk* showingNetwork() {
-  for (AdNetworkSdk* sdk : {&Services::DirectAdNetwork(), &Services::MediationAdNetwork()}) {
-    if (sdk->Showing()) return sdk;
-  }
-  return nullptr;
-}
-
-front_end::AdOverlay adOverlay(AdNetworkSdk& sdk, const char* network) {
-  front_end::AdOverlay ad;
-  std::optional<AdShowing> showing = sdk.Showing();
-  if (!showing) return ad;
-  static const char* const kFormats[] = {"banner", "rectangle", "interstitial", "rewarded video", "app-open ad"};
-  ad.network = network;
-  ad.format = kFormats[static_cast<int>(showing->format)];
-  ad.placement = showing->placement;
-  double showFor = sdk.Conditions().showSeconds;
-  if (showFor > 0) ad.secondsLeft = std::max(0.0, showFor - (Services::Scheduler().Now() - showing->since));
-  return ad;
-}
-
 front_end::FontAtlas screenFont() {
   front_end::FontAtlas font;
   if (!front_end::LoadScreenFont(font)) Log::Error("no font for the screens' texts (" + front_end::ScreenFontPath() + ")");
@@ -239,10 +219,8 @@ class WebPlayer {
     scene_->Draw(loop_.world(), width_, height_, Vec2(0, 0));
     batch_.Clear();
     painter_.Paint(batch_, loop_.world(), width_, height_, Vec2(0, 0), toast_, now);
-    if (AdNetworkSdk* ad = showingNetwork()) {
-      const char* name =
-          ad == &Services::DirectAdNetwork() ? Services::kDirectNetworkName : Services::kMediationNetworkName;
-      painter_.PaintAd(batch_, adOverlay(*ad, name), width_, height_);
+    if (std::optional<front_end::ShownAd> shown = front_end::ShownFullScreenAd()) {
+      painter_.PaintAd(batch_, shown->overlay, width_, height_);
     }
     quads_->Draw(batch_, width_, height_);
   }
@@ -268,10 +246,10 @@ class WebPlayer {
   // A press: on the close button while a full-screen ad is up (nothing else is reached then),
   // else the finger goes down.
   void press(double x, double y) {
-    if (AdNetworkSdk* ad = showingNetwork()) {
+    if (std::optional<front_end::ShownAd> shown = front_end::ShownFullScreenAd()) {
       if (front_end::AdCloseButton(width_, height_)
               .Contains(static_cast<float>(x * ratio_), static_cast<float>(y * ratio_))) {
-        ad->Close();
+        shown->network->Close();
       }
       return;
     }

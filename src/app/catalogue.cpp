@@ -1,10 +1,16 @@
 #include "app/catalogue.h"
 
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
 #include "platform/content/content.h"
-#include "platform/content/json_text.h"
 #include "game_flow/game_manager.h"
 #include "game_flow/level_properties.h"
 #include "platform/core/world.h"
+#include "platform/maths/enum_names.h"
 
 namespace app {
 
@@ -31,10 +37,151 @@ std::vector<CatalogueEntry> CatalogueOf(const game::GameManager& manager) {
 
 namespace {
 
+using nlohmann::json;
+
 constexpr const char* kGamePlayScene = "scenes/GamePlay.json";
 
-// The catalogue is read from the gameplay scene's file without playing it: its objects are built
-// in a world of their own and never wake, so nothing of the game runs and nothing reaches a run.
+// The catalogue as the objects of the gameplay scene's file give it, read from the file's text
+// without building a scene: the first game manager of the scene's own objects (not inside a
+// template), depth first, and the level of each of its rows, found by the row's reference as the
+// loader would find it. Nothing when the text does not say it plainly (no game manager of its own,
+// a level inside a template, a row or a field not of the form the loader reads), and the scene
+// must be built to tell.
+class SceneRows {
+ public:
+  explicit SceneRows(const json& scene) : scene_(scene) {}
+
+  std::optional<std::vector<CatalogueEntry>> read() const {
+    const json* objects = listAt(scene_, "objects");
+    if (!objects) return std::nullopt;
+    const json* manager = gameManagerIn(*objects);
+    if (!manager) return std::nullopt;
+    const auto groups = manager->find("Levels");
+    if (groups == manager->end()) return std::vector<CatalogueEntry>{};
+    if (!groups->is_array()) return std::nullopt;
+    std::vector<CatalogueEntry> entries;
+    for (size_t g = 0; g < groups->size(); ++g) {
+      const json* rows = listAt((*groups)[g], "Levels");
+      if (!rows) return std::nullopt;
+      for (size_t r = 0; r < rows->size(); ++r) {
+        std::optional<CatalogueEntry> entry = entryOf(*objects, (*rows)[r]);
+        if (!entry) return std::nullopt;
+        entry->group = static_cast<int>(g) + 1;
+        entry->subLevel = static_cast<int>(r) + 1;
+        entries.push_back(*entry);
+      }
+    }
+    return entries;
+  }
+
+ private:
+  // A list under a key of an object: an empty one when the key is missing, null when the value
+  // is not a list.
+  static const json* listAt(const json& object, const char* key) {
+    static const json kNone = json::array();
+    if (!object.is_object()) return nullptr;
+    const auto it = object.find(key);
+    if (it == object.end()) return &kNone;
+    return it->is_array() ? &*it : nullptr;
+  }
+
+  static const json* componentOf(const json& object, std::string_view type) {
+    const json* components = listAt(object, "components");
+    if (!components) return nullptr;
+    for (const json& c : *components) {
+      const auto it = c.is_object() ? c.find("type") : c.end();
+      if (it != c.end() && it->is_string() && it->get_ref<const std::string&>() == type) return &c;
+    }
+    return nullptr;
+  }
+
+  // Whether an object's name can be told from its own text (a template instance without a name
+  // of its own takes the template's), and the name.
+  static std::optional<std::string_view> nameOf(const json& object) {
+    if (!object.is_object()) return std::nullopt;
+    const auto it = object.find("name");
+    if (it == object.end()) {
+      if (object.contains("template")) return std::nullopt;
+      return std::string_view("GameObject");
+    }
+    if (!it->is_string()) return std::nullopt;
+    return std::string_view(it->get_ref<const std::string&>());
+  }
+
+  // The first game manager of a list of objects and their children, depth first. Template
+  // instances (the scene's services) are passed over: a scene has one game manager, its own.
+  static const json* gameManagerIn(const json& objects) {
+    for (const json& object : objects) {
+      if (!object.is_object()) return nullptr;
+      if (object.contains("template")) continue;
+      if (const json* manager = componentOf(object, "GameManager")) return manager;
+      const json* children = listAt(object, "children");
+      if (!children) return nullptr;
+      if (const json* manager = gameManagerIn(*children)) return manager;
+    }
+    return nullptr;
+  }
+
+  // The object at a path of names under a list of objects: each step takes the first object of
+  // the name that has the rest of the path, as references are resolved. Null when there is none
+  // or the way cannot be told without building the scene.
+  enum class Found { Yes, No, CannotTell };
+  static Found objectAt(const json& objects, std::string_view path, const json*& found) {
+    const std::string_view first = path.substr(0, path.find('/'));
+    for (const json& object : objects) {
+      const std::optional<std::string_view> name = nameOf(object);
+      if (!name) return Found::CannotTell;
+      if (*name != first) continue;
+      if (object.contains("template")) return Found::CannotTell;
+      if (first.size() == path.size()) {
+        found = &object;
+        return Found::Yes;
+      }
+      const json* children = listAt(object, "children");
+      if (!children) return Found::CannotTell;
+      const Found inside = objectAt(*children, path.substr(first.size() + 1), found);
+      if (inside != Found::No) return inside;
+    }
+    return Found::No;
+  }
+
+  template <class E>
+  static std::optional<std::string> enumField(const json& level, const char* key) {
+    const auto it = level.find(key);
+    if (it == level.end()) return std::string(platform::EnumNames<E>::names[0]);
+    if (!it->is_string() || platform::EnumIndex(platform::EnumNames<E>::names, it->get_ref<const std::string&>()) < 0) {
+      return std::nullopt;
+    }
+    return it->get<std::string>();
+  }
+
+  // A row's entry (its place aside): a reference to a level ("Path:LevelProperties"), or null.
+  static std::optional<CatalogueEntry> entryOf(const json& objects, const json& row) {
+    if (row.is_null()) return CatalogueEntryOf(0, 0, nullptr);
+    if (!row.is_object() || row.size() != 1 || !row.contains("ref") || !row["ref"].is_string()) return std::nullopt;
+    const std::string& ref = row["ref"].get_ref<const std::string&>();
+    const size_t colon = ref.rfind(':');
+    if (colon == std::string::npos || ref.substr(colon + 1) != "LevelProperties") return std::nullopt;
+    const json* object = nullptr;
+    if (objectAt(objects, std::string_view(ref).substr(0, colon), object) != Found::Yes) return std::nullopt;
+    const json* level = componentOf(*object, "LevelProperties");
+    if (!level) return std::nullopt;
+    CatalogueEntry entry;
+    std::optional<std::string> type = enumField<game::LevelProperties::LevelType>(*level, "_LevelType");
+    std::optional<std::string> ending = enumField<game::LevelProperties::endingStyle>(*level, "Ending");
+    const auto path = level->find("Path");
+    if (!type || !ending || (path != level->end() && !path->is_string())) return std::nullopt;
+    entry.type = std::move(*type);
+    entry.ending = std::move(*ending);
+    if (path != level->end()) entry.path = path->get<std::string>();
+    return entry;
+  }
+
+  const json& scene_;
+};
+
+// The catalogue built the long way: the gameplay scene's objects are built in a world of their
+// own and never wake, so nothing of the game runs and nothing reaches a run.
 std::vector<CatalogueEntry> readFromScene(std::string& error) {
   platform::World world;
   if (std::optional<platform::ContentError> refused = platform::Content::ReadScene(world, kGamePlayScene)) {
@@ -49,26 +196,18 @@ std::vector<CatalogueEntry> readFromScene(std::string& error) {
   return CatalogueOf(*manager);
 }
 
-// The last catalogue read, with the file and the text it was read from. A process that plays one
-// level after another (the benchmarks, a test) reads the file each time, but builds its objects
-// again only when the text changed; templates are kept by path, as the loader keeps them.
-struct ReadCatalogueOf {
-  std::string file;
-  std::string text;
-  std::vector<CatalogueEntry> entries;
-};
-
 }  // namespace
 
 std::vector<CatalogueEntry> ReadCatalogue(std::string& error) {
-  static ReadCatalogueOf last;
-  const std::string file = (platform::Content::AssetsRoot() / kGamePlayScene).string();
-  std::string why;
-  std::optional<std::string> text = platform::JsonText::ReadFile(file, why);
-  if (text && !last.entries.empty() && last.file == file && last.text == *text) return last.entries;
-  std::vector<CatalogueEntry> entries = readFromScene(error);
-  if (text && !entries.empty()) last = ReadCatalogueOf{file, std::move(*text), entries};
-  return entries;
+  // The document is the loader's own, parsed again only when the file's text changed, and shared
+  // with the session that loads the scene next.
+  platform::ContentError unread;
+  std::optional<std::vector<CatalogueEntry>> rows;
+  if (std::shared_ptr<const nlohmann::json> scene = platform::Content::SceneDocument(kGamePlayScene, unread)) {
+    rows = SceneRows(*scene).read();
+  }
+  if (rows && !rows->empty()) return std::move(*rows);
+  return readFromScene(error);
 }
 
 int CataloguePosition(const std::vector<CatalogueEntry>& catalogue, int group, int subLevel) {

@@ -24,8 +24,10 @@ struct CatalogueEntry {
 CatalogueEntry CatalogueEntryOf(int group, int subLevel, const game::LevelProperties* level);
 std::vector<CatalogueEntry> CatalogueOf(const game::GameManager& manager);
 
-// Reads the catalogue from the gameplay scene's file without playing it (nothing wakes); empty with `error` set
-// when the scene cannot be loaded or has no game manager.
+// Reads the catalogue from the gameplay scene's file without playing it: from the text of the
+// scene's own objects, else (a level in a template, say) from its objects built in a world of their
+// own where nothing wakes. Empty with `error` set when the scene cannot be loaded or has no game
+// manager.
 std::vector<CatalogueEntry> ReadCatalogue(std::string& error);
 
 // The entry's place in play order counted from 0 (the number of levels before it).

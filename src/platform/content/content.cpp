@@ -688,25 +688,16 @@ std::map<std::string, ParsedScene>& sceneCache() {
   return *cache;
 }
 
+// A scene file's path under the assets folder, with its extension, as messages name it.
+std::string sceneLabel(const std::string& path) { return path.ends_with(".json") ? path : path + ".json"; }
+
 std::optional<ContentError> buildSceneFile(World& world, const std::string& path,
                                            const std::function<void()>& beforeWake, bool wake) {
-  std::string file = path;
-  if (file.ends_with(".json")) file.resize(file.size() - 5);
   ContentError error;
-  std::optional<std::string> text = readAssetText(file, ".json", error);
-  if (!text) return report(error);
-  const std::string label = file + ".json";
-  ParsedScene& parsed = sceneCache()[(Content::AssetsRoot() / label).string()];
-  if (!parsed.document || parsed.text != *text) {
-    parsed.document.reset();
-    std::optional<json> document = parseContent(*text, label, error);
-    if (!document) return report(error);
-    parsed.text = std::move(*text);
-    parsed.document = std::make_shared<const json>(std::move(*document));
-  }
   // The builder may load a scene under a callback (a component waking): keep this document alive.
-  const std::shared_ptr<const json> document = parsed.document;
-  return buildScene(world, *document, label, beforeWake, wake);
+  const std::shared_ptr<const json> document = SceneDocument(path, error);
+  if (!document) return report(error);
+  return buildScene(world, *document, sceneLabel(path), beforeWake, wake);
 }
 
 }  // namespace
@@ -717,6 +708,21 @@ std::optional<ContentError> LoadSceneText(World& world, std::string_view text, c
   std::optional<json> document = parseContent(text, fileLabel, error);
   if (!document) return report(error);
   return buildScene(world, *document, fileLabel, beforeWake, true);
+}
+
+std::shared_ptr<const nlohmann::json> SceneDocument(const std::string& path, ContentError& error) {
+  const std::string label = sceneLabel(path);
+  std::optional<std::string> text = readAssetText(label.substr(0, label.size() - 5), ".json", error);
+  if (!text) return nullptr;
+  ParsedScene& parsed = sceneCache()[(Content::AssetsRoot() / label).string()];
+  if (!parsed.document || parsed.text != *text) {
+    parsed.document.reset();
+    std::optional<json> document = parseContent(*text, label, error);
+    if (!document) return nullptr;
+    parsed.text = std::move(*text);
+    parsed.document = std::make_shared<const json>(std::move(*document));
+  }
+  return parsed.document;
 }
 
 std::optional<ContentError> LoadScene(World& world, const std::string& path, const std::function<void()>& beforeWake) {

@@ -32,6 +32,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/maths/math.h"
@@ -86,6 +88,10 @@ std::optional<ContentError> LoadSceneText(World& world, std::string_view text, c
 // holds (its fields, its references) without playing it: they stay inert, never Awake, OnEnable or
 // Start, and are found only by searches that include inactive objects. Refused as LoadScene is.
 std::optional<ContentError> ReadScene(World& world, const std::string& path);
+
+// A scene file's JSON, parsed once for as long as its text stays the same: every load and read of
+// the file shares it. Null with the error when the file is missing or not JSON.
+std::shared_ptr<const nlohmann::json> SceneDocument(const std::string& path, ContentError& error);
 
 // Loads (and caches) a template by path, without extension. An empty template and the error when
 // the file is missing or bad.

@@ -1,5 +1,7 @@
 #include "platform/content/json_text.h"
 
+#include <array>
+#include <cstring>
 #include <fstream>
 
 namespace platform::JsonText {
@@ -75,19 +77,29 @@ std::string describe(const Json& value, std::size_t limit) {
 }  // namespace
 
 int NestingDepth(std::string_view text, int limit) {
+  // The bytes that matter outside texts: a quote and the four brackets.
+  static constexpr auto kMarks = [] {
+    std::array<bool, 256> marks{};
+    for (unsigned char c : std::string_view("\"[]{}")) marks[c] = true;
+    return marks;
+  }();
   int depth = 0, deepest = 0;
-  bool inText = false, escaped = false;
-  for (char c : text) {
-    if (inText) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inText = false;
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  for (const char* at = begin; at < end; ++at) {
+    const char c = *at;
+    if (!kMarks[static_cast<unsigned char>(c)]) continue;
+    if (c == '"') {
+      // Over the text to its closing quote: the first quote after an even run of backslashes (an
+      // odd run escapes it). A text left open runs to the end.
+      const char* const opening = at;
+      for (;;) {
+        at = static_cast<const char*>(std::memchr(at + 1, '"', static_cast<size_t>(end - at - 1)));
+        if (!at) return deepest;
+        const char* run = at;
+        while (run - 1 > opening && run[-1] == '\\') --run;
+        if ((at - run) % 2 == 0) break;
       }
-    } else if (c == '"') {
-      inText = true;
     } else if (c == '[' || c == '{') {
       if (++depth > deepest) deepest = depth;
       if (deepest > limit) return deepest;

@@ -100,7 +100,7 @@ const Kind& KindOf(const Component& component) {
   const Kind*& known = byAddress[&type];
   if (!known) {
     std::unique_ptr<Kind>& kind = kinds[std::type_index(type)];
-    if (!kind) kind = std::make_unique<Kind>(component.framePhases());
+    if (!kind) kind = std::make_unique<Kind>(component.framePhases(), kinds.size() - 1);
     known = kind.get();
   }
   return *known;

@@ -49,8 +49,10 @@ size_t QueryOf() {
 
 class Kind {
  public:
-  explicit Kind(unsigned phases) : phases_(phases) {}
+  Kind(unsigned phases, size_t index) : phases_(phases), index_(index) {}
   unsigned phases() const { return phases_; }
+  // The kinds are numbered from 0 in the order they are first met.
+  size_t index() const { return index_; }
   // Whether components of this kind are of the asked type; `sample` is one of them.
   bool is(size_t query, const Component& sample) const {
     return query < answers_.size() ? answers_[query] != 0 : answer(query, sample);
@@ -59,6 +61,7 @@ class Kind {
  private:
   bool answer(size_t query, const Component& sample) const;
   unsigned phases_;
+  size_t index_;
   mutable std::vector<unsigned char> answers_;
 };
 

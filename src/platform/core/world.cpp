@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/core/log.h"
 
@@ -61,35 +62,49 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   return created;
 }
 
+namespace {
+
+bool inOrder(uint64_t objectA, uint64_t componentA, uint64_t objectB, uint64_t componentB) {
+  return objectA != objectB ? objectA < objectB : componentA < componentB;
+}
+
+}  // namespace
+
+void World::insertInOrder(TypeList& list, const TypeEntry& entry) {
+  // Mostly the newest object's newest component: the end of the list.
+  auto at = std::upper_bound(list.entries.begin(), list.entries.end(), entry, [](const TypeEntry& a, const TypeEntry& b) {
+    return inOrder(a.objectOrder, a.componentOrder, b.objectOrder, b.componentOrder);
+  });
+  list.entries.insert(at, entry);
+}
+
+void World::clearEntry(TypeList& list, const Component& component) {
+  auto at = std::lower_bound(list.entries.begin(), list.entries.end(), component,
+                             [](const TypeEntry& e, const Component& c) {
+                               return inOrder(e.objectOrder, e.componentOrder, c.owner_->worldOrder_, c.worldOrder_);
+                             });
+  if (at != list.entries.end() && at->component == &component) {
+    at->component = nullptr;
+    list.holes = true;
+  }
+}
+
 void World::registerComponent(Component& component) {
   component.worldOrder_ = componentsMade_++;
   component.kind_ = &ComponentTypes::KindOf(component);
   const TypeEntry entry{component.owner_->worldOrder_, component.worldOrder_, &component};
+  const size_t kind = component.kind_->index();
+  if (kind >= kindLists_.size()) kindLists_.resize(kind + 1);
+  insertInOrder(kindLists_[kind], entry);
   for (size_t query : listedQueries_) {
-    if (!component.kind_->is(query, component)) continue;
-    // Mostly the newest object's newest component: the end of the list.
-    std::vector<TypeEntry>& entries = typeLists_[query]->entries;
-    auto at = std::upper_bound(entries.begin(), entries.end(), entry, [](const TypeEntry& a, const TypeEntry& b) {
-      return a.objectOrder != b.objectOrder ? a.objectOrder < b.objectOrder : a.componentOrder < b.componentOrder;
-    });
-    entries.insert(at, entry);
+    if (component.kind_->is(query, component)) insertInOrder(*typeLists_[query], entry);
   }
 }
 
 void World::unregisterComponent(Component& component) {
+  clearEntry(kindLists_[component.kind_->index()], component);
   for (size_t query : listedQueries_) {
-    if (!component.kind_->is(query, component)) continue;
-    TypeList& list = *typeLists_[query];
-    auto at = std::lower_bound(list.entries.begin(), list.entries.end(), component,
-                               [](const TypeEntry& e, const Component& c) {
-                                 const uint64_t objectOrder = c.owner_->worldOrder_;
-                                 return e.objectOrder != objectOrder ? e.objectOrder < objectOrder
-                                                                     : e.componentOrder < c.worldOrder_;
-                               });
-    if (at != list.entries.end() && at->component == &component) {
-      at->component = nullptr;
-      list.holes = true;
-    }
+    if (component.kind_->is(query, component)) clearEntry(*typeLists_[query], component);
   }
   garbage_ = true;
 }
@@ -98,13 +113,19 @@ const std::vector<World::TypeEntry>& World::typeEntries(size_t query) const {
   if (query >= typeLists_.size()) typeLists_.resize(query + 1);
   std::unique_ptr<TypeList>& list = typeLists_[query];
   if (!list) {
-    // The first search for this type lists it once; from then on it is kept up to date.
+    // The first search for this type lists it once, from the lists of the kinds that are one;
+    // from then on it is kept up to date.
     list = std::make_unique<TypeList>();
-    for (const auto& object : objects_) {
-      if (!object->alive()) continue;
-      for (const auto& c : object->components_) {
-        if (c->alive() && c->kind_->is(query, *c)) list->entries.push_back({object->worldOrder_, c->worldOrder_, c.get()});
-      }
+    std::vector<TypeEntry>& entries = list->entries;
+    for (const TypeList& kind : kindLists_) {
+      auto sample = std::find_if(kind.entries.begin(), kind.entries.end(), [](const TypeEntry& e) { return e.component; });
+      if (sample == kind.entries.end() || !sample->component->kind_->is(query, *sample->component)) continue;
+      const size_t before = entries.size();
+      std::copy_if(sample, kind.entries.end(), std::back_inserter(entries), [](const TypeEntry& e) { return e.component; });
+      std::inplace_merge(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(before), entries.end(),
+                         [](const TypeEntry& a, const TypeEntry& b) {
+                           return inOrder(a.objectOrder, a.componentOrder, b.objectOrder, b.componentOrder);
+                         });
     }
     listedQueries_.push_back(query);
   }
@@ -375,12 +396,13 @@ void World::collectGarbage() {
   }
   std::erase(objects_, nullptr);
   graveyard_.clear();
-  for (size_t query : listedQueries_) {
-    TypeList& list = *typeLists_[query];
-    if (!list.holes) continue;
+  const auto compact = [](TypeList& list) {
+    if (!list.holes) return;
     std::erase_if(list.entries, [](const TypeEntry& e) { return e.component == nullptr; });
     list.holes = false;
-  }
+  };
+  for (size_t query : listedQueries_) compact(*typeLists_[query]);
+  for (TypeList& list : kindLists_) compact(list);
 }
 
 void World::Step(double realSeconds) {

@@ -156,6 +156,10 @@ class World {
     uint64_t changes = 0;
   };
 
+  // Adds an entry in its place; empties the entry of a component, if the list has it.
+  static void insertInOrder(TypeList& list, const TypeEntry& entry);
+  static void clearEntry(TypeList& list, const Component& component);
+
   static bool usable(const GameObject& object, bool includeInactive) {
     return object.alive() && (includeInactive || object.activeInHierarchy());
   }
@@ -177,6 +181,9 @@ class World {
   uint64_t componentsMade_ = 0;
   mutable std::vector<std::unique_ptr<TypeList>> typeLists_;  // by query; null until first asked
   mutable std::vector<size_t> listedQueries_;                 // the queries with a list
+  // Every live component, listed by its kind (see ComponentTypes::Kind::index) in the order of a
+  // type list: the first search for a type gathers the lists of the kinds that are one.
+  std::vector<TypeList> kindLists_;
   PhaseList fixedUpdates_, updates_, lateUpdates_;
   std::vector<Ref<Component>> pendingStarts_;
   std::vector<Ref<Component>> starting_;  // the Starts of this frame, a list kept between frames

@@ -260,12 +260,16 @@ void SyncAll(World& world) {
   for (Canvas* canvas : canvases) {
     if (!canvas->isActiveAndEnabled()) continue;
     canvas->applyToTransform();
-    // Down the canvas, inactive objects included, parents before children: each object's
-    // rectangle is worked out once, from its parent's, and handed to its children.
+    // Down the canvas's active objects, parents before children: each object's rectangle is
+    // worked out once, from its parent's, and handed to its children. An inactive object and
+    // everything under it wait: an element is placed the same from wherever it was last placed,
+    // so it catches up at the first frame it is active again, and any query of its UIRect in
+    // between brings it up to date itself.
     pending.push_back({canvas->gameObject(), {}});
     while (!pending.empty()) {
       Pending next = pending.back();
       pending.pop_back();
+      if (!next.object->activeSelf()) continue;
       // One look through the components for a canvas and the first element; a canvas places
       // itself, else every element is placed in order (there is rarely more than the first).
       const Canvas* ownCanvas = nullptr;

@@ -133,7 +133,7 @@ class UIRect : public Component {
   Canvas* canvas() const;
 
   // Brings the Transform up to date with the parent's rectangle (see the file comment). Every
-  // query does this itself; UILayoutSystem does it for every element at the start of a frame.
+  // query does this itself; UILayoutSystem does it for every active element at the start of a frame.
   void sync() const;
 
  private:
@@ -163,13 +163,14 @@ namespace UILayout {
 Vec2 LocalToScreenPoint(const Transform& t, Vec2 local);
 Vec2 ScreenToLocalPoint(const Transform& t, Vec2 screenPoint);
 
-// Brings every UI element of the world's active canvases up to date with the screen.
+// Brings every active UI element of the world's active canvases up to date with the screen.
 void SyncAll(World& world);
 
 }  // namespace UILayout
 
 // Keeps the Transforms of every screen up to date at the start of each frame, so that code reading
-// UI world positions sees the current screen. Created by the first canvas that wakes.
+// UI world positions sees the current screen; an inactive element is brought up to date at the
+// start of the first frame it is active again. Created by the first canvas that wakes.
 class UILayoutSystem : public WorldSystem {
  public:
   explicit UILayoutSystem(World& world) : world_(world) {}

@@ -43,6 +43,32 @@ TEST(JsonText, EveryFailureOfTheParserIsAMessage) {
   EXPECT_TRUE(JsonText::Parse(std::string(100, '[') + std::string(100, ']'), error)) << error;
 }
 
+// Only brackets outside texts count; a quote escaped inside a text does not end it, one after an
+// escaped backslash does.
+TEST(JsonText, NestingDepthCountsTheBracketsOutsideTexts) {
+  struct Case {
+    const char* text;
+    int depth;
+  };
+  const Case cases[] = {
+      {"1", 0},
+      {R"([[{"a": [1]}], {}])", 4},
+      {R"(["[[[", {"{": "]]]"}])", 2},
+      {R"(["a \" [[ \" b", [1]])", 2},
+      {R"(["a \\", [1]])", 2},
+      {R"(["a \\\" [[[ ", [1]])", 2},
+      {R"(["\\\\", [[1]]])", 3},
+      {R"(["", [[1]]])", 3},
+      {R"([["open text [[[[)", 2},
+      {R"([[[]]] [[]])", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(JsonText::NestingDepth(c.text, 100), c.depth);
+  }
+  EXPECT_EQ(JsonText::NestingDepth(std::string(50, '[') + "\"" + std::string(50, '[') + "\"", 10), 11);
+}
+
 TEST(JsonText, DescribeIsShortHoweverBigOrDeepTheValue) {
   nlohmann::json deep = 1;
   for (int n = 0; n < 100000; ++n) deep = nlohmann::json::array({std::move(deep)});

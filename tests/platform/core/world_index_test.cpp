@@ -155,12 +155,15 @@ TEST(WorldIndexTest, LookupsAndActivityMatchAWalkOfTheScene) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MarkedScene scene;
-    expectIndexesMatchTheWalk(scene.world);  // the lists for each type are made here, before the change
-    c.change(scene);
-    expectIndexesMatchTheWalk(scene.world);
-    scene.world.Step(0.01);
-    expectIndexesMatchTheWalk(scene.world);
+    for (bool askedBefore : {true, false}) {
+      SCOPED_TRACE(askedBefore ? "each type asked about before the change" : "each type first asked about after it");
+      MarkedScene scene;
+      if (askedBefore) expectIndexesMatchTheWalk(scene.world);  // the lists for each type are made here
+      c.change(scene);
+      expectIndexesMatchTheWalk(scene.world);
+      scene.world.Step(0.01);
+      expectIndexesMatchTheWalk(scene.world);
+    }
   }
 }
 

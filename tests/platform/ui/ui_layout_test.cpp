@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/content/content.h"
 #include "platform/core/game_object.h"
@@ -36,7 +37,15 @@ struct LayoutWorld {
     loop.frames(1);
   }
   ~LayoutWorld() { Screen::setSize(1080, 1920); }
-  UIRect* rect(const char* path) { return world.Find(path)->GetComponent<UIRect>(); }
+  // The object at the end of a path, found whether it is active or not (the names are unique).
+  GameObject* object(std::string_view path) {
+    const std::string_view name = path.substr(path.rfind('/') + 1);
+    for (const auto& o : world.objects()) {
+      if (o->name() == name) return o.get();
+    }
+    return nullptr;
+  }
+  UIRect* rect(std::string_view path) { return object(path)->GetComponent<UIRect>(); }
 };
 
 // The layout at the start of a frame brings the Transforms up to date: code that reads a UI
@@ -83,6 +92,68 @@ TEST(UILayoutTest, TransformsFollowEveryChangeAfterAFrame) {
     Vec3 position = dot->position();
     EXPECT_NEAR(position.x, c.dot.x, 1e-3f);
     EXPECT_NEAR(position.y, c.dot.y, 1e-3f);
+  }
+}
+
+// The layout passes over hidden screens; a screen shown again is where it would be had it been
+// laid out all along: read at once through its UIRect, and in its Transform after a frame.
+TEST(UILayoutTest, AHiddenScreenShownAgainIsWhereItWouldBeHadItBeenLaidOutAllAlong) {
+  struct Case {
+    const char* change;
+    std::function<void(LayoutWorld&)> apply;
+    Vec2 dot;  // the dot's pivot on the screen, as the cases above place it
+  };
+  const Case cases[] = {
+      {"nothing", [](LayoutWorld&) {}, {680, 1100}},
+      {"the dot's anchors", [](LayoutWorld& w) { w.rect("Canvas/Panel/Inner/Dot")->setAnchors({0, 0}, {0, 0}); },
+       {400, 820}},
+      {"the size two levels up", [](LayoutWorld& w) { w.rect("Canvas/Panel")->setSizeDelta({500, 300}); },
+       {780, 1100}},
+      {"the size two levels up, twice",
+       [](LayoutWorld& w) {
+         w.rect("Canvas/Panel")->setSizeDelta({700, 300});
+         w.loop.frames(1);
+         w.rect("Canvas/Panel")->setSizeDelta({500, 300});
+       },
+       {780, 1100}},
+      {"the dot's Transform moved",
+       [](LayoutWorld& w) {
+         Transform* dot = w.object("Canvas/Panel/Inner/Dot")->transform();
+         dot->setLocalPosition(dot->localPosition() + Vec3(-5, -5, 0));
+       },
+       {675, 1095}},
+      {"a new parent",
+       [](LayoutWorld& w) {
+         w.object("Canvas/Panel/Inner/Dot")->transform()->SetParent(w.object("Canvas/Panel")->transform(), false);
+       },
+       {690, 1110}},
+      {"the screen size", [](LayoutWorld&) { Screen::setSize(1080, 2400); }, {680, 1340}},
+      {"the screen size, then back",
+       [](LayoutWorld& w) {
+         Screen::setSize(1080, 2400);
+         w.loop.frames(1);
+         Screen::setSize(1080, 1920);
+       },
+       {680, 1100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    for (const char* hidden : {"Canvas/Panel", "Canvas/Panel/Inner/Dot"}) {
+      SCOPED_TRACE(hidden);
+      LayoutWorld w;
+      w.object(hidden)->SetActive(false);
+      w.loop.frames(1);
+      c.apply(w);
+      w.loop.frames(2);
+      w.object(hidden)->SetActive(true);
+      const Rect2D read = w.rect("Canvas/Panel/Inner/Dot")->ScreenRect();
+      EXPECT_NEAR(read.max().x, c.dot.x, 1e-3f);
+      EXPECT_NEAR(read.max().y, c.dot.y, 1e-3f);
+      w.loop.frames(1);
+      const Vec3 position = w.object("Canvas/Panel/Inner/Dot")->transform()->position();
+      EXPECT_NEAR(position.x, c.dot.x, 1e-3f);
+      EXPECT_NEAR(position.y, c.dot.y, 1e-3f);
+    }
   }
 }
 

@@ -152,7 +152,7 @@ void AdNetworkSdk::startLoadLocked(AdFormat format, const std::string& unitId, S
 
 void AdNetworkSdk::finishLoad(AdFormat format, const std::string& unitId, std::uint64_t generation, bool filled) {
   std::lock_guard lock(mutex_);
-  auto found = slots_.find(SlotKey{format, unitId});
+  auto found = slots_.find(SlotLookup{format, unitId});
   if (found == slots_.end() || found->second.generation != generation || found->second.state != SlotState::Loading) {
     return;  // the view was destroyed while its ad was loading
   }
@@ -180,13 +180,13 @@ void AdNetworkSdk::finishLoad(AdFormat format, const std::string& unitId, std::u
 
 bool AdNetworkSdk::IsLoaded(AdFormat format, const std::string& unitId) const {
   std::lock_guard lock(mutex_);
-  auto found = slots_.find(SlotKey{format, unitId});
+  auto found = slots_.find(SlotLookup{format, unitId});
   return found != slots_.end() && found->second.state == SlotState::Loaded;
 }
 
 bool AdNetworkSdk::IsLoading(AdFormat format, const std::string& unitId) const {
   std::lock_guard lock(mutex_);
-  auto found = slots_.find(SlotKey{format, unitId});
+  auto found = slots_.find(SlotLookup{format, unitId});
   return found != slots_.end() && found->second.state == SlotState::Loading;
 }
 
@@ -215,7 +215,7 @@ void AdNetworkSdk::Show(AdFormat format, const std::string& unitId, const std::s
   }
 
   if (showing_) return fail("already showing");
-  auto found = slots_.find(SlotKey{format, unitId});
+  auto found = slots_.find(SlotLookup{format, unitId});
   if (found == slots_.end() || found->second.state != SlotState::Loaded) return fail("not loaded");
   found->second.state = SlotState::Showing;
   found->second.placement = placement;
@@ -246,7 +246,7 @@ void AdNetworkSdk::impressionLocked(AdFormat format, const std::string& unitId, 
 
 void AdNetworkSdk::Hide(AdFormat format, const std::string& unitId) {
   std::lock_guard lock(mutex_);
-  auto found = slots_.find(SlotKey{format, unitId});
+  auto found = slots_.find(SlotLookup{format, unitId});
   if (IsFullScreen(format) || found == slots_.end()) {
     logLocked(format, unitId, {}, "hide", "ignored: no view");
     return;
@@ -257,7 +257,7 @@ void AdNetworkSdk::Hide(AdFormat format, const std::string& unitId) {
 
 void AdNetworkSdk::Destroy(AdFormat format, const std::string& unitId) {
   std::lock_guard lock(mutex_);
-  auto found = slots_.find(SlotKey{format, unitId});
+  auto found = slots_.find(SlotLookup{format, unitId});
   if (IsFullScreen(format) || found == slots_.end()) {
     logLocked(format, unitId, {}, "destroy", "ignored: no view");
     return;
@@ -268,7 +268,7 @@ void AdNetworkSdk::Destroy(AdFormat format, const std::string& unitId) {
 
 bool AdNetworkSdk::IsVisible(AdFormat format, const std::string& unitId) const {
   std::lock_guard lock(mutex_);
-  auto found = slots_.find(SlotKey{format, unitId});
+  auto found = slots_.find(SlotLookup{format, unitId});
   return found != slots_.end() && found->second.visible;
 }
 
@@ -281,7 +281,7 @@ void AdNetworkSdk::closeLocked(std::uint64_t showId) {
   if (!showing_ || showId != showId_) return;  // already closed
   AdShowing ad = *showing_;
   showing_.reset();
-  auto found = slots_.find(SlotKey{ad.format, ad.unitId});
+  auto found = slots_.find(SlotLookup{ad.format, ad.unitId});
   if (found != slots_.end()) found->second.state = SlotState::Empty;
   bool rewarded = ad.format == AdFormat::Rewarded && conditions_.rewardGranted;
   if (ad.format == AdFormat::Rewarded) {

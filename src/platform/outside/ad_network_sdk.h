@@ -164,6 +164,15 @@ class AdNetworkSdk {
     std::string placement;
   };
   using SlotKey = std::pair<AdFormat, std::string>;
+  // Slots are looked up by a view of the unit's name, so that asking about one copies nothing.
+  using SlotLookup = std::pair<AdFormat, std::string_view>;
+  struct SlotOrder {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return SlotLookup(a.first, a.second) < SlotLookup(b.first, b.second);
+    }
+  };
 
   double drawLocked();
   void logLocked(std::optional<AdFormat> format, const std::string& unitId, const std::string& placement,
@@ -185,7 +194,7 @@ class AdNetworkSdk {
   AdConditions conditions_;
   std::uint64_t random_;
   InitState init_ = InitState::NotStarted;
-  std::map<SlotKey, Slot> slots_;
+  std::map<SlotKey, Slot, SlotOrder> slots_;
   std::uint64_t generation_ = 0;
   std::optional<AdShowing> showing_;
   std::uint64_t showId_ = 0;

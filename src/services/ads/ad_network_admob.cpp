@@ -11,8 +11,10 @@ AISLE_REGISTER_COMPONENT(AdNetworkAdmob)
 
 namespace {
 
-std::string pick(const std::vector<std::string>& ids, int index) {
-  if (ids.empty()) return {};
+const std::string kNoUnit;
+
+const std::string& pick(const std::vector<std::string>& ids, int index) {
+  if (ids.empty()) return kNoUnit;
   return ids[static_cast<size_t>(index) % ids.size()];
 }
 
@@ -20,21 +22,21 @@ std::string pick(const std::vector<std::string>& ids, int index) {
 
 platform::AdNetworkSdk& AdNetworkAdmob::sdk() const { return platform::Services::DirectAdNetwork(); }
 
-std::string AdNetworkAdmob::BannerUnit() const {
+const std::string& AdNetworkAdmob::BannerUnit() const {
   AdsManager* ads = manager();
-  return ads ? pick(ads->BannerIDs, bannerIndex) : std::string();
+  return ads ? pick(ads->BannerIDs, bannerIndex) : kNoUnit;
 }
-std::string AdNetworkAdmob::InterstitialUnit() const {
+const std::string& AdNetworkAdmob::InterstitialUnit() const {
   AdsManager* ads = manager();
-  return ads ? pick(ads->InterstitialIDs, interstitialIndex) : std::string();
+  return ads ? pick(ads->InterstitialIDs, interstitialIndex) : kNoUnit;
 }
-std::string AdNetworkAdmob::RewardedUnit() const {
+const std::string& AdNetworkAdmob::RewardedUnit() const {
   AdsManager* ads = manager();
-  return ads ? pick(ads->RewardedIDs, rewardedIndex) : std::string();
+  return ads ? pick(ads->RewardedIDs, rewardedIndex) : kNoUnit;
 }
-std::string AdNetworkAdmob::AppOpenUnit() const {
+const std::string& AdNetworkAdmob::AppOpenUnit() const {
   AdsManager* ads = manager();
-  return ads ? ads->AppOpenID : std::string();
+  return ads ? ads->AppOpenID : kNoUnit;
 }
 
 void AdNetworkAdmob::Initialize() {

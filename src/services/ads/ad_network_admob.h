@@ -30,10 +30,10 @@ class AdNetworkAdmob : public AdNetworkBase {
   // and shows it, the banners coming back when it closes; with none, starts loading one.
   void ShowAppOpen();
 
-  std::string BannerUnit() const;
-  std::string InterstitialUnit() const;
-  std::string RewardedUnit() const;
-  std::string AppOpenUnit() const;
+  const std::string& BannerUnit() const;
+  const std::string& InterstitialUnit() const;
+  const std::string& RewardedUnit() const;
+  const std::string& AppOpenUnit() const;
 
  protected:
   platform::AdNetworkSdk& sdk() const override;

@@ -59,7 +59,7 @@ class MapPanels {
  public:
   void BeforeFrame(World& world, EventSystem& events, bool takeVideo) {
     // A full-screen ad covers the map: nothing can be pressed until it closes.
-    if (Services::DirectAdNetwork().Showing() || Services::MediationAdNetwork().Showing()) return;
+    if (Services::DirectAdNetwork().IsShowing() || Services::MediationAdNetwork().IsShowing()) return;
     panels_.clear();
     for (auto* window : world.FindObjectsOfType<game::DailyRewardsInterface>()) {
       if (window->canvas) panels_.push_back(window->canvas.get());

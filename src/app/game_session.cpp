@@ -115,7 +115,7 @@ void GameSession::SetInBackground(bool inBackground) {
 void GameSession::updatePause() {
   bool adShowing = false;
   for (AdNetworkSdk* network : {&Services::DirectAdNetwork(), &Services::MediationAdNetwork()}) {
-    adShowing = adShowing || network->Showing().has_value();
+    adShowing = adShowing || network->IsShowing();
   }
   const bool paused = inBackground_ || adShowing;
   if (paused == paused_) return;

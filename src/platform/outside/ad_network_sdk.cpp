@@ -299,6 +299,11 @@ std::optional<AdShowing> AdNetworkSdk::Showing() const {
   return showing_;
 }
 
+bool AdNetworkSdk::IsShowing() const {
+  std::lock_guard lock(mutex_);
+  return showing_.has_value();
+}
+
 std::vector<AdLogEntry> AdNetworkSdk::LogEntries() const {
   std::lock_guard lock(mutex_);
   return log_;

@@ -149,6 +149,8 @@ class AdNetworkSdk {
   // Closes the full-screen ad that is showing, if any.
   void Close();
   std::optional<AdShowing> Showing() const;
+  // Whether a full-screen ad shows now (without copying what it is).
+  bool IsShowing() const;
 
   std::vector<AdLogEntry> LogEntries() const;
   void ClearLog();

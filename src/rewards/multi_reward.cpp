@@ -15,6 +15,7 @@
 #include "platform/ui/ui_graphics.h"
 #include "rewards/coins_generator.h"
 #include "rewards/payouts.h"
+#include "rewards/sliding_indicator.h"
 #include "services/analytics/analytics_manager.h"
 
 namespace game {
@@ -64,18 +65,7 @@ void MultiReward_OnVideo::OnEnable() {
 
 void MultiReward_OnVideo::Update() {
   if (dir == 0) return;
-  if (value <= -1) {
-    dir = 1;
-  } else if (value >= 1) {
-    dir = -1;
-  }
-  value += Time::deltaTime() * dir * speed;
-  float x = Behavior.Evaluate(value) * Distance;
-  if (Indicator) {
-    Vec3 p = Indicator->localPosition();
-    p.x = x;
-    Indicator->setLocalPosition(p);
-  }
+  const float x = SlideIndicator(value, dir, speed, Behavior, Distance, Indicator);
   const float away = std::abs(x);
   multiply = away < MaxDis / 3 ? 5 : away < MaxDis * 2 / 3 ? 3 : 2;
   if (AmountTxt) AmountTxt->text = "+" + std::to_string(multiply * PriceAmount);

@@ -14,6 +14,7 @@
 #include "platform/ui/ui_graphics.h"
 #include "rewards/coins_generator.h"
 #include "rewards/payouts.h"
+#include "rewards/sliding_indicator.h"
 
 namespace game {
 
@@ -54,18 +55,7 @@ int WellcomeBack::MultiplierAt(float x) const {
 
 void WellcomeBack::Update() {
   if (dir == 0) return;
-  if (value <= -1) {
-    dir = 1;
-  } else if (value >= 1) {
-    dir = -1;
-  }
-  value += Time::deltaTime() * dir * speed;
-  const float x = Behavior.Evaluate(value) * Distance;
-  if (Indicator) {
-    Vec3 at = Indicator->localPosition();
-    at.x = x;
-    Indicator->setLocalPosition(at);
-  }
+  const float x = SlideIndicator(value, dir, speed, Behavior, Distance, Indicator);
   multiply = MultiplierAt(x);
   if (multiplyText) multiplyText->text = "X" + std::to_string(multiply);
 }

@@ -9,6 +9,10 @@
 #include <GL/glcorearb.h>
 #endif
 
+#include <string>
+
+#include "platform/core/log.h"
+
 namespace app::front_end {
 
 #ifdef __EMSCRIPTEN__
@@ -16,5 +20,21 @@ inline constexpr const char* kShaderVersion = "#version 300 es\n";
 #else
 inline constexpr const char* kShaderVersion = "#version 330 core\n";
 #endif
+
+// Compiles one shader; a failure is logged with the compiler's words after `what`.
+inline unsigned CompileShader(GLenum kind, const std::string& source, const char* what) {
+  unsigned shader = glCreateShader(kind);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  int ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024];
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    platform::Log::Error(std::string(what) + ": " + log);
+  }
+  return shader;
+}
 
 }  // namespace app::front_end

@@ -36,27 +36,13 @@ void main() {
 }
 )";
 
-unsigned compile(GLenum kind, const std::string& source) {
-  unsigned shader = glCreateShader(kind);
-  const char* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  int ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024];
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    platform::Log::Error(std::string("screen shader: ") + log);
-  }
-  return shader;
-}
-
 }  // namespace
 
 QuadRenderer::QuadRenderer(const FontAtlas& font) {
   program_ = glCreateProgram();
-  unsigned vs = compile(GL_VERTEX_SHADER, std::string(kShaderVersion) + kVertexBody);
-  unsigned fs = compile(GL_FRAGMENT_SHADER, std::string(kShaderVersion) + "precision mediump float;\n" + kFragmentBody);
+  unsigned vs = CompileShader(GL_VERTEX_SHADER, std::string(kShaderVersion) + kVertexBody, "screen shader");
+  unsigned fs = CompileShader(GL_FRAGMENT_SHADER, std::string(kShaderVersion) + "precision mediump float;\n" + kFragmentBody,
+                              "screen shader");
   glAttachShader(program_, vs);
   glAttachShader(program_, fs);
   glLinkProgram(program_);

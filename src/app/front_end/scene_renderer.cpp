@@ -80,21 +80,6 @@ void main() {
 }
 )";
 
-unsigned compile(GLenum kind, const std::string& source) {
-  unsigned shader = glCreateShader(kind);
-  const char* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  int ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024];
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    Log::Error(std::string("shader: ") + log);
-  }
-  return shader;
-}
-
 struct Vertex {
   Vec3 position;
   Vec3 normal;
@@ -273,8 +258,9 @@ Mat4 ViewProjection(const Camera& camera, float aspect, Vec2 shake) {
 
 SceneRenderer::SceneRenderer() {
   program_ = glCreateProgram();
-  unsigned vs = compile(GL_VERTEX_SHADER, std::string(kShaderVersion) + kVertexBody);
-  unsigned fs = compile(GL_FRAGMENT_SHADER, std::string(kShaderVersion) + "precision mediump float;\n" + kFragmentBody);
+  unsigned vs = CompileShader(GL_VERTEX_SHADER, std::string(kShaderVersion) + kVertexBody, "shader");
+  unsigned fs = CompileShader(GL_FRAGMENT_SHADER, std::string(kShaderVersion) + "precision mediump float;\n" + kFragmentBody,
+                              "shader");
   glAttachShader(program_, vs);
   glAttachShader(program_, fs);
   glLinkProgram(program_);

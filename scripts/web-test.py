@@ -29,11 +29,12 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp  # noqa: E402
-import importlib.util  # noqa: E402
+import runpy  # noqa: E402
+import types  # noqa: E402
 
-spec = importlib.util.spec_from_file_location("web_serve", os.path.join(os.path.dirname(__file__), "web-serve.py"))
-web_serve = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(web_serve)
+# The server's file has a dash in its name, so it is read by path rather than imported.
+web_serve = types.SimpleNamespace(
+    **runpy.run_path(os.path.join(os.path.dirname(__file__), "web-serve.py"), run_name="web_serve"))
 
 WIDTH, HEIGHT = 450, 800
 LARGEST_ANSWER = 8 << 20

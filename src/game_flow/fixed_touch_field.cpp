@@ -25,16 +25,12 @@ void FixedTouchField::OnPointerDown(const PointerEvent& event) {
   Pressed = true;
   PointerId = event.pointerId;
   PointerOld = event.position;
-  if (Help) Help->SetActive(false);
 }
 
-void FixedTouchField::OnPointerUp(const PointerEvent&) {
-  Pressed = false;
-  if (Help) Help->SetActive(hintHelps());
-}
+void FixedTouchField::OnPointerUp(const PointerEvent&) { Pressed = false; }
 
 void FixedTouchField::OnEnable() {
-  if (Help) Help->SetActive(hintHelps());
+  SetShown(Help, hintHelps());
 }
 
 void FixedTouchField::OnDisable() { Pressed = false; }
@@ -49,7 +45,8 @@ bool FixedTouchField::hintHelps() {
 }
 
 void FixedTouchField::Update() {
-  if (Help) Help->SetActive(!Pressed && hintHelps());
+  // The hint shows while it helps and no finger is down.
+  SetShown(Help, !Pressed && hintHelps());
   if (!Pressed) {
     TouchDist = {0, 0};
     return;

@@ -61,6 +61,7 @@ void MultiReward_OnVideo::OnEnable() {
   value = -1;
   dir = 1;
   PriceAmount = earnings();
+  labelled_ = 0;
 }
 
 void MultiReward_OnVideo::Update() {
@@ -68,6 +69,8 @@ void MultiReward_OnVideo::Update() {
   const float x = SlideIndicator(value, dir, speed, Behavior, Distance, Indicator);
   const float away = std::abs(x);
   multiply = away < MaxDis / 3 ? 5 : away < MaxDis * 2 / 3 ? 3 : 2;
+  if (multiply == labelled_) return;
+  labelled_ = multiply;
   if (AmountTxt) AmountTxt->text = "+" + std::to_string(multiply * PriceAmount);
   if (multipleText) multipleText->text = "X" + std::to_string(multiply);
 }

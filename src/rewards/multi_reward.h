@@ -49,6 +49,9 @@ class MultiReward_OnVideo : public platform::Component {
   void Rewarded();
   void Resume();
   void RestartLevel();
+
+ private:
+  int labelled_ = 0;  // the multiplier the labels show (0: not written since shown)
 };
 
 class MultiRewardOnVideo : public platform::Component {

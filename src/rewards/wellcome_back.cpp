@@ -42,6 +42,7 @@ void WellcomeBack::OnEnable() {
   if (Giftanim) Giftanim->SetBool("Open", false);
   value = -1;
   dir = 1;
+  labelled_ = 0;
 }
 
 void WellcomeBack::Show() { gameObject()->SetActive(true); }
@@ -57,6 +58,8 @@ void WellcomeBack::Update() {
   if (dir == 0) return;
   const float x = SlideIndicator(value, dir, speed, Behavior, Distance, Indicator);
   multiply = MultiplierAt(x);
+  if (multiply == labelled_) return;
+  labelled_ = multiply;
   if (multiplyText) multiplyText->text = "X" + std::to_string(multiply);
 }
 

@@ -57,6 +57,7 @@ class WellcomeBack : public platform::Component {
  private:
   platform::Sequence reward();
   platform::SequenceHandle opening_;
+  int labelled_ = 0;  // the multiplier the label shows (0: not written since shown)
 };
 
 }  // namespace game

@@ -246,7 +246,9 @@ def main():
         before = browser.evaluate("[Module.aisleSound.context.state, Module.aisleSound.started]")
         page.touch("touchStart", 225, 700)
         page.touch("touchEnd", 225, 700)
-        browser.wait_for(f"Module.aisleSound.context.state === 'running' && Module.aisleSound.started > {before[1]}", 15)
+        # The pickup comes eight seconds of game time in; a busy machine's software renderer may take
+        # several times that in wall time, so the wait is generous (it ends as soon as a clip starts).
+        browser.wait_for(f"Module.aisleSound.context.state === 'running' && Module.aisleSound.started > {before[1]}", 60)
         heard = browser.evaluate(
             "(() => { const s = Module.aisleSound;"
             " const loudest = s.buffers.map(b => b.getChannelData(0).reduce((m, x) => Math.max(m, Math.abs(x)), 0));"
@@ -259,15 +261,17 @@ def main():
               f"{heard['buffers']} clips reaches {heard['quietest']:.2f} or more; master volume {heard['master']})")
 
         # The world clock through the browser's fetch: the menu's daily reward asks it as it opens
-        # (three times before it gives up).
+        # (three times before it gives up). The game's attempts are read from its own log: a browser
+        # may send an idempotent request again on its own after a dropped connection, so the server
+        # sees at least as many requests as the game made, not always exactly as many.
         dead = web_serve.serve(args.web, "127.0.0.1", 0)
         closed = f"http://127.0.0.1:{dead.server_address[1]}/world-clock"
         dead.server_close()  # a port nothing listens on
         cases = [("/world-clock", 1, None), ("/world-clock-missing", 3, "HTTP 404"),
                  ("/world-clock-large", 3, "the answer is larger than 8 MiB"),
                  ("/world-clock-slow", 3, "Timeout was reached"),
-                 (closed, 0, "Couldn't connect to server")]
-        for address, asked, failure in cases:
+                 (closed, 3, "Couldn't connect to server")]
+        for address, attempts, failure in cases:
             browser.evaluate("true")  # the console lines of the page before, read to the end
             TestServer.asked.clear()
             seen = len(browser.console)
@@ -284,12 +288,16 @@ def main():
                     break
                 browser.wait_for("false", 0.2)  # the page's console lines meanwhile
             lines, count = clock_lines(), TestServer.asked.get(path, 0)
+            made = 1 + sum("Error Loading World Clock. Retrying connection" in line for line in lines)
             if failure is None:
-                ok = count == asked and not lines
+                ok = count >= 1 and not lines
             else:
-                ok = count == asked and "[warning] Error Loading World Clock:" + failure in lines
-            check(ok, f"the world clock at {address} through the browser: asked {count} times, "
-                      f"{lines[-1] if lines else 'its answer taken'}")
+                # A failed attempt logs a retry line; the last one is followed by the failure itself.
+                made -= 1
+                reached = count >= made if path else count == 0
+                ok = made == attempts and reached and "[warning] Error Loading World Clock:" + failure in lines
+            check(ok, f"the world clock at {address} through the browser: {made} attempt{'s' if made != 1 else ''}, the server asked "
+                      f"{count} times, {lines[-1] if lines else 'its answer taken'}")
 
         # The cost of a frame in the browser: the bench page, a level's frames with the straight bot.
         page.open("bench=600&bot=straight&scene=GamePlay")

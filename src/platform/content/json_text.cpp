@@ -4,6 +4,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/content/json_quick_parse.h"
+
 namespace platform::JsonText {
 namespace {
 
@@ -15,6 +17,9 @@ std::optional<Json> parse(std::string_view text, std::string& error) {
     error = tooLarge();
     return std::nullopt;
   }
+  if (std::optional<Json> read = QuickParse<Json>(text)) return read;
+  // Not plain JSON the quick way reads: nlohmann's parser tells what is wrong, or reads what the
+  // quick way leaves to it.
   if (NestingDepth(text, kMaxDepth) > kMaxDepth) {
     error = "nested more than " + std::to_string(kMaxDepth) + " deep";
     return std::nullopt;

@@ -97,11 +97,12 @@ class Reader {
   using Integer = typename Json::number_integer_t;
   using Float = typename Json::number_float_t;
 
-  // Indentation, most of a pretty-printed text, is passed eight bytes at a time: the first byte of
-  // eight that is not a space is the lowest one left set when the spaces are taken out of the word
-  // (on a machine that keeps the first byte in memory lowest).
+  // Indentation, most of a pretty-printed text, is passed eight bytes at a time once a blank is
+  // met: the first of eight bytes that is not a space is the lowest byte left non-zero when the
+  // spaces are taken out of the word (on a machine that keeps the first byte in memory lowest).
   void skipSpace() {
-    for (;;) {
+    while (at_ < end_ && isSpace(*at_)) {
+      ++at_;
       if constexpr (std::endian::native == std::endian::little) {
         static constexpr std::uint64_t kSpaces = 0x2020202020202020;
         while (end_ - at_ >= 8) {
@@ -114,8 +115,6 @@ class Reader {
           at_ += 8;
         }
       }
-      if (at_ == end_ || !isSpace(*at_)) return;
-      ++at_;
     }
   }
 

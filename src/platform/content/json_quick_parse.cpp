@@ -79,7 +79,7 @@ class Reader {
 
   std::optional<Json> document() {
     static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (std::string_view(at_, static_cast<std::size_t>(end_ - at_)).starts_with(kByteOrderMark)) {
+    if (rest().starts_with(kByteOrderMark)) {
       at_ += kByteOrderMark.size();
     }
     Json root;
@@ -96,6 +96,9 @@ class Reader {
   using Unsigned = typename Json::number_unsigned_t;
   using Integer = typename Json::number_integer_t;
   using Float = typename Json::number_float_t;
+
+  // The text from the reading point on.
+  std::string_view rest() const { return std::string_view(at_, static_cast<std::size_t>(end_ - at_)); }
 
   // Indentation, most of a pretty-printed text, is passed eight bytes at a time once a blank is
   // met: the first of eight bytes that is not a space is the lowest byte left non-zero when the
@@ -160,7 +163,7 @@ class Reader {
 
   // Whether `spelling` is next, taking it if so.
   bool word(std::string_view spelling) {
-    if (std::string_view(at_, static_cast<std::size_t>(end_ - at_)).substr(0, spelling.size()) != spelling) return false;
+    if (!rest().starts_with(spelling)) return false;
     at_ += spelling.size();
     return true;
   }

@@ -18,9 +18,11 @@ std::optional<Json> parse(std::string_view text, std::string& error) {
     error = tooLarge();
     return std::nullopt;
   }
+  // The quick way reads only well-formed text nested at most kMaxDepth deep, which always passes
+  // the check of the nesting below. Anything else goes to nlohmann's parser, which says what is
+  // wrong or reads what the quick way leaves to it (a number too small for a double, bytes after a
+  // NUL).
   if (std::optional<Json> read = QuickParse<Json>(text)) return read;
-  // Not plain JSON the quick way reads: nlohmann's parser tells what is wrong, or reads what the
-  // quick way leaves to it.
   if (NestingDepth(text, kMaxDepth) > kMaxDepth) {
     error = "nested more than " + std::to_string(kMaxDepth) + " deep";
     return std::nullopt;

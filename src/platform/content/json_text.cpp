@@ -1,8 +1,11 @@
 #include "platform/content/json_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fstream>
+
+#include "platform/content/json_quick_parse.h"
 
 namespace platform::JsonText {
 namespace {
@@ -15,6 +18,11 @@ std::optional<Json> parse(std::string_view text, std::string& error) {
     error = tooLarge();
     return std::nullopt;
   }
+  // The quick way reads only well-formed text nested at most kMaxDepth deep, which always passes
+  // the check of the nesting below. Anything else goes to nlohmann's parser, which says what is
+  // wrong or reads what the quick way leaves to it (a number too small for a double, bytes after a
+  // NUL).
+  if (std::optional<Json> read = QuickParse<Json>(text)) return read;
   if (NestingDepth(text, kMaxDepth) > kMaxDepth) {
     error = "nested more than " + std::to_string(kMaxDepth) + " deep";
     return std::nullopt;
@@ -127,12 +135,18 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file, std::stri
     error = "cannot be read";
     return std::nullopt;
   }
-  // Read in pieces up to one byte past the cap: a file that gives more is refused without reading
-  // it all (a pipe or a device has no size to ask for beforehand).
+  // Read straight into the text, in pieces, up to one byte past the cap: a file that gives more is
+  // refused without reading it all. A file's size makes the first piece hold it all; a pipe or a
+  // device has no size to ask for beforehand.
+  std::error_code noSize;
+  const std::uintmax_t size = std::filesystem::file_size(file, noSize);
+  const std::size_t piece = noSize ? 64 * 1024 : static_cast<std::size_t>(std::min<std::uintmax_t>(size, kMaxBytes)) + 1;
   std::string text;
-  char piece[64 * 1024];
-  while (text.size() <= kMaxBytes && in.read(piece, sizeof piece).gcount() > 0) {
-    text.append(piece, static_cast<std::size_t>(in.gcount()));
+  while (text.size() <= kMaxBytes && in) {
+    const std::size_t had = text.size();
+    text.resize(had + piece);
+    in.read(text.data() + had, static_cast<std::streamsize>(piece));
+    text.resize(had + static_cast<std::size_t>(in.gcount()));
   }
   if (in.bad()) {
     error = "cannot be read";

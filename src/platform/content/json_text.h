@@ -24,7 +24,8 @@ inline constexpr int kMaxDepth = 100;
 int NestingDepth(std::string_view text, int limit);
 
 // The parsed value, or nothing with `error` set: "malformed JSON: ...", "number out of range: ...",
-// "nested more than 100 deep" or "larger than 4 MiB".
+// "nested more than 100 deep" or "larger than 4 MiB". Well-formed text is read the quick way
+// (json_quick_parse.h); anything else goes to nlohmann's parser, whose messages these are.
 std::optional<nlohmann::json> Parse(std::string_view text, std::string& error);
 std::optional<nlohmann::ordered_json> ParseOrdered(std::string_view text, std::string& error);
 

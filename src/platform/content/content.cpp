@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -262,10 +263,15 @@ class JsonReader final : public FieldVisitor {
   }
 
   // Every key of the object must be a registered field (or one of `allowed`).
-  void finish(std::initializer_list<std::string_view> allowed = {}) const {
+  void finish(std::initializer_list<std::string_view> allowed = {}) {
     if (element_ || !node_.is_object()) return;
+    // A field may be visited twice: each value taken counts once.
+    const std::less<const json*> before;
+    std::sort(visited_.begin(), visited_.end(), before);
+    visited_.erase(std::unique(visited_.begin(), visited_.end()), visited_.end());
+    if (visited_.size() == node_.size()) return;
     for (const auto& [key, value] : node_.items()) {
-      const bool taken = std::find(visited_.begin(), visited_.end(), &value) != visited_.end();
+      const bool taken = std::binary_search(visited_.begin(), visited_.end(), &value, before);
       if (!taken && std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
         throw Failure{{scope_.file, objectPath_, path(key), "unknown field"}};
       }
@@ -511,7 +517,7 @@ class Builder {
     GameObject* object = parent ? world_.CreateObject(std::move(name), parent) : world_.CreateUnderConstruction(std::move(name));
     if (!parent) roots_.push_back(object);
     if (templateRoot) scope.base = object;
-    applyObjectKeys(node, *object, scope, objectPath);
+    applyObjectKeys(node, *object, scope, objectPath, false);
 
     if (auto it = node.find("components"); it != node.end()) {
       if (!it->is_array()) throw Failure{{scope.file, objectPath, "components", "expected a list"}};
@@ -585,8 +591,10 @@ class Builder {
     return objectKey(JsonScalars::Text(*it), JsonScalars::kText, scope, pathOf(parentPath, node), key, *it);
   }
 
-  void applyObjectKeys(const json& node, GameObject& object, const Scope& scope, const std::string& objectPath) {
-    if (auto it = node.find("name"); it != node.end()) {
+  // The name only when asked: an object built from its own node was named when it was made.
+  void applyObjectKeys(const json& node, GameObject& object, const Scope& scope, const std::string& objectPath,
+                       bool withName) {
+    if (auto it = node.find("name"); withName && it != node.end()) {
       object.setName(objectKey(JsonScalars::Text(*it), JsonScalars::kText, scope, objectPath, "name", *it));
     }
     if (auto it = node.find("tag"); it != node.end()) {
@@ -623,7 +631,7 @@ class Builder {
     templates_.push_back(source);
     Scope& inner = newScope(source.path() + ".json");
     GameObject* object = build(source.data()->root, parent, inner, "", true, depth + 1);
-    applyObjectKeys(node, *object, scope, objectPath);
+    applyObjectKeys(node, *object, scope, objectPath, true);
 
     if (auto it = node.find("override"); it != node.end()) {
       if (!it->is_object()) throw Failure{{scope.file, objectPath, "override", "expected {\"Type\": {fields}, ...}"}};

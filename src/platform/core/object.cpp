@@ -52,7 +52,12 @@ uint32_t TakeCell() {
   const uint32_t cell = table.made;
   if (cell == kCellsPerChunk * kChunks) std::abort();  // more objects alive at once than the table holds
   uint32_t*& chunk = gChunks[cell / kCellsPerChunk];
-  if (!chunk) chunk = new uint32_t[kCellsPerChunk]();
+  if (!chunk) {
+    chunk = new uint32_t[kCellsPerChunk]();
+    // Room to give back every cell made, so that giving one back never allocates (a scene torn
+    // down gives back thousands at once, while the heap is busy taking back their objects).
+    table.free.reserve(static_cast<size_t>(cell / kCellsPerChunk + 1) * kCellsPerChunk);
+  }
   ++table.made;
   return cell;
 }

@@ -94,6 +94,8 @@ void CashController::Awake() {
   std::make_heap(freeNotes_.begin(), freeNotes_.end(), std::greater<>());
   if (!CashPrefeb) return;
   AllCash.reserve(static_cast<size_t>(std::max(MaxCashLimit, 0)));
+  AllPooledCash.reserve(static_cast<size_t>(std::max(MaxCashLimit, 0)));
+  poolIndex_.reserve(static_cast<size_t>(std::max(MaxCashLimit, 0)));
   freeNotes_.reserve(static_cast<size_t>(std::max(MaxCashLimit, 0)));
   while (totalPoolCash < MaxCashLimit) {
     if (!makeNote()) break;

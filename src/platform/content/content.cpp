@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <type_traits>
 
 #include "platform/content/json_scalars.h"
 #include "platform/content/json_text.h"
@@ -106,26 +110,32 @@ Component* componentByType(GameObject& object, std::string_view type) {
 }
 
 // Reads registered fields from a JSON object (or, for a list element, from the element itself).
+// The path of a field ("MeshRenderer.materials[0].color") is spelled out only for a message: a
+// reader inside a record or a list knows the reader it sits in and its own step from there.
 class JsonReader final : public FieldVisitor {
  public:
-  JsonReader(const json& node, const Scope& scope, std::string objectPath, std::string prefix, bool element)
-      : node_(node), scope_(scope), objectPath_(std::move(objectPath)), prefix_(std::move(prefix)), element_(element) {}
+  // `objectPath` outlives the reader; `prefix` is the path of the fields read (a component's type,
+  // "transform", or nothing).
+  JsonReader(const json& node, const Scope& scope, const std::string& objectPath, std::string_view prefix, bool element)
+      : node_(node), scope_(scope), objectPath_(objectPath), prefix_(prefix), element_(element) {
+    if (!element_ && node_.is_object()) visited_.reserve(node_.size());
+  }
 
   // A component's fields sit beside the "type" that names the component, so a component field
   // that is itself called "type" is keyed "$type".
   void componentFields() { component_ = true; }
 
   void field(std::string_view name, bool& v) override {
-    if (const json* j = take(name)) v = read(JsonScalars::Bool(*j), JsonScalars::kTrueOrFalse, path(name), *j);
+    if (const json* j = take(name)) v = read(JsonScalars::Bool(*j), JsonScalars::kTrueOrFalse, name, *j);
   }
   void field(std::string_view name, int& v) override {
-    if (const json* j = take(name)) v = read(JsonScalars::Int(*j), JsonScalars::kWholeNumber, path(name), *j);
+    if (const json* j = take(name)) v = read(JsonScalars::Int(*j), JsonScalars::kWholeNumber, name, *j);
   }
   void field(std::string_view name, float& v) override {
-    if (const json* j = take(name)) v = number(path(name), *j);
+    if (const json* j = take(name)) v = number(name, *j);
   }
   void field(std::string_view name, std::string& v) override {
-    if (const json* j = take(name)) v = read(JsonScalars::Text(*j), JsonScalars::kText, path(name), *j);
+    if (const json* j = take(name)) v = read(JsonScalars::Text(*j), JsonScalars::kText, name, *j);
   }
   void field(std::string_view name, Vec2& v) override { readVector(name, &v.x, 2); }
   void field(std::string_view name, Vec3& v) override { readVector(name, &v.x, 3); }
@@ -134,11 +144,11 @@ class JsonReader final : public FieldVisitor {
     if (const json* j = take(name)) {
       if (j->is_array() && j->size() == 4) {
         float q[4];
-        readNumbers(path(name), *j, q, 4);
+        readNumbers(name, *j, q, 4);
         v = Quat(q[3], q[0], q[1], q[2]);
       } else {
         Vec3 euler;
-        readNumbers(path(name), *j, &euler.x, 3);
+        readNumbers(name, *j, &euler.x, 3);
         v = math::Euler(euler);
       }
     }
@@ -162,7 +172,7 @@ class JsonReader final : public FieldVisitor {
         bad(name, "expected a key [time, value] or [time, value, inTangent, outTangent]", key);
       }
       float k[4] = {0, 0, 0, 0};
-      readNumbers(path(name) + "[" + std::to_string(i) + "]", key, k, key.size());
+      readNumbers([&] { return path(name) + "[" + std::to_string(i) + "]"; }, key, k, key.size());
       curve.AddKey(Keyframe{k[0], k[1], k[2], k[3]});
     }
     v = std::move(curve);
@@ -176,14 +186,14 @@ class JsonReader final : public FieldVisitor {
       if (key == "colors") {
         for (const json& k : value) {
           if (!k.is_array() || k.size() != 2 || !k[0].is_number()) bad(name, "expected a colour key [time, colour]", k);
-          g.colorKeys.push_back(GradientColorKey{readColor(name, k[1]), number(path(name), k[0])});
+          g.colorKeys.push_back(GradientColorKey{readColor(name, k[1]), number(name, k[0])});
         }
       } else if (key == "alphas") {
         for (const json& k : value) {
           if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number()) {
             bad(name, "expected an alpha key [time, alpha]", k);
           }
-          g.alphaKeys.push_back(GradientAlphaKey{number(path(name), k[1]), number(path(name), k[0])});
+          g.alphaKeys.push_back(GradientAlphaKey{number(name, k[1]), number(name, k[0])});
         }
       } else if (key == "mode") {
         if (value == "Blend") {
@@ -237,7 +247,7 @@ class JsonReader final : public FieldVisitor {
     const json* j = take(name);
     if (!j) return;
     if (!j->is_object()) bad(name, "expected an object of fields", *j);
-    JsonReader inner(*j, scope_, objectPath_, path(name), false);
+    JsonReader inner(*this, name, kNoIndex, *j, false);
     slot.visit(inner);
     inner.finish();
   }
@@ -247,26 +257,49 @@ class JsonReader final : public FieldVisitor {
     if (!j->is_array()) bad(name, "expected a list", *j);
     slot.resize(j->size());
     for (size_t i = 0; i < j->size(); ++i) {
-      JsonReader element((*j)[i], scope_, objectPath_, path(name) + "[" + std::to_string(i) + "]", true);
+      JsonReader element(*this, name, i, (*j)[i], true);
       slot.element(element, i);
     }
   }
 
-  // Every key of the object must be a registered field.
-  void finish(const std::set<std::string, std::less<>>& allowed = {}) const {
+  // Every key of the object must be a registered field (or one of `allowed`).
+  void finish(std::initializer_list<std::string_view> allowed = {}) {
     if (element_ || !node_.is_object()) return;
+    // A field may be visited twice: each value taken counts once.
+    const std::less<const json*> before;
+    std::sort(visited_.begin(), visited_.end(), before);
+    visited_.erase(std::unique(visited_.begin(), visited_.end()), visited_.end());
+    if (visited_.size() == node_.size()) return;
     for (const auto& [key, value] : node_.items()) {
-      const bool taken = std::find(visited_.begin(), visited_.end(), &value) != visited_.end();
-      if (!taken && !allowed.contains(key)) {
+      const bool taken = std::binary_search(visited_.begin(), visited_.end(), &value, before);
+      if (!taken && std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
         throw Failure{{scope_.file, objectPath_, path(key), "unknown field"}};
       }
     }
   }
 
  private:
+  static constexpr size_t kNoIndex = static_cast<size_t>(-1);
+
+  // The reader of a record (index kNoIndex) or of a list's element, inside `outer`.
+  JsonReader(const JsonReader& outer, std::string_view name, size_t index, const json& node, bool element)
+      : JsonReader(node, outer.scope_, outer.objectPath_, {}, element) {
+    outer_ = &outer;
+    step_ = name;
+    index_ = index;
+  }
+
+  // The path of this reader's fields.
+  std::string prefix() const {
+    if (!outer_) return std::string(prefix_);
+    std::string p = outer_->path(step_);
+    if (index_ != kNoIndex) p += "[" + std::to_string(index_) + "]";
+    return p;
+  }
   std::string path(std::string_view name) const {
-    if (name.empty()) return prefix_;
-    return prefix_.empty() ? std::string(name) : prefix_ + "." + std::string(name);
+    std::string p = prefix();
+    if (name.empty()) return p;
+    return p.empty() ? std::string(name) : p + "." + std::string(name);
   }
 
   const json* take(std::string_view name) {
@@ -286,23 +319,35 @@ class JsonReader final : public FieldVisitor {
     throw Failure{{scope_.file, objectPath_, fieldPath, std::string(message) + ", got " + describe(value)}};
   }
 
-  template <class T>
-  T read(std::optional<T> value, std::string_view expected, const std::string& fieldPath, const json& j) const {
-    if (!value) badAt(fieldPath, expected, j);
+  // Where a value stands, for a message: a field's name, or a function that spells out its path.
+  std::string pathOf(std::string_view name) const { return path(name); }
+  template <class PathFn>
+    requires std::is_invocable_r_v<std::string, const PathFn&>
+  static std::string pathOf(const PathFn& where) {
+    return where();
+  }
+
+  template <class T, class Where>
+  T read(std::optional<T> value, std::string_view expected, const Where& where, const json& j) const {
+    if (!value) badAt(pathOf(where), expected, j);
     return *value;
   }
 
-  float number(const std::string& fieldPath, const json& j) const {
-    return read(JsonScalars::Float(j), JsonScalars::kNumber, fieldPath, j);
+  template <class Where>
+  float number(const Where& where, const json& j) const {
+    return read(JsonScalars::Float(j), JsonScalars::kNumber, where, j);
   }
 
-  void readNumbers(const std::string& fieldPath, const json& j, float* out, size_t n) const {
-    if (!j.is_array() || j.size() != n) badAt(fieldPath, "expected a list of " + std::to_string(n) + " numbers", j);
-    for (size_t i = 0; i < n; ++i) out[i] = number(fieldPath + "[" + std::to_string(i) + "]", j[i]);
+  template <class Where>
+  void readNumbers(const Where& where, const json& j, float* out, size_t n) const {
+    if (!j.is_array() || j.size() != n) badAt(pathOf(where), "expected a list of " + std::to_string(n) + " numbers", j);
+    for (size_t i = 0; i < n; ++i) {
+      out[i] = number([&] { return pathOf(where) + "[" + std::to_string(i) + "]"; }, j[i]);
+    }
   }
 
   void readVector(std::string_view name, float* out, size_t n) {
-    if (const json* j = take(name)) readNumbers(path(name), *j, out, n);
+    if (const json* j = take(name)) readNumbers(name, *j, out, n);
   }
 
   Color readColor(std::string_view name, const json& j) const {
@@ -312,7 +357,7 @@ class JsonReader final : public FieldVisitor {
     }
     if (!j.is_array() || (j.size() != 3 && j.size() != 4)) bad(name, "expected a colour [r, g, b] or [r, g, b, a]", j);
     float c[4] = {0, 0, 0, 1};
-    readNumbers(path(name), j, c, j.size());
+    readNumbers(name, j, c, j.size());
     return Color(c[0], c[1], c[2], c[3]);
   }
 
@@ -359,8 +404,11 @@ class JsonReader final : public FieldVisitor {
 
   const json& node_;
   const Scope& scope_;
-  std::string objectPath_;
-  std::string prefix_;
+  const std::string& objectPath_;
+  std::string_view prefix_;
+  const JsonReader* outer_ = nullptr;
+  std::string_view step_;
+  size_t index_ = kNoIndex;
   bool element_;
   bool component_ = false;
   std::vector<const json*> visited_;  // the values of the keys taken, to find the unknown ones
@@ -465,16 +513,11 @@ class Builder {
     if (node.contains("override")) throw Failure{{scope.file, pathOf(parentPath, node), "override", "only a template instance has overrides"}};
 
     std::string name = stringKey(node, "name", "GameObject", scope, parentPath);
-    std::string objectPath = parentPath.empty() ? name : parentPath + "/" + name;
-    GameObject* object = world_.CreateObject(name);
-    if (parent) {
-      object->transform()->SetParent(parent, false);
-    } else {
-      world_.BeginConstruction(object);
-      roots_.push_back(object);
-    }
+    const std::string& objectPath = objectPaths_.emplace_back(parentPath.empty() ? name : parentPath + "/" + name);
+    GameObject* object = parent ? world_.CreateObject(std::move(name), parent) : world_.CreateUnderConstruction(std::move(name));
+    if (!parent) roots_.push_back(object);
     if (templateRoot) scope.base = object;
-    applyObjectKeys(node, *object, scope, objectPath);
+    applyObjectKeys(node, *object, scope, objectPath, false);
 
     if (auto it = node.find("components"); it != node.end()) {
       if (!it->is_array()) throw Failure{{scope.file, objectPath, "components", "expected a list"}};
@@ -492,7 +535,7 @@ class Builder {
           added->setEnabled(objectKey(JsonScalars::Bool(*enabled), JsonScalars::kTrueOrFalse, scope, objectPath,
                                       type + ".enabled", *enabled));
         }
-        pending_.push_back(Pending{added, &c, &scope, objectPath});
+        pending_.push_back(Pending{added, &c, &scope, &objectPath});
       }
     }
     buildChildren(node, *object, scope, objectPath, depth);
@@ -501,7 +544,7 @@ class Builder {
 
   void applyFields() {
     for (const Pending& p : pending_) {
-      JsonReader reader(*p.fields, *p.scope, p.objectPath, std::string(p.component->TypeName()), false);
+      JsonReader reader(*p.fields, *p.scope, *p.objectPath, p.component->TypeName(), false);
       reader.componentFields();
       p.component->Reflect(reader);
       reader.finish({"type", "enabled"});
@@ -525,7 +568,7 @@ class Builder {
     Component* component;
     const json* fields;
     const Scope* scope;
-    std::string objectPath;
+    const std::string* objectPath;  // in objectPaths_
   };
 
   static std::string pathOf(const std::string& parentPath, const json& node) {
@@ -548,8 +591,10 @@ class Builder {
     return objectKey(JsonScalars::Text(*it), JsonScalars::kText, scope, pathOf(parentPath, node), key, *it);
   }
 
-  void applyObjectKeys(const json& node, GameObject& object, const Scope& scope, const std::string& objectPath) {
-    if (auto it = node.find("name"); it != node.end()) {
+  // The name only when asked: an object built from its own node was named when it was made.
+  void applyObjectKeys(const json& node, GameObject& object, const Scope& scope, const std::string& objectPath,
+                       bool withName) {
+    if (auto it = node.find("name"); withName && it != node.end()) {
       object.setName(objectKey(JsonScalars::Text(*it), JsonScalars::kText, scope, objectPath, "name", *it));
     }
     if (auto it = node.find("tag"); it != node.end()) {
@@ -577,7 +622,7 @@ class Builder {
   }
 
   GameObject* buildInstance(const json& node, Transform* parent, Scope& scope, const std::string& parentPath, int depth) {
-    std::string objectPath = pathOf(parentPath, node);
+    const std::string& objectPath = objectPaths_.emplace_back(pathOf(parentPath, node));
     const json& pathValue = node["template"];
     if (!pathValue.is_string()) throw Failure{{scope.file, objectPath, "template", "expected a template path"}};
     ContentError error;
@@ -586,7 +631,7 @@ class Builder {
     templates_.push_back(source);
     Scope& inner = newScope(source.path() + ".json");
     GameObject* object = build(source.data()->root, parent, inner, "", true, depth + 1);
-    applyObjectKeys(node, *object, scope, objectPath);
+    applyObjectKeys(node, *object, scope, objectPath, true);
 
     if (auto it = node.find("override"); it != node.end()) {
       if (!it->is_object()) throw Failure{{scope.file, objectPath, "override", "expected {\"Type\": {fields}, ...}"}};
@@ -604,7 +649,7 @@ class Builder {
         Component* c = componentByType(*target, type);
         if (!c) throw Failure{{scope.file, objectPath, "override." + key, "no " + type + " to override"}};
         if (!fields.is_object()) throw Failure{{scope.file, objectPath, "override." + key, "expected an object of fields"}};
-        pending_.push_back(Pending{c, &fields, &scope, objectPath});
+        pending_.push_back(Pending{c, &fields, &scope, &objectPath});
       }
     }
     buildChildren(node, *object, scope, objectPath, depth);
@@ -614,6 +659,7 @@ class Builder {
   World& world_;
   std::vector<std::unique_ptr<Scope>> scopes_;
   std::vector<Pending> pending_;
+  std::deque<std::string> objectPaths_;  // the path of every object built, for messages
   std::vector<GameObject*> roots_;
   std::vector<Template> templates_;  // keeps the JSON of every template in use alive while building
 };
@@ -774,7 +820,8 @@ std::optional<ContentError> ReadRecordText(std::string_view text, const std::str
   Scope scope;
   scope.file = fileLabel;
   try {
-    JsonReader reader(*document, scope, "", "", false);
+    const std::string noObject;
+    JsonReader reader(*document, scope, noObject, "", false);
     record.visit(reader);
     reader.finish();
   } catch (const Failure& failure) {

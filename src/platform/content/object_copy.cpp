@@ -231,10 +231,10 @@ class TreeCopier {
   TreeCopier(const TreeCopier&) = delete;
   TreeCopier& operator=(const TreeCopier&) = delete;
 
-  // The copy's root, not yet woken; throws CopyFailure.
-  GameObject* copy(const GameObject& original) {
+  // The copy's root, under `parent` (when given) and not yet woken; throws CopyFailure.
+  GameObject* copy(const GameObject& original, Transform* parent) {
     record(original);
-    GameObject* root = build(original, nullptr);
+    GameObject* root = build(original, parent, true);
     buffers_.counterparts.seal();
     FieldPlayer fields(buffers_.fields, buffers_.counterparts);
     for (Component* component : buffers_.pending) {
@@ -278,9 +278,9 @@ class TreeCopier {
 
   // The path of an object of the copy from its root, as the original's names it (the root is not
   // yet renamed).
-  static std::string pathOf(const GameObject& object) {
-    const Transform* parent = object.transform()->parent();
-    return parent ? pathOf(*parent->gameObject()) + "/" + object.name() : object.name();
+  std::string pathOf(const GameObject& object) const {
+    if (&object == root_) return object.name();
+    return pathOf(*object.transform()->parent()->gameObject()) + "/" + object.name();
   }
 
   // The original's values, object by object as the tree is walked: its transform, then its
@@ -295,15 +295,11 @@ class TreeCopier {
     for (Transform* child : object.transform()->children()) record(*child->gameObject());
   }
 
-  GameObject* build(const GameObject& original, Transform* parent) {
-    GameObject* object = world_.CreateObject(original.name());
+  GameObject* build(const GameObject& original, Transform* parent, bool root) {
+    GameObject* object =
+        root ? world_.CreateUnderConstruction(original.name(), parent) : world_.CreateObject(original.name(), parent);
     object->reserveComponents(original.components().size());
-    if (parent) {
-      object->transform()->SetParent(parent, false);
-    } else {
-      world_.BeginConstruction(object);
-      root_ = object;
-    }
+    if (root) root_ = object;
     buffers_.counterparts.add(&original, object);
     buffers_.counterparts.add(original.transform(), object->transform());
     object->setTag(original.tag());
@@ -331,7 +327,7 @@ class TreeCopier {
       buffers_.counterparts.add(c.get(), added);
       buffers_.pending.push_back(added);
     }
-    for (Transform* child : original.transform()->children()) build(*child->gameObject(), object->transform());
+    for (Transform* child : original.transform()->children()) build(*child->gameObject(), object->transform(), false);
     return object;
   }
 
@@ -347,8 +343,11 @@ class TreeCopier {
 GameObject* Content::Instantiate(World& world, const GameObject& original, Transform* parent) {
   TreeCopier copier(world);
   GameObject* root = nullptr;
+  // The copy is made in its place, except inside the tree it copies: there it is put once made, so
+  // that it does not copy itself.
+  const bool inside = parent && parent->IsChildOf(*original.transform());
   try {
-    root = copier.copy(original);
+    root = copier.copy(original, inside ? nullptr : parent);
   } catch (const CopyFailure& failure) {
     if (copier.partial()) world.DestroyImmediate(copier.partial());
     Log::Error("content refused: " + ContentError{"copy of " + original.name(), copier.failedAt(), failure.field,
@@ -356,9 +355,9 @@ GameObject* Content::Instantiate(World& world, const GameObject& original, Trans
     return nullptr;
   }
   root->setName(original.name() + "(Clone)");
-  if (parent) {
+  if (inside) {
     root->transform()->SetParent(parent, false);
-  } else {
+  } else if (!parent) {
     root->transform()->setPosition(original.transform()->position());
     root->transform()->setRotation(original.transform()->rotation());
   }

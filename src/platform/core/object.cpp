@@ -1,7 +1,9 @@
 #include "platform/core/object.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace platform::life {
@@ -11,10 +13,23 @@ uint32_t* gChunks[kChunks] = {};
 namespace {
 
 // Objects may be made on more than one thread (a test's, a service worker's): taking and giving
-// back cells is serialised. The table is never destroyed: objects of static duration may outlive
-// any other static.
+// back cells is serialised. The lock is held for a few instructions, every object made or freed
+// takes it, and two threads seldom want it at once, so a waiting thread gives way and tries again
+// rather than sleeping. The table is never destroyed: objects of static duration may outlive any
+// other static.
+class CellsLock {
+ public:
+  void lock() {
+    while (busy_.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+  }
+  void unlock() { busy_.clear(std::memory_order_release); }
+
+ private:
+  std::atomic_flag busy_;
+};
+
 struct Cells {
-  std::mutex mutex;
+  CellsLock lock;
   std::vector<uint32_t> free;
   uint32_t made = 0;
 };
@@ -28,7 +43,7 @@ Cells& cells() {
 
 uint32_t TakeCell() {
   Cells& table = cells();
-  std::lock_guard lock(table.mutex);
+  std::lock_guard lock(table.lock);
   if (!table.free.empty()) {
     const uint32_t cell = table.free.back();
     table.free.pop_back();
@@ -37,14 +52,19 @@ uint32_t TakeCell() {
   const uint32_t cell = table.made;
   if (cell == kCellsPerChunk * kChunks) std::abort();  // more objects alive at once than the table holds
   uint32_t*& chunk = gChunks[cell / kCellsPerChunk];
-  if (!chunk) chunk = new uint32_t[kCellsPerChunk]();
+  if (!chunk) {
+    chunk = new uint32_t[kCellsPerChunk]();
+    // Room to give back every cell made, so that giving one back never allocates (a scene torn
+    // down gives back thousands at once, while the heap is busy taking back their objects).
+    table.free.reserve(static_cast<size_t>(cell / kCellsPerChunk + 1) * kCellsPerChunk);
+  }
   ++table.made;
   return cell;
 }
 
 void GiveBack(uint32_t cell) {
   Cells& table = cells();
-  std::lock_guard lock(table.mutex);
+  std::lock_guard lock(table.lock);
   table.free.push_back(cell);
 }
 

@@ -95,10 +95,16 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Log::Error("cannot parent " + name() + " under its own descendant " + parent->name());
     return;
   }
-  Vec3 worldPosition = position();
-  Quat worldRotation = rotation();
-  Vec3 worldScale = lossyScale();
-  int oldScene = gameObject()->scene();
+  // The world placement is kept only when asked; a root keeps the scene it was in.
+  Vec3 worldPosition{0, 0, 0};
+  Quat worldRotation{1, 0, 0, 0};
+  Vec3 worldScale{1, 1, 1};
+  if (worldPositionStays) {
+    worldPosition = position();
+    worldRotation = rotation();
+    worldScale = lossyScale();
+  }
+  const int oldScene = parent ? 0 : gameObject()->scene();
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   placementChanged();

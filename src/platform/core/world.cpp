@@ -49,16 +49,35 @@ World& World::Current() {
 
 bool World::HasCurrent() { return current != nullptr; }
 
-GameObject* World::CreateObject(std::string name, Transform* parent) {
+GameObject* World::CreateObject(std::string name, Transform* parent) { return makeObject(std::move(name), parent, false); }
+
+GameObject* World::CreateUnderConstruction(std::string name, Transform* parent) {
+  return makeObject(std::move(name), parent, true);
+}
+
+GameObject* World::makeObject(std::string name, Transform* parent, bool constructing) {
   auto object = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
   GameObject* created = object.get();
   created->scene_ = activeScene_;
   created->worldOrder_ = objectsMade_++;
+  created->constructing_ = constructing;
   objects_.push_back(std::move(object));
   // Room for the transform and the few components most objects hold, in one allocation.
   created->reserveComponents(4);
-  created->AddComponent<Transform>();
-  if (parent) created->transform_->SetParent(parent, false);
+  // The transform is under its parent before it wakes: it wakes only if the object is active there.
+  auto transform = std::make_unique<Transform>();
+  Transform* placed = transform.get();
+  placed->owner_ = created;
+  created->transform_ = placed;
+  created->components_.push_back(std::move(transform));
+  if (parent) {
+    placed->parent_ = parent;
+    parent->children_.push_back(placed);
+    placed->placementChanged();
+  }
+  created->updateActiveInHierarchy();
+  registerComponent(*placed);
+  refresh(*placed);
   return created;
 }
 
@@ -72,6 +91,11 @@ bool inOrder(uint64_t objectA, uint64_t componentA, uint64_t objectB, uint64_t c
 
 void World::insertInOrder(TypeList& list, const TypeEntry& entry) {
   // Mostly the newest object's newest component: the end of the list.
+  if (list.entries.empty() || inOrder(list.entries.back().objectOrder, list.entries.back().componentOrder,
+                                      entry.objectOrder, entry.componentOrder)) {
+    list.entries.push_back(entry);
+    return;
+  }
   auto at = std::upper_bound(list.entries.begin(), list.entries.end(), entry, [](const TypeEntry& a, const TypeEntry& b) {
     return inOrder(a.objectOrder, a.componentOrder, b.objectOrder, b.componentOrder);
   });

@@ -104,7 +104,10 @@ class World {
   void DestroyScene(int scene);
 
   // Construction: an object being filled in counts as inactive until it is finished, so that
-  // Awake sees every field already set.
+  // Awake sees every field already set. CreateUnderConstruction makes an object that is under
+  // construction from the start (a root of what is filled in, even when placed under a parent), so
+  // that nothing of it wakes before it is finished.
+  GameObject* CreateUnderConstruction(std::string name, Transform* parent = nullptr);
   void BeginConstruction(GameObject* root);
   void FinishConstruction(GameObject* root);
   void FinishConstruction(const std::vector<GameObject*>& roots);
@@ -164,6 +167,7 @@ class World {
     return object.alive() && (includeInactive || object.activeInHierarchy());
   }
   const std::vector<TypeEntry>& typeEntries(size_t query) const;
+  GameObject* makeObject(std::string name, Transform* parent, bool constructing);
   void unregisterComponent(Component& component);
   void setRunning(Component& component, bool running);
   template <void (Component::*Method)()>

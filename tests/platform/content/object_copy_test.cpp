@@ -323,6 +323,32 @@ TEST_F(ObjectCopyTest, ACopyCarriesEveryFieldAndWakesAsTheSameTreeLoadedFromAFil
   }
 }
 
+// A copy placed under its original, or under an object of the original's tree, is a copy of the
+// tree as it was: it holds no copy of itself.
+TEST_F(ObjectCopyTest, ACopyPlacedInsideTheTreeItCopiesHoldsTheTreeAsItWas) {
+  ASSERT_FALSE(Content::LoadSceneText(world, R"({"objects": [
+    {"name": "Root", "components": [{"type": "Route", "start": {"ref": "Root/A/B"}, "next": {"ref": "Root/A:Route"}}],
+     "children": [{"name": "A", "components": [{"type": "Route", "next": {"ref": "Root:Route"}}],
+                   "children": [{"name": "B", "components": [{"type": "Gauge", "count": 3}]}]}]}]})",
+                                      "scenes/copy.json"));
+  GameObject* root = world.Find("Root");
+  ASSERT_NE(root, nullptr);
+  for (const char* under : {"Root", "Root/A/B"}) {
+    SCOPED_TRACE(under);
+    const std::string before = TreeText(*root).write();
+    GameObject* parent = world.Find(under);
+    ASSERT_NE(parent, nullptr);
+    GameObject* copy = Instantiate(root, parent->transform());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->transform()->parent(), parent->transform());
+    EXPECT_EQ(parent->transform()->children().back(), copy->transform());
+    EXPECT_EQ(TreeText(*copy).write(), before);
+    EXPECT_TRUE(copy->activeInHierarchy());
+    EXPECT_TRUE(copy->GetComponent<Route>()->isActiveAndEnabled());
+  }
+  EXPECT_TRUE(Log::Entries().empty());
+}
+
 // A component type that is not registered, so no copy of it can be made by name.
 class Loose : public Component {
   AISLE_COMPONENT(Loose)

@@ -109,6 +109,42 @@ TEST_F(LifecycleTest, AwakeWaitsForActivationAndStartRunsOnce) {
                            "Child:Update", "Child:LateUpdate"}));
 }
 
+// A new object's transform is awake and enabled exactly when its object is active where it was
+// made; a root made under construction wakes nothing of its tree until it is finished.
+TEST_F(LifecycleTest, ATransformWakesWithItsObjectAndATreeUnderConstructionWakesWhenFinished) {
+  GameObject* hidden = world.CreateObject("Hidden");
+  hidden->SetActive(false);
+  GameObject* shown = world.CreateObject("Shown");
+  struct Case {
+    const char* what;
+    Transform* parent;
+    bool active;
+  };
+  for (const Case& c : {Case{"a root", nullptr, true}, Case{"under an active parent", shown->transform(), true},
+                        Case{"under an inactive parent", hidden->transform(), false}}) {
+    SCOPED_TRACE(c.what);
+    GameObject* made = world.CreateObject("Made", c.parent);
+    EXPECT_EQ(made->transform()->parent(), c.parent);
+    EXPECT_EQ(made->activeInHierarchy(), c.active);
+    EXPECT_EQ(made->transform()->isActiveAndEnabled(), c.active);
+  }
+  hidden->SetActive(true);
+  EXPECT_TRUE(hidden->transform()->children().back()->isActiveAndEnabled());
+
+  GameObject* root = world.CreateUnderConstruction("Root");
+  EXPECT_FALSE(root->activeInHierarchy());
+  EXPECT_FALSE(root->transform()->isActiveAndEnabled());
+  root->AddComponent<Recorder>();
+  make("Leaf", world.CreateObject("Branch", root->transform())->transform());
+  world.Step(0.01);
+  EXPECT_TRUE(take().empty());
+
+  world.FinishConstruction(root);
+  EXPECT_EQ(take(), (Calls{"Root:Awake", "Root:OnEnable", "Leaf:Awake", "Leaf:OnEnable"}));
+  EXPECT_TRUE(root->transform()->isActiveAndEnabled());
+  EXPECT_TRUE(root->transform()->GetChild(0)->isActiveAndEnabled());
+}
+
 TEST_F(LifecycleTest, AnOnEnableSwitchingOtherObjectsAffectsTheTreeBeingSwitchedOnInOrder) {
   // A tree being switched on, whose second object's OnEnable switches on another tree (whose own
   // OnEnable switches on a third) and switches off the first tree's last object before its turn.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -38,6 +41,46 @@ TEST(ObjectTest, RefToADestroyedObjectStaysEmptyWhenItsCellAndMemoryAreTakenAgai
     EXPECT_TRUE(thing->alive());
     EXPECT_EQ(fresh.get(), thing.get());
   }
+}
+
+// Objects made and freed on several threads at once: every living object holds a cell of its own,
+// and a handle reads its target until that is freed, whichever thread freed a cell before.
+TEST(ObjectTest, ObjectsMadeAndFreedOnSeveralThreadsAtOnceEachHoldACellOfTheirOwn) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 50;
+  constexpr int kObjects = 40;
+  std::vector<std::vector<std::unique_ptr<Thing>>> kept(kThreads);
+  std::vector<int> wrongHandles(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < kRounds; ++round) {
+        std::vector<std::unique_ptr<Thing>> made;
+        std::vector<Ref<Thing>> handles;
+        for (int i = 0; i < kObjects; ++i) {
+          made.push_back(std::make_unique<Thing>());
+          handles.emplace_back(made.back().get());
+        }
+        for (int i = 0; i < kObjects; ++i) wrongHandles[t] += handles[i].get() == made[i].get() ? 0 : 1;
+        // One object of each round stays alive to the end; the others are freed at once.
+        kept[t].push_back(std::move(made.back()));
+        made.clear();
+        for (int i = 0; i + 1 < kObjects; ++i) wrongHandles[t] += handles[i] ? 1 : 0;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+
+  std::vector<uint32_t> cells;
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(wrongHandles[t], 0) << "thread " << t;
+    for (const auto& thing : kept[t]) {
+      EXPECT_TRUE(thing->alive());
+      cells.push_back(thing->lifeCell());
+    }
+  }
+  std::sort(cells.begin(), cells.end());
+  EXPECT_EQ(std::adjacent_find(cells.begin(), cells.end()), cells.end()) << "two living objects share a cell";
 }
 
 TEST(ObjectTest, DestroyedBeforeItsMemoryGoes) {

@@ -29,6 +29,9 @@ constexpr float kParallelCross = 1e-6f;
 constexpr float kLongBoxZ = 10;
 
 constexpr int kLayerCount = 32;
+// Up to this many objects whose bodies came or went are remembered between two steps; past that,
+// every collider looks its body up again.
+constexpr size_t kFewBodyChanges = 8;
 
 int layerBit(int layer) { return layer >= 0 && layer < kLayerCount ? static_cast<int>(1u << layer) : 0; }
 
@@ -189,12 +192,18 @@ void PhysicsWorld::remove(Collider& collider) {
   deliverReports(serial);
 }
 
+void PhysicsWorld::bodiesChangedOn(const GameObject* object) {
+  bodiesChanged_ = true;
+  if (bodyObjectsChanged_.size() <= kFewBodyChanges) bodyObjectsChanged_.push_back(object);
+}
+
 void PhysicsWorld::add(Rigidbody& body) {
   if (body.serial_ == 0) body.serial_ = nextBodySerial_++;
   auto at = std::lower_bound(bodies_.begin(), bodies_.end(), &body,
                              [](Rigidbody* x, Rigidbody* y) { return x->serial_ < y->serial_; });
   if (at != bodies_.end() && *at == &body) return;
   bodies_.insert(at, &body);
+  bodiesChangedOn(body.gameObject());
   if (freeRestSlots_.empty()) {
     body.restSlot_ = static_cast<uint32_t>(rests_.size());
     rests_.emplace_back();
@@ -207,7 +216,9 @@ void PhysicsWorld::add(Rigidbody& body) {
 
 // The pairs that needed the body end at the next step, which no longer finds them.
 void PhysicsWorld::remove(Rigidbody& body) {
-  if (std::erase(bodies_, &body) > 0) freeRestSlots_.push_back(body.restSlot_);
+  if (std::erase(bodies_, &body) == 0) return;
+  freeRestSlots_.push_back(body.restSlot_);
+  bodiesChangedOn(body.gameObject());
 }
 
 void PhysicsWorld::onComponentDestroyed(Component& component) {
@@ -223,35 +234,84 @@ void PhysicsWorld::onComponentDestroyed(Component& component) {
 // ---- The step --------------------------------------------------------------------------------
 
 void PhysicsWorld::buildProxies() {
-  // Each collider moves with the nearest registered body on its object or an ancestor.
-  owners_.clear();
-  for (size_t b = 0; b < bodies_.size(); ++b) owners_.emplace_back(bodies_[b]->gameObject(), static_cast<uint32_t>(b));
-  std::sort(owners_.begin(), owners_.end());  // ties by place in bodies_, that is by serial
+  // Each collider moves with the nearest registered body on its object or an ancestor. The bodies
+  // by object are sorted again only when bodies have come or gone. A collider's body is looked up
+  // again when its chain of transforms has changed, or when bodies came or went on that chain.
+  if (bodiesChanged_) {
+    owners_.clear();
+    for (size_t b = 0; b < bodies_.size(); ++b) {
+      bodies_[b]->place_ = static_cast<uint32_t>(b);
+      owners_.emplace_back(bodies_[b]->gameObject(), static_cast<uint32_t>(b));
+    }
+    std::sort(owners_.begin(), owners_.end());  // ties by place in bodies_, that is by serial
+  }
   auto bodyOn = [&](const GameObject* object) -> const std::pair<const GameObject*, uint32_t>* {
     auto at = std::lower_bound(owners_.begin(), owners_.end(), object,
                                [](const auto& entry, const GameObject* o) { return entry.first < o; });
     return at != owners_.end() && at->first == object ? &*at : nullptr;
   };
-
-  proxies_.clear();
-  for (Collider* collider : colliders_) {
-    Proxy p;
-    p.collider = collider;
-    p.serial = collider->serial_;
-    p.trigger = collider->isTrigger;
-    if (!owners_.empty()) {
-      for (const Transform* t = collider->transform(); t && !p.body; t = t->parent()) {
-        if (const auto* owner = bodyOn(t->gameObject())) {
-          p.body = bodies_[owner->second];
-          p.bodyIndex = owner->second;
-        }
+  const bool manyBodiesChanged = bodyObjectsChanged_.size() > kFewBodyChanges;
+  auto bodiesChangedOnChain = [&](const Transform* t) {
+    if (manyBodiesChanged) return true;
+    for (; t; t = t->parent()) {
+      if (std::find(bodyObjectsChanged_.begin(), bodyObjectsChanged_.end(), t->gameObject()) !=
+          bodyObjectsChanged_.end()) {
+        return true;
       }
     }
-    p.dynamic = p.body && !p.body->isKinematic;
-    p.box = collider->worldBox();
-    setBounds(p);
-    proxies_.push_back(p);
+    return false;
+  };
+
+  // The proxies are kept from the last step, with what was worked out for them; when colliders
+  // have come or gone, those of the colliders still there are taken over (both lists run by serial).
+  if (collidersChanged_) {
+    spareProxies_.swap(proxies_);
+    proxies_.clear();
+    size_t k = 0;
+    for (Collider* collider : colliders_) {
+      while (k < spareProxies_.size() && spareProxies_[k].serial < collider->serial_) ++k;
+      if (k < spareProxies_.size() && spareProxies_[k].serial == collider->serial_) {
+        proxies_.push_back(spareProxies_[k]);
+      } else {
+        Proxy p;
+        p.collider = collider;
+        p.serial = collider->serial_;
+        p.fresh = true;
+        proxies_.push_back(p);
+      }
+    }
   }
+  for (Proxy& p : proxies_) {
+    const Collider* collider = p.collider;
+    const Transform* transform = collider->transform();
+    p.trigger = collider->isTrigger;
+    p.ordered = false;
+    const uint64_t stamp = transform->chainStamp();
+    if (p.fresh || stamp != p.chainStamp || (bodiesChanged_ && bodiesChangedOnChain(transform))) {
+      p.chainStamp = stamp;
+      p.body = nullptr;
+      p.bodyIndex = 0;
+      if (!owners_.empty()) {
+        for (const Transform* t = transform; t && !p.body; t = t->parent()) {
+          if (const auto* owner = bodyOn(t->gameObject())) {
+            p.body = bodies_[owner->second];
+            p.bodyIndex = owner->second;
+          }
+        }
+      }
+    } else if (p.body) {
+      p.bodyIndex = p.body->place_;
+    }
+    p.dynamic = p.body && !p.body->isKinematic;
+    const OrientedBox box = collider->worldBox();
+    if (p.fresh || !sameBits(box, p.box)) {
+      p.box = box;
+      setBounds(p);
+    }
+    p.fresh = false;
+  }
+  bodiesChanged_ = false;
+  bodyObjectsChanged_.clear();
 
   dynamic_.clear();
   dynamicTriggers_.clear();
@@ -631,7 +691,6 @@ void PhysicsWorld::onFixedStep(float step) {
   }
   pairs_.swap(now);
   now.clear();
-  proxies_.clear();
 
   // Callbacks may change anything from here on; the reports hold handles, not the lists above.
   deliverReports(0);

@@ -122,6 +122,8 @@ class PhysicsWorld final : public WorldSystem {
     bool dynamic = false;  // moves with a dynamic body
     bool usable = true;    // its bounds are numbers
     bool ordered = false;  // found in the order carried over from the last step
+    bool fresh = true;     // new this step: nothing worked out for it yet
+    uint64_t chainStamp = 0;  // of the collider's transform when its body was looked up
     OrientedBox box;
     Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
   };
@@ -155,6 +157,7 @@ class PhysicsWorld final : public WorldSystem {
     Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
   };
 
+  void bodiesChangedOn(const GameObject* object);
   void add(Collider& collider);
   void remove(Collider& collider);
   void add(Rigidbody& body);
@@ -215,15 +218,17 @@ class PhysicsWorld final : public WorldSystem {
   std::vector<Report> reports_;       // waiting or under way
   std::vector<std::vector<Recipient>> spareLists_;  // empty, with room
   int delivering_ = 0;                // depth of report deliveries under way
-  // Scratch of one step, kept to spare the allocations: every registered collider's shape, in the
-  // order of colliders_; all of them by the low end of their bounds on z (carried over to the next
-  // step); the fixed solid and trigger boxes sorted out of that order; the dynamic bodies' boxes,
+  // Kept from step to step: every registered collider's shape, in the order of colliders_ (and a
+  // spare list to take them over into when colliders come or go); all of them by the low end of
+  // their bounds on z. Scratch of one step, kept to spare the allocations: the fixed solid and trigger boxes sorted out of that order; the dynamic bodies' boxes,
   // all of them and the triggers among them, and each dynamic body's (from bodyBoxBegin_[b] to
   // bodyBoxBegin_[b + 1] in bodyBoxes_, for the body at b in bodies_); the bodies by object, with
   // their place in bodies_; the pairs found.
-  std::vector<Proxy> proxies_;
+  std::vector<Proxy> proxies_, spareProxies_;
   std::vector<Fixed> fixedOrder_;
   bool collidersChanged_ = true;
+  bool bodiesChanged_ = true;
+  std::vector<const GameObject*> bodyObjectsChanged_;  // the first few since the last step
   Sweep solids_, triggers_;
   std::vector<uint32_t> dynamic_;
   std::vector<uint32_t> dynamicTriggers_;

@@ -32,6 +32,7 @@ constexpr int kLayerCount = 32;
 // Up to this many objects whose bodies came or went are remembered between two steps; past that,
 // every collider looks its body up again.
 constexpr size_t kFewBodyChanges = 8;
+constexpr uint32_t kNoProxy = ~0u;
 
 int layerBit(int layer) { return layer >= 0 && layer < kLayerCount ? static_cast<int>(1u << layer) : 0; }
 
@@ -267,10 +268,12 @@ void PhysicsWorld::buildProxies() {
   if (collidersChanged_) {
     spareProxies_.swap(proxies_);
     proxies_.clear();
+    takenOverAt_.assign(spareProxies_.size(), kNoProxy);
     size_t k = 0;
     for (Collider* collider : colliders_) {
       while (k < spareProxies_.size() && spareProxies_[k].serial < collider->serial_) ++k;
       if (k < spareProxies_.size() && spareProxies_[k].serial == collider->serial_) {
+        takenOverAt_[k] = static_cast<uint32_t>(proxies_.size());
         proxies_.push_back(spareProxies_[k]);
       } else {
         Proxy p;
@@ -285,7 +288,6 @@ void PhysicsWorld::buildProxies() {
     const Collider* collider = p.collider;
     const Transform* transform = collider->transform();
     p.trigger = collider->isTrigger;
-    p.ordered = false;
     const uint64_t stamp = transform->chainStamp();
     if (p.fresh || stamp != p.chainStamp || (bodiesChanged_ && bodiesChangedOnChain(transform))) {
       p.chainStamp = stamp;
@@ -339,7 +341,7 @@ void PhysicsWorld::buildProxies() {
   // are kept in order of the low end of their bounds on z (ties by place in proxies_, that is by
   // serial). The order is carried over from the last step: it is then mostly in order already, and
   // an insertion sort finishes it in about one pass. When colliders have come or gone, the boxes
-  // still there are found again by serial and the new ones put at the end for the sort to place.
+  // still there take their new places and the new ones are put at the end for the sort to place.
   // The order holds every box, the ones to skip (a dynamic body's, or one thrown to infinity or to
   // no number at all) too.
   auto lowZ = [](const Proxy& p) { return p.usable ? p.boundsMin.z : math::kInfinity; };
@@ -347,15 +349,15 @@ void PhysicsWorld::buildProxies() {
   if (collidersChanged_) {
     size_t kept = 0;
     for (const Fixed& f : fixedOrder_) {
-      auto at = std::lower_bound(proxies_.begin(), proxies_.end(), f.serial,
-                                 [](const Proxy& p, uint64_t serial) { return p.serial < serial; });
-      if (at == proxies_.end() || at->serial != f.serial) continue;
-      at->ordered = true;
-      fixedOrder_[kept++] = Fixed{f.lowZ, static_cast<uint32_t>(at - proxies_.begin()), f.serial};
+      const uint32_t at = takenOverAt_[f.index];
+      if (at == kNoProxy) continue;
+      proxies_[at].ordered = true;
+      fixedOrder_[kept++] = Fixed{f.lowZ, at};
     }
     fixedOrder_.resize(kept);
     for (size_t i = 0; i < proxies_.size(); ++i) {
-      if (!proxies_[i].ordered) fixedOrder_.push_back(Fixed{0, static_cast<uint32_t>(i), proxies_[i].serial});
+      if (!proxies_[i].ordered) fixedOrder_.push_back(Fixed{0, static_cast<uint32_t>(i)});
+      proxies_[i].ordered = false;
     }
     collidersChanged_ = false;
   }

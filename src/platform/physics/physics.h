@@ -121,7 +121,7 @@ class PhysicsWorld final : public WorldSystem {
     bool trigger = false;
     bool dynamic = false;  // moves with a dynamic body
     bool usable = true;    // its bounds are numbers
-    bool ordered = false;  // found in the order carried over from the last step
+    bool ordered = false;  // found in the order carried over from the last step (while placing them)
     bool fresh = true;     // new this step: nothing worked out for it yet
     uint64_t chainStamp = 0;  // of the collider's transform when its body was looked up
     OrientedBox box;
@@ -165,8 +165,7 @@ class PhysicsWorld final : public WorldSystem {
 
   struct Fixed {
     float lowZ;
-    uint32_t index;   // into proxies_
-    uint64_t serial;  // the collider's, to find it again once the colliders have changed
+    uint32_t index;  // into proxies_
   };
   // Fixed boxes of one kind (solid or trigger) by the low end of their bounds on z, for finding
   // the ones near a box. The long ones (a ramp or a ground strip running down the whole track) are
@@ -225,6 +224,7 @@ class PhysicsWorld final : public WorldSystem {
   // bodyBoxBegin_[b + 1] in bodyBoxes_, for the body at b in bodies_); the bodies by object, with
   // their place in bodies_; the pairs found.
   std::vector<Proxy> proxies_, spareProxies_;
+  std::vector<uint32_t> takenOverAt_;  // for each spare proxy, its new place, or none
   std::vector<Fixed> fixedOrder_;
   bool collidersChanged_ = true;
   bool bodiesChanged_ = true;

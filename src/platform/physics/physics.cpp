@@ -204,6 +204,9 @@ void PhysicsWorld::add(Rigidbody& body) {
                              [](Rigidbody* x, Rigidbody* y) { return x->serial_ < y->serial_; });
   if (at != bodies_.end() && *at == &body) return;
   bodies_.insert(at, &body);
+  auto owner = std::upper_bound(owners_.begin(), owners_.end(), std::make_pair(body.gameObject(), &body),
+                                [](const auto& x, const auto& y) { return ownerBefore(x, y); });
+  owners_.insert(owner, std::make_pair(body.gameObject(), &body));
   bodiesChangedOn(body.gameObject());
   if (freeRestSlots_.empty()) {
     body.restSlot_ = static_cast<uint32_t>(rests_.size());
@@ -218,6 +221,7 @@ void PhysicsWorld::add(Rigidbody& body) {
 // The pairs that needed the body end at the next step, which no longer finds them.
 void PhysicsWorld::remove(Rigidbody& body) {
   if (std::erase(bodies_, &body) == 0) return;
+  std::erase(owners_, std::make_pair(static_cast<const GameObject*>(body.gameObject()), &body));
   freeRestSlots_.push_back(body.restSlot_);
   bodiesChangedOn(body.gameObject());
 }
@@ -235,21 +239,16 @@ void PhysicsWorld::onComponentDestroyed(Component& component) {
 // ---- The step --------------------------------------------------------------------------------
 
 void PhysicsWorld::buildProxies() {
-  // Each collider moves with the nearest registered body on its object or an ancestor. The bodies
-  // by object are sorted again only when bodies have come or gone. A collider's body is looked up
-  // again when its chain of transforms has changed, or when bodies came or went on that chain.
+  // Each collider moves with the nearest registered body on its object or an ancestor (the first
+  // enabled of several on one object). A collider's body is looked up again when its chain of
+  // transforms has changed, or when bodies came or went on that chain.
   if (bodiesChanged_) {
-    owners_.clear();
-    for (size_t b = 0; b < bodies_.size(); ++b) {
-      bodies_[b]->place_ = static_cast<uint32_t>(b);
-      owners_.emplace_back(bodies_[b]->gameObject(), static_cast<uint32_t>(b));
-    }
-    std::sort(owners_.begin(), owners_.end());  // ties by place in bodies_, that is by serial
+    for (size_t b = 0; b < bodies_.size(); ++b) bodies_[b]->place_ = static_cast<uint32_t>(b);
   }
-  auto bodyOn = [&](const GameObject* object) -> const std::pair<const GameObject*, uint32_t>* {
+  auto bodyOn = [&](const GameObject* object) -> Rigidbody* {
     auto at = std::lower_bound(owners_.begin(), owners_.end(), object,
                                [](const auto& entry, const GameObject* o) { return entry.first < o; });
-    return at != owners_.end() && at->first == object ? &*at : nullptr;
+    return at != owners_.end() && at->first == object ? at->second : nullptr;
   };
   const bool manyBodiesChanged = bodyObjectsChanged_.size() > kFewBodyChanges;
   auto bodiesChangedOnChain = [&](const Transform* t) {
@@ -295,9 +294,9 @@ void PhysicsWorld::buildProxies() {
       p.bodyIndex = 0;
       if (!owners_.empty()) {
         for (const Transform* t = transform; t && !p.body; t = t->parent()) {
-          if (const auto* owner = bodyOn(t->gameObject())) {
-            p.body = bodies_[owner->second];
-            p.bodyIndex = owner->second;
+          if (Rigidbody* owner = bodyOn(t->gameObject())) {
+            p.body = owner;
+            p.bodyIndex = owner->place_;
           }
         }
       }

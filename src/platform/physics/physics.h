@@ -221,8 +221,7 @@ class PhysicsWorld final : public WorldSystem {
   // spare list to take them over into when colliders come or go); all of them by the low end of
   // their bounds on z. Scratch of one step, kept to spare the allocations: the fixed solid and trigger boxes sorted out of that order; the dynamic bodies' boxes,
   // all of them and the triggers among them, and each dynamic body's (from bodyBoxBegin_[b] to
-  // bodyBoxBegin_[b + 1] in bodyBoxes_, for the body at b in bodies_); the bodies by object, with
-  // their place in bodies_; the pairs found.
+  // bodyBoxBegin_[b + 1] in bodyBoxes_, for the body at b in bodies_); the pairs found.
   std::vector<Proxy> proxies_, spareProxies_;
   std::vector<uint32_t> takenOverAt_;  // for each spare proxy, its new place, or none
   std::vector<Fixed> fixedOrder_;
@@ -234,7 +233,12 @@ class PhysicsWorld final : public WorldSystem {
   std::vector<uint32_t> dynamicTriggers_;
   std::vector<uint32_t> bodyBoxBegin_;
   std::vector<uint32_t> bodyBoxes_;
-  std::vector<std::pair<const GameObject*, uint32_t>> owners_;
+  // The registered bodies by object (then by serial), kept as they register.
+  std::vector<std::pair<const GameObject*, Rigidbody*>> owners_;
+  static bool ownerBefore(const std::pair<const GameObject*, Rigidbody*>& x,
+                          const std::pair<const GameObject*, Rigidbody*>& y) {
+    return x.first != y.first ? x.first < y.first : x.second->serial_ < y.second->serial_;
+  }
   std::vector<Pair> found_;
   // The rest of bodies across steps: their boxes (this step's and the next's), the solid boxes of
   // the last step and the bounds of those changed since, the gravity and step of the last step.

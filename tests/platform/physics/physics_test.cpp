@@ -724,6 +724,94 @@ TEST_F(PhysicsTest, ANoteLyingStillMovesAgainWhenWhatHoldsItChanges) {
   }
 }
 
+// A box moves with the nearest body up its chain of objects, as bodies come and go and the box is
+// moved under another object: a crate whose only box sits on a child falls onto the ground with it.
+TEST_F(PhysicsTest, ABoxMovesWithTheNearestBodyAsBodiesComeAndGo) {
+  struct Scene {
+    World& world;
+    GameObject* crate;  // above the ground, with a child "Side"
+    GameObject* side;   // a unit box, at the crate's centre
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Scene&)> change;
+    const char* watched;
+    float height;  // where it comes to rest
+  };
+  const std::vector<Case> cases = {
+      {"a body added to the crate", [](Scene& s) { addBody(s.crate, false); }, "Crate", 0.75f},
+      {"a body added to the side under a kinematic crate",
+       [](Scene& s) {
+         addBody(s.crate, true);
+         addBody(s.side, false);
+       },
+       "Side", 0.75f},
+      {"the side put under a falling body",
+       [](Scene& s) {
+         GameObject* other = make(s.world, "Other", Vec3(3, 2, 0));
+         addBody(other, false);
+         s.side->transform()->SetParent(other->transform(), false);
+       },
+       "Other", 0.75f},
+      {"the crate's body removed before it fell",
+       [](Scene& s) {
+         DestroyImmediate(addBody(s.crate, false));
+         GameObject* note = make(s.world, "Note", Vec3(0, 3, 0));
+         addBody(note, false);
+         addBox(note, Vec3(0.4f, 0.1f, 0.4f));
+       },
+       "Note", 2.55f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    addBox(make(w, "Ground", Vec3(0, -0.25f, 0)), Vec3(10, 1, 10));
+    GameObject* crate = make(w, "Crate", Vec3(0, 2, 0));
+    GameObject* side = make(w, "Side", Vec3(0, 2, 0), crate->transform());
+    addBox(side, Vec3(1, 1, 1));
+    steps(w, 10);
+    Scene scene{w, crate, side};
+    c.change(scene);
+    steps(w, 100);
+    EXPECT_NEAR(w.Find(c.watched)->transform()->position().y, c.height, 1e-3f);
+  }
+}
+
+TEST_F(PhysicsTest, ATriggerOnAChildPairsWhileItsStillParentHasABody) {
+  GameObject* wall = make(world, "Wall", Vec3(0, 0, 0));
+  addBox(wall, Vec3(1, 1, 1));
+  wall->AddComponent<TriggerJournal>();
+  GameObject* crate = make(world, "Crate", Vec3(0, 0, 0));
+  GameObject* side = make(world, "Side", Vec3(0, 0, 0), crate->transform());
+  addBox(side, Vec3(1, 1, 1), true);
+  side->AddComponent<TriggerJournal>();
+  steps(world, 5);
+  EXPECT_EQ(take(), Journal{}) << "no body, no pair";
+  Rigidbody* body = addBody(crate, true);
+  steps(world, 5);
+  EXPECT_EQ(take(), (Journal{"Wall:enter:Side", "Side:enter:Wall"}));
+  DestroyImmediate(body);
+  steps(world, 5);
+  EXPECT_EQ(take(), (Journal{"Wall:exit:Side", "Side:exit:Wall"}));
+}
+
+TEST_F(PhysicsTest, ANoteLyingStillKeepsItsBoxWhenABodyEnabledBeforeItGoes) {
+  addBox(make(world, "Ground", Vec3(0, -0.25f, 0)), Vec3(10, 1, 10));
+  Rigidbody* early = addBody(make(world, "Early", Vec3(20, 0, 0)), true);
+  GameObject* note = make(world, "Note", Vec3(0, 1, 0));
+  addBody(note, false);
+  addBox(note, Vec3(0.4f, 0.1f, 0.4f));
+  steps(world, 100);
+  const float lying = note->transform()->position().y;
+  ASSERT_NEAR(lying, 0.3f, 1e-3f);
+  DestroyImmediate(early);
+  steps(world, 1);
+  EXPECT_EQ(note->transform()->position().y, lying) << "still lying on the ground";
+  world.Find("Ground")->transform()->Translate(Vec3(0, 0.5f, 0), Space::World);
+  steps(world, 50);
+  EXPECT_NEAR(note->transform()->position().y, 0.8f, 1e-3f) << "lifted by the ground";
+}
+
 // Lying still gives, to the bit, what moving it step by step would: a box that is near the note
 // (their bounds overlap) but does not touch it turns a little at every step in one world, so the
 // note there is worked out at every step, and stands still in the other.

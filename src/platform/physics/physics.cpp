@@ -644,14 +644,11 @@ void PhysicsWorld::onFixedStep(float step) {
     }
     body.pendingAcceleration_ = Vec3(0, 0, 0);
   }
-  for (uint32_t i : dynamic_) {
-    Proxy& p = proxies_[i];
-    p.box = p.collider->worldBox();
-    setBounds(p);
-  }
+  // The moved bodies' boxes as their transforms now give them (a body left at rest kept its own).
   for (size_t b = 0; b < bodies_.size(); ++b) {
     Rest& rest = rests_[bodies_[b]->restSlot_];
     if (!rest.worked) continue;
+    refreshProxiesOf(b);
     rest.worked = false;
     rest.valid = finite(rest.reachMin) && finite(rest.reachMax) && startsAsRecorded(rest, *bodies_[b], b, nextRestBoxes_);
   }

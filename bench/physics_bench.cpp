@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <deque>
+#include <utility>
 #include <vector>
 
 #include "allocation_counter.h"
@@ -124,5 +126,40 @@ void PhysicsStepFallingNotes(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(PhysicsStepFallingNotes);
+
+// One fixed step while the bride's cash pile drops notes on the track: at every step four notes get
+// a body and a thin box and fall, and the four that fell longest lose theirs again, so that about
+// two hundred notes are in the air or lying on the ground at once, among the track's 200 boxes.
+void PhysicsStepDroppingNotes(benchmark::State& state) {
+  World world;
+  buildTrack(world);
+  std::vector<GameObject*> pile;
+  for (int i = 0; i < 400; ++i) {
+    GameObject* note = world.CreateObject("Note");
+    note->transform()->setPosition(Vec3(static_cast<float>(i % 10) * 0.35f - 1.6f, 1.5f,
+                                        5.0f + static_cast<float>(i / 10) * 0.6f));
+    pile.push_back(note);
+  }
+  platform::PhysicsWorld& physics = world.system<platform::PhysicsWorld>();
+  std::deque<std::pair<Rigidbody*, BoxCollider*>> falling;
+  size_t next = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < 4; ++k) {
+      GameObject* note = pile[next++ % pile.size()];
+      if (falling.size() >= 200) {
+        auto [body, box] = falling.front();
+        falling.pop_front();
+        platform::DestroyImmediate(body);
+        platform::DestroyImmediate(box);
+      }
+      note->transform()->setPosition(Vec3(note->transform()->position().x, 1.5f, note->transform()->position().z));
+      auto* body = note->AddComponent<Rigidbody>();
+      body->AddForce(Vec3(0, 5, 0), platform::ForceMode::Impulse);
+      falling.emplace_back(body, addBox(note, Vec3(0.3f, 0.05f, 0.5f), false));
+    }
+    physics.onFixedStep(kStep);
+  }
+}
+BENCHMARK(PhysicsStepDroppingNotes);
 
 }  // namespace

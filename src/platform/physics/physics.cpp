@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "platform/core/fields.h"
@@ -28,6 +29,10 @@ constexpr float kParallelCross = 1e-6f;
 constexpr float kLongBoxZ = 10;
 
 constexpr int kLayerCount = 32;
+// Up to this many objects whose bodies came or went are remembered between two steps; past that,
+// every collider looks its body up again.
+constexpr size_t kFewBodyChanges = 8;
+constexpr uint32_t kNoProxy = ~0u;
 
 int layerBit(int layer) { return layer >= 0 && layer < kLayerCount ? static_cast<int>(1u << layer) : 0; }
 
@@ -134,6 +139,12 @@ Vec3 freezeRotation(Vec3 w, RigidbodyConstraints c) {
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// Bit for bit: -0 is not 0, and a no-number equals itself.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 template <class Item, class Serial>
 void insertBySerial(std::vector<Item*>& items, Item* item, Serial serialOf) {
   auto at =
@@ -182,13 +193,38 @@ void PhysicsWorld::remove(Collider& collider) {
   deliverReports(serial);
 }
 
+void PhysicsWorld::bodiesChangedOn(const GameObject* object) {
+  bodiesChanged_ = true;
+  if (bodyObjectsChanged_.size() <= kFewBodyChanges) bodyObjectsChanged_.push_back(object);
+}
+
 void PhysicsWorld::add(Rigidbody& body) {
   if (body.serial_ == 0) body.serial_ = nextBodySerial_++;
-  insertBySerial(bodies_, &body, [](Rigidbody* b) { return b->serial_; });
+  auto at = std::lower_bound(bodies_.begin(), bodies_.end(), &body,
+                             [](Rigidbody* x, Rigidbody* y) { return x->serial_ < y->serial_; });
+  if (at != bodies_.end() && *at == &body) return;
+  bodies_.insert(at, &body);
+  auto owner = std::upper_bound(owners_.begin(), owners_.end(), std::make_pair(body.gameObject(), &body),
+                                [](const auto& x, const auto& y) { return ownerBefore(x, y); });
+  owners_.insert(owner, std::make_pair(body.gameObject(), &body));
+  bodiesChangedOn(body.gameObject());
+  if (freeRestSlots_.empty()) {
+    body.restSlot_ = static_cast<uint32_t>(rests_.size());
+    rests_.emplace_back();
+  } else {
+    body.restSlot_ = freeRestSlots_.back();
+    freeRestSlots_.pop_back();
+    rests_[body.restSlot_] = Rest{};
+  }
 }
 
 // The pairs that needed the body end at the next step, which no longer finds them.
-void PhysicsWorld::remove(Rigidbody& body) { std::erase(bodies_, &body); }
+void PhysicsWorld::remove(Rigidbody& body) {
+  if (std::erase(bodies_, &body) == 0) return;
+  std::erase(owners_, std::make_pair(static_cast<const GameObject*>(body.gameObject()), &body));
+  freeRestSlots_.push_back(body.restSlot_);
+  bodiesChangedOn(body.gameObject());
+}
 
 void PhysicsWorld::onComponentDestroyed(Component& component) {
   // Destruction disables first, which already unregistered; this delivers whatever a callback of
@@ -203,35 +239,80 @@ void PhysicsWorld::onComponentDestroyed(Component& component) {
 // ---- The step --------------------------------------------------------------------------------
 
 void PhysicsWorld::buildProxies() {
-  // Each collider moves with the nearest registered body on its object or an ancestor.
-  owners_.clear();
-  for (size_t b = 0; b < bodies_.size(); ++b) owners_.emplace_back(bodies_[b]->gameObject(), static_cast<uint32_t>(b));
-  std::sort(owners_.begin(), owners_.end());  // ties by place in bodies_, that is by serial
-  auto bodyOn = [&](const GameObject* object) -> const std::pair<const GameObject*, uint32_t>* {
+  // Each collider moves with the nearest registered body on its object or an ancestor (the first
+  // enabled of several on one object). A collider's body is looked up again when its chain of
+  // transforms has changed, or when bodies came or went on that chain.
+  if (bodiesChanged_) {
+    for (size_t b = 0; b < bodies_.size(); ++b) bodies_[b]->place_ = static_cast<uint32_t>(b);
+  }
+  auto bodyOn = [&](const GameObject* object) -> Rigidbody* {
     auto at = std::lower_bound(owners_.begin(), owners_.end(), object,
                                [](const auto& entry, const GameObject* o) { return entry.first < o; });
-    return at != owners_.end() && at->first == object ? &*at : nullptr;
+    return at != owners_.end() && at->first == object ? at->second : nullptr;
   };
-
-  proxies_.clear();
-  for (Collider* collider : colliders_) {
-    Proxy p;
-    p.collider = collider;
-    p.serial = collider->serial_;
-    p.trigger = collider->isTrigger;
-    if (!owners_.empty()) {
-      for (const Transform* t = collider->transform(); t && !p.body; t = t->parent()) {
-        if (const auto* owner = bodyOn(t->gameObject())) {
-          p.body = bodies_[owner->second];
-          p.bodyIndex = owner->second;
-        }
+  const bool manyBodiesChanged = bodyObjectsChanged_.size() > kFewBodyChanges;
+  auto bodiesChangedOnChain = [&](const Transform* t) {
+    if (manyBodiesChanged) return true;
+    for (; t; t = t->parent()) {
+      if (std::find(bodyObjectsChanged_.begin(), bodyObjectsChanged_.end(), t->gameObject()) !=
+          bodyObjectsChanged_.end()) {
+        return true;
       }
     }
-    p.dynamic = p.body && !p.body->isKinematic;
-    p.box = collider->worldBox();
-    setBounds(p);
-    proxies_.push_back(p);
+    return false;
+  };
+
+  // The proxies are kept from the last step, with what was worked out for them; when colliders
+  // have come or gone, those of the colliders still there are taken over (both lists run by serial).
+  if (collidersChanged_) {
+    spareProxies_.swap(proxies_);
+    proxies_.clear();
+    takenOverAt_.assign(spareProxies_.size(), kNoProxy);
+    size_t k = 0;
+    for (Collider* collider : colliders_) {
+      while (k < spareProxies_.size() && spareProxies_[k].serial < collider->serial_) ++k;
+      if (k < spareProxies_.size() && spareProxies_[k].serial == collider->serial_) {
+        takenOverAt_[k] = static_cast<uint32_t>(proxies_.size());
+        proxies_.push_back(spareProxies_[k]);
+      } else {
+        Proxy p;
+        p.collider = collider;
+        p.serial = collider->serial_;
+        p.fresh = true;
+        proxies_.push_back(p);
+      }
+    }
   }
+  for (Proxy& p : proxies_) {
+    const Collider* collider = p.collider;
+    const Transform* transform = collider->transform();
+    p.trigger = collider->isTrigger;
+    const uint64_t stamp = transform->chainStamp();
+    if (p.fresh || stamp != p.chainStamp || (bodiesChanged_ && bodiesChangedOnChain(transform))) {
+      p.chainStamp = stamp;
+      p.body = nullptr;
+      p.bodyIndex = 0;
+      if (!owners_.empty()) {
+        for (const Transform* t = transform; t && !p.body; t = t->parent()) {
+          if (Rigidbody* owner = bodyOn(t->gameObject())) {
+            p.body = owner;
+            p.bodyIndex = owner->place_;
+          }
+        }
+      }
+    } else if (p.body) {
+      p.bodyIndex = p.body->place_;
+    }
+    p.dynamic = p.body && !p.body->isKinematic;
+    const OrientedBox box = collider->worldBox();
+    if (p.fresh || !sameBits(box, p.box)) {
+      p.box = box;
+      setBounds(p);
+    }
+    p.fresh = false;
+  }
+  bodiesChanged_ = false;
+  bodyObjectsChanged_.clear();
 
   dynamic_.clear();
   dynamicTriggers_.clear();
@@ -256,31 +337,40 @@ void PhysicsWorld::buildProxies() {
   bodyBoxBegin_[0] = 0;
 
   // Everything but the dynamic bodies' boxes stays put while the bodies move. Those "fixed" boxes
-  // are kept in order of the low end of their bounds on z. The order is carried over from the last
-  // step while the colliders are the same ones: it is then mostly in order already, and an
-  // insertion sort finishes it in about one pass. The order holds every box, the ones to skip (a
-  // dynamic body's, or one thrown to infinity or to no number at all) too.
+  // are kept in order of the low end of their bounds on z (ties by place in proxies_, that is by
+  // serial). The order is carried over from the last step: it is then mostly in order already, and
+  // an insertion sort finishes it in about one pass. When colliders have come or gone, the boxes
+  // still there take their new places and the new ones are put at the end for the sort to place.
+  // The order holds every box, the ones to skip (a dynamic body's, or one thrown to infinity or to
+  // no number at all) too.
   auto lowZ = [](const Proxy& p) { return p.usable ? p.boundsMin.z : math::kInfinity; };
   auto inOrder = [](const Fixed& x, const Fixed& y) { return x.lowZ != y.lowZ ? x.lowZ < y.lowZ : x.index < y.index; };
-  if (fixedOrder_.size() != proxies_.size() || collidersChanged_) {
-    fixedOrder_.clear();
-    for (size_t i = 0; i < proxies_.size(); ++i)
-      fixedOrder_.push_back(Fixed{lowZ(proxies_[i]), static_cast<uint32_t>(i)});
-    std::sort(fixedOrder_.begin(), fixedOrder_.end(), inOrder);
+  if (collidersChanged_) {
+    size_t kept = 0;
+    for (const Fixed& f : fixedOrder_) {
+      const uint32_t at = takenOverAt_[f.index];
+      if (at == kNoProxy) continue;
+      proxies_[at].ordered = true;
+      fixedOrder_[kept++] = Fixed{f.lowZ, at};
+    }
+    fixedOrder_.resize(kept);
+    for (size_t i = 0; i < proxies_.size(); ++i) {
+      if (!proxies_[i].ordered) fixedOrder_.push_back(Fixed{0, static_cast<uint32_t>(i)});
+      proxies_[i].ordered = false;
+    }
     collidersChanged_ = false;
-  } else {
-    for (Fixed& f : fixedOrder_) f.lowZ = lowZ(proxies_[f.index]);
-    size_t moves = 0;
-    for (size_t i = 1; i < fixedOrder_.size(); ++i) {
-      Fixed f = fixedOrder_[i];
-      size_t j = i;
-      for (; j > 0 && inOrder(f, fixedOrder_[j - 1]); --j) fixedOrder_[j] = fixedOrder_[j - 1];
-      fixedOrder_[j] = f;
-      moves += i - j;
-      if (moves > 4 * fixedOrder_.size()) {  // much has moved: sorting afresh is cheaper
-        std::sort(fixedOrder_.begin(), fixedOrder_.end(), inOrder);
-        break;
-      }
+  }
+  for (Fixed& f : fixedOrder_) f.lowZ = lowZ(proxies_[f.index]);
+  size_t moves = 0;
+  for (size_t i = 1; i < fixedOrder_.size(); ++i) {
+    Fixed f = fixedOrder_[i];
+    size_t j = i;
+    for (; j > 0 && inOrder(f, fixedOrder_[j - 1]); --j) fixedOrder_[j] = fixedOrder_[j - 1];
+    fixedOrder_[j] = f;
+    moves += i - j;
+    if (moves > 4 * fixedOrder_.size()) {  // much has moved: sorting afresh is cheaper
+      std::sort(fixedOrder_.begin(), fixedOrder_.end(), inOrder);
+      break;
     }
   }
   buildSweeps();
@@ -349,7 +439,7 @@ void PhysicsWorld::refreshProxiesOf(size_t bodyIndex) {
   }
 }
 
-void PhysicsWorld::resolveContacts(Rigidbody& body, size_t bodyIndex, Vec3& velocity) {
+void PhysicsWorld::resolveContacts(Rigidbody& body, size_t bodyIndex, Vec3& velocity, Rest& reach) {
   Transform* t = body.transform();
   // A body wedged between several surfaces may need a few pushes; two rounds settle the usual
   // cases (a floor, a floor and a wall).
@@ -357,6 +447,8 @@ void PhysicsWorld::resolveContacts(Rigidbody& body, size_t bodyIndex, Vec3& velo
     bool pushed = false;
     for (uint32_t own : boxesOf(bodyIndex)) {
       if (proxies_[own].trigger) continue;
+      reach.reachMin = glm::min(reach.reachMin, proxies_[own].boundsMin);
+      reach.reachMax = glm::max(reach.reachMax, proxies_[own].boundsMax);
       forNear(solids_, proxies_[own].boundsMin, proxies_[own].boundsMax, [&](size_t i) {
         const Proxy& solid = proxies_[i];
         Push push;
@@ -374,7 +466,7 @@ void PhysicsWorld::resolveContacts(Rigidbody& body, size_t bodyIndex, Vec3& velo
   }
 }
 
-void PhysicsWorld::moveBody(Rigidbody& body, size_t bodyIndex, float step) {
+void PhysicsWorld::moveBody(Rigidbody& body, size_t bodyIndex, float step, Rest& reach) {
   Transform* t = body.transform();
   RigidbodyConstraints frozen = body.constraints;
 
@@ -400,11 +492,90 @@ void PhysicsWorld::moveBody(Rigidbody& body, size_t bodyIndex, float step) {
       t->setPosition(t->position() + delta);
       shiftProxiesOf(bodyIndex, delta);
     }
-    resolveContacts(body, bodyIndex, velocity);
+    resolveContacts(body, bodyIndex, velocity, reach);
   }
 
   body.velocity = velocity;
   body.angularVelocity = spin;
+}
+
+void PhysicsWorld::findSolidChanges() {
+  solidsNow_.clear();
+  for (const Proxy& p : proxies_) {
+    if (p.usable && !p.dynamic && !p.trigger) solidsNow_.push_back(SolidBox{p.serial, p.box, p.boundsMin, p.boundsMax});
+  }
+  // Both lists run by serial.
+  changedSolids_.clear();
+  size_t i = 0, j = 0;
+  while (i < solidsBefore_.size() || j < solidsNow_.size()) {
+    const SolidBox* before = i < solidsBefore_.size() ? &solidsBefore_[i] : nullptr;
+    const SolidBox* now = j < solidsNow_.size() ? &solidsNow_[j] : nullptr;
+    if (!now || (before && before->serial < now->serial)) {
+      changedSolids_.emplace_back(before->boundsMin, before->boundsMax);
+      ++i;
+    } else if (!before || now->serial < before->serial) {
+      changedSolids_.emplace_back(now->boundsMin, now->boundsMax);
+      ++j;
+    } else {
+      if (!sameBits(before->box, now->box)) {
+        changedSolids_.emplace_back(before->boundsMin, before->boundsMax);
+        changedSolids_.emplace_back(now->boundsMin, now->boundsMax);
+      }
+      ++i;
+      ++j;
+    }
+  }
+  solidsBefore_.swap(solidsNow_);
+}
+
+void PhysicsWorld::recordStart(Rest& rest, const Rigidbody& body, size_t bodyIndex) {
+  const Transform* t = body.transform();
+  rest.worked = true;
+  rest.localPosition = t->localPosition();
+  rest.localRotation = t->localRotation();
+  rest.localScale = t->localScale();
+  rest.parent = t->parent();
+  rest.parentStamp = rest.parent ? rest.parent->chainStamp() : 0;
+  rest.velocity = body.velocity;
+  rest.angularVelocity = body.angularVelocity;
+  rest.pendingAcceleration = body.pendingAcceleration_;
+  rest.constraints = body.constraints;
+  rest.useGravity = body.useGravity;
+  rest.boxBegin = static_cast<uint32_t>(nextRestBoxes_.size());
+  for (uint32_t own : boxesOf(bodyIndex)) nextRestBoxes_.push_back(RestBox{proxies_[own].box, proxies_[own].trigger});
+  rest.boxCount = static_cast<uint32_t>(nextRestBoxes_.size()) - rest.boxBegin;
+  rest.reachMin = Vec3(math::kInfinity);
+  rest.reachMax = Vec3(-math::kInfinity);
+}
+
+bool PhysicsWorld::startsAsRecorded(const Rest& rest, const Rigidbody& body, size_t bodyIndex,
+                                    const std::vector<RestBox>& boxes) const {
+  const Transform* t = body.transform();
+  if (!sameBits(rest.localPosition, t->localPosition()) || !sameBits(rest.localRotation, t->localRotation()) ||
+      !sameBits(rest.localScale, t->localScale()) || rest.parent != t->parent() ||
+      rest.parentStamp != (rest.parent ? rest.parent->chainStamp() : 0)) {
+    return false;
+  }
+  if (!sameBits(rest.velocity, body.velocity) || !sameBits(rest.angularVelocity, body.angularVelocity) ||
+      !sameBits(rest.pendingAcceleration, body.pendingAcceleration_) || rest.constraints != body.constraints ||
+      rest.useGravity != body.useGravity) {
+    return false;
+  }
+  std::span<const uint32_t> own = boxesOf(bodyIndex);
+  if (own.size() != rest.boxCount) return false;
+  for (size_t k = 0; k < own.size(); ++k) {
+    const RestBox& was = boxes[rest.boxBegin + k];
+    if (was.trigger != proxies_[own[k]].trigger || !sameBits(was.box, proxies_[own[k]].box)) return false;
+  }
+  return true;
+}
+
+bool PhysicsWorld::stillAtRest(const Rest& rest, const Rigidbody& body, size_t bodyIndex) const {
+  if (!rest.valid || !startsAsRecorded(rest, body, bodyIndex, restBoxes_)) return false;
+  for (const auto& [low, high] : changedSolids_) {
+    if (boundsOverlap(low, high, rest.reachMin, rest.reachMax)) return false;
+  }
+  return true;
 }
 
 void PhysicsWorld::findPairs() {
@@ -451,18 +622,37 @@ void PhysicsWorld::onFixedStep(float step) {
   if (colliders_.empty() && bodies_.empty() && pairs_.empty()) return;
 
   buildProxies();
+  findSolidChanges();
+  const bool sameSteps = sameBits(gravity, lastGravity_) && sameBits(step, lastStep_);
+  lastGravity_ = gravity;
+  lastStep_ = step;
 
   // Bodies, in the order they were first enabled. No game code runs until the reports.
+  nextRestBoxes_.clear();
   for (size_t b = 0; b < bodies_.size(); ++b) {
     Rigidbody& body = *bodies_[b];
-    if (!body.isKinematic) moveBody(body, b, step);
+    Rest& rest = rests_[body.restSlot_];
+    if (body.isKinematic) {
+      rest.valid = false;
+    } else if (sameSteps && stillAtRest(rest, body, b)) {
+      const auto from = restBoxes_.begin() + rest.boxBegin;
+      rest.boxBegin = static_cast<uint32_t>(nextRestBoxes_.size());
+      nextRestBoxes_.insert(nextRestBoxes_.end(), from, from + rest.boxCount);
+    } else {
+      recordStart(rest, body, b);
+      moveBody(body, b, step, rest);
+    }
     body.pendingAcceleration_ = Vec3(0, 0, 0);
   }
-  for (uint32_t i : dynamic_) {
-    Proxy& p = proxies_[i];
-    p.box = p.collider->worldBox();
-    setBounds(p);
+  // The moved bodies' boxes as their transforms now give them (a body left at rest kept its own).
+  for (size_t b = 0; b < bodies_.size(); ++b) {
+    Rest& rest = rests_[bodies_[b]->restSlot_];
+    if (!rest.worked) continue;
+    refreshProxiesOf(b);
+    rest.worked = false;
+    rest.valid = finite(rest.reachMin) && finite(rest.reachMax) && startsAsRecorded(rest, *bodies_[b], b, nextRestBoxes_);
   }
+  restBoxes_.swap(nextRestBoxes_);
 
   findPairs();
 
@@ -499,7 +689,6 @@ void PhysicsWorld::onFixedStep(float step) {
   }
   pairs_.swap(now);
   now.clear();
-  proxies_.clear();
 
   // Callbacks may change anything from here on; the reports hold handles, not the lists above.
   deliverReports(0);

@@ -121,10 +121,43 @@ class PhysicsWorld final : public WorldSystem {
     bool trigger = false;
     bool dynamic = false;  // moves with a dynamic body
     bool usable = true;    // its bounds are numbers
+    bool ordered = false;  // found in the order carried over from the last step (while placing them)
+    bool fresh = true;     // new this step: nothing worked out for it yet
+    uint64_t chainStamp = 0;  // of the collider's transform when its body was looked up
     OrientedBox box;
     Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
   };
 
+  // A dynamic body that ended its last worked-out step exactly as it began it (same placement,
+  // velocity and boxes) is at rest: while it begins the next step in that same state, under the
+  // same gravity and step, and no solid box within the reach of its last contact checks has
+  // appeared, gone or changed, that step would give the same again, so it is not worked out.
+  struct Rest {
+    bool valid = false;
+    bool worked = false;  // worked out this step: to be checked against its end state
+    Vec3 localPosition{0, 0, 0};
+    Quat localRotation{1, 0, 0, 0};
+    Vec3 localScale{1, 1, 1};
+    const Transform* parent = nullptr;
+    uint64_t parentStamp = 0;
+    Vec3 velocity{0, 0, 0}, angularVelocity{0, 0, 0}, pendingAcceleration{0, 0, 0};
+    RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    bool useGravity = true;
+    uint32_t boxBegin = 0, boxCount = 0;  // the body's boxes, in restBoxes_
+    Vec3 reachMin{0, 0, 0}, reachMax{0, 0, 0};  // around every box the contact checks looked near
+  };
+  struct RestBox {
+    OrientedBox box;
+    bool trigger = false;
+  };
+  // A solid box as it was at the last step, for finding what changed.
+  struct SolidBox {
+    uint64_t serial = 0;
+    OrientedBox box;
+    Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
+  };
+
+  void bodiesChangedOn(const GameObject* object);
   void add(Collider& collider);
   void remove(Collider& collider);
   void add(Rigidbody& body);
@@ -152,8 +185,16 @@ class PhysicsWorld final : public WorldSystem {
   void forNear(const Sweep& sweep, Vec3 boundsMin, Vec3 boundsMax, Visit visit) const;
   // The dynamic body's boxes, by index into proxies_.
   std::span<const uint32_t> boxesOf(size_t bodyIndex) const;
-  void moveBody(Rigidbody& body, size_t bodyIndex, float step);
-  void resolveContacts(Rigidbody& body, size_t bodyIndex, Vec3& velocity);
+  // The solid boxes that appeared, went or changed since the last step: their bounds, old and new.
+  void findSolidChanges();
+  void recordStart(Rest& rest, const Rigidbody& body, size_t bodyIndex);
+  // The body begins the step as recorded in `rest` (with its boxes in `boxes`).
+  bool startsAsRecorded(const Rest& rest, const Rigidbody& body, size_t bodyIndex,
+                        const std::vector<RestBox>& boxes) const;
+  bool stillAtRest(const Rest& rest, const Rigidbody& body, size_t bodyIndex) const;
+  // Moves the body through one step; `reach` grows around every box its contact checks look near.
+  void moveBody(Rigidbody& body, size_t bodyIndex, float step, Rest& reach);
+  void resolveContacts(Rigidbody& body, size_t bodyIndex, Vec3& velocity, Rest& reach);
   void shiftProxiesOf(size_t bodyIndex, Vec3 delta);
   void refreshProxiesOf(size_t bodyIndex);
   void findPairs();
@@ -170,26 +211,42 @@ class PhysicsWorld final : public WorldSystem {
   World& world_;
   std::vector<Collider*> colliders_;  // registered (active and enabled), by serial
   std::vector<Rigidbody*> bodies_;    // registered, by serial
+  std::vector<Rest> rests_;           // by the registered bodies' restSlot_
+  std::vector<uint32_t> freeRestSlots_;
   std::vector<Pair> pairs_;           // reported pairs, by (a, b)
   std::vector<Report> reports_;       // waiting or under way
   std::vector<std::vector<Recipient>> spareLists_;  // empty, with room
   int delivering_ = 0;                // depth of report deliveries under way
-  // Scratch of one step, kept to spare the allocations: every registered collider's shape, in the
-  // order of colliders_; all of them by the low end of their bounds on z (carried over to the next
-  // step); the fixed solid and trigger boxes sorted out of that order; the dynamic bodies' boxes,
+  // Kept from step to step: every registered collider's shape, in the order of colliders_ (and a
+  // spare list to take them over into when colliders come or go); all of them by the low end of
+  // their bounds on z. Scratch of one step, kept to spare the allocations: the fixed solid and trigger boxes sorted out of that order; the dynamic bodies' boxes,
   // all of them and the triggers among them, and each dynamic body's (from bodyBoxBegin_[b] to
-  // bodyBoxBegin_[b + 1] in bodyBoxes_, for the body at b in bodies_); the bodies by object, with
-  // their place in bodies_; the pairs found.
-  std::vector<Proxy> proxies_;
+  // bodyBoxBegin_[b + 1] in bodyBoxes_, for the body at b in bodies_); the pairs found.
+  std::vector<Proxy> proxies_, spareProxies_;
+  std::vector<uint32_t> takenOverAt_;  // for each spare proxy, its new place, or none
   std::vector<Fixed> fixedOrder_;
   bool collidersChanged_ = true;
+  bool bodiesChanged_ = true;
+  std::vector<const GameObject*> bodyObjectsChanged_;  // the first few since the last step
   Sweep solids_, triggers_;
   std::vector<uint32_t> dynamic_;
   std::vector<uint32_t> dynamicTriggers_;
   std::vector<uint32_t> bodyBoxBegin_;
   std::vector<uint32_t> bodyBoxes_;
-  std::vector<std::pair<const GameObject*, uint32_t>> owners_;
+  // The registered bodies by object (then by serial), kept as they register.
+  std::vector<std::pair<const GameObject*, Rigidbody*>> owners_;
+  static bool ownerBefore(const std::pair<const GameObject*, Rigidbody*>& x,
+                          const std::pair<const GameObject*, Rigidbody*>& y) {
+    return x.first != y.first ? x.first < y.first : x.second->serial_ < y.second->serial_;
+  }
   std::vector<Pair> found_;
+  // The rest of bodies across steps: their boxes (this step's and the next's), the solid boxes of
+  // the last step and the bounds of those changed since, the gravity and step of the last step.
+  std::vector<RestBox> restBoxes_, nextRestBoxes_;
+  std::vector<SolidBox> solidsBefore_, solidsNow_;
+  std::vector<std::pair<Vec3, Vec3>> changedSolids_;
+  Vec3 lastGravity_{0, 0, 0};
+  float lastStep_ = 0;
   uint64_t nextColliderSerial_ = 1;
   uint64_t nextBodySerial_ = 1;
 };

@@ -72,6 +72,8 @@ class Rigidbody final : public Component {
   friend class PhysicsWorld;
   Vec3 pendingAcceleration_{0, 0, 0};  // forces for the next step, per unit mass
   uint64_t serial_ = 0;
+  uint32_t restSlot_ = 0;  // its place among the physics' records of resting bodies, while registered
+  uint32_t place_ = 0;     // its place among the registered bodies, as of the last physics step
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -651,6 +652,197 @@ TEST_F(PhysicsTest, SolidBoxesStopDynamicBodies) {
     EXPECT_NEAR(rb->velocity.y, c.endVelocity.y, 1e-4f);
     EXPECT_NEAR(rb->velocity.z, c.endVelocity.z, 1e-4f);
   }
+}
+
+// A note lying still on the track is left as it is from one step to the next; whatever could move
+// it again must: the ground going, moving or changing, a box put under it, its own box, a push,
+// the gravity. Boxes coming and going elsewhere leave it lying and do not upset another note's
+// fall.
+TEST_F(PhysicsTest, ANoteLyingStillMovesAgainWhenWhatHoldsItChanges) {
+  struct Scene {
+    World& world;
+    GameObject* ground;
+    GameObject* elsewhere;
+    GameObject* note;
+    Rigidbody* body;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Scene&)> change;
+    const char* watched;  // the note whose height is checked
+    float low, high;      // its height, 0.5 s after the change
+  };
+  const std::vector<Case> cases = {
+      {"nothing changes", [](Scene&) {}, "Note", 0.299f, 0.301f},
+      {"the ground is switched off", [](Scene& s) { s.ground->GetComponent<BoxCollider>()->setEnabled(false); },
+       "Note", -2, -0.5f},
+      {"the ground is destroyed", [](Scene& s) { DestroyImmediate(s.ground->GetComponent<BoxCollider>()); }, "Note",
+       -2, -0.5f},
+      {"the ground becomes a trigger", [](Scene& s) { s.ground->GetComponent<BoxCollider>()->isTrigger = true; },
+       "Note", -2, -0.5f},
+      {"the ground is deactivated", [](Scene& s) { s.ground->SetActive(false); }, "Note", -2, -0.5f},
+      {"the ground rises", [](Scene& s) { s.ground->transform()->Translate(Vec3(0, 0.3f, 0), Space::World); },
+       "Note", 0.599f, 0.601f},
+      {"the ground grows upward", [](Scene& s) { s.ground->GetComponent<BoxCollider>()->size.y = 1.6f; }, "Note",
+       0.599f, 0.601f},
+      {"a higher box is put under it",
+       [](Scene& s) { addBox(make(s.world, "Block", Vec3(0, 0.25f, 0)), Vec3(1, 0.6f, 1)); }, "Note", 0.599f, 0.601f},
+      {"its own box grows", [](Scene& s) { s.note->GetComponent<BoxCollider>()->size.y = 0.5f; }, "Note", 0.499f,
+       0.501f},
+      {"it is thrown up", [](Scene& s) { s.body->AddForce(Vec3(0, 5, 0), ForceMode::Impulse); }, "Note", 0.8f, 3},
+      {"a force pushes it up", [](Scene& s) { s.body->AddForce(Vec3(0, 1000, 0)); }, "Note", 0.8f, 20},
+      {"gravity turns upward", [](Scene&) { Physics::setGravity(Vec3(0, 9.81f, 0)); }, "Note", 0.8f, 3},
+      {"it is put beside the ground", [](Scene& s) { s.body->MovePosition(Vec3(-8, 0.3f, 0)); }, "Note", -2, -0.5f},
+      {"it is made kinematic", [](Scene& s) { s.body->isKinematic = true; }, "Note", 0.299f, 0.301f},
+      {"a box elsewhere goes and another note falls",
+       [](Scene& s) {
+         s.elsewhere->GetComponent<BoxCollider>()->setEnabled(false);
+         GameObject* second = make(s.world, "Second", Vec3(2, 0.55f, 0));
+         addBody(second, false);
+         addBox(second, Vec3(0.4f, 0.1f, 0.4f));
+       },
+       "Second", 0.299f, 0.301f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    GameObject* elsewhere = make(w, "Elsewhere", Vec3(0, -0.25f, -20));
+    addBox(elsewhere, Vec3(10, 1, 10));
+    GameObject* ground = make(w, "Ground", Vec3(0, -0.25f, 0));
+    addBox(ground, Vec3(10, 1, 10));
+    GameObject* note = make(w, "Note", Vec3(0, 1, 0));
+    Rigidbody* body = addBody(note, false);
+    addBox(note, Vec3(0.4f, 0.1f, 0.4f));
+    steps(w, 100);
+    ASSERT_NEAR(note->transform()->position().y, 0.3f, 1e-3f) << "lying on the ground";
+    Scene scene{w, ground, elsewhere, note, body};
+    c.change(scene);
+    steps(w, 25);
+    float y = w.Find(c.watched)->transform()->position().y;
+    EXPECT_GE(y, c.low);
+    EXPECT_LE(y, c.high);
+  }
+}
+
+// A box moves with the nearest body up its chain of objects, as bodies come and go and the box is
+// moved under another object: a crate whose only box sits on a child falls onto the ground with it.
+TEST_F(PhysicsTest, ABoxMovesWithTheNearestBodyAsBodiesComeAndGo) {
+  struct Scene {
+    World& world;
+    GameObject* crate;  // above the ground, with a child "Side"
+    GameObject* side;   // a unit box, at the crate's centre
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Scene&)> change;
+    const char* watched;
+    float height;  // where it comes to rest
+  };
+  const std::vector<Case> cases = {
+      {"a body added to the crate", [](Scene& s) { addBody(s.crate, false); }, "Crate", 0.75f},
+      {"a body added to the side under a kinematic crate",
+       [](Scene& s) {
+         addBody(s.crate, true);
+         addBody(s.side, false);
+       },
+       "Side", 0.75f},
+      {"the side put under a falling body",
+       [](Scene& s) {
+         GameObject* other = make(s.world, "Other", Vec3(3, 2, 0));
+         addBody(other, false);
+         s.side->transform()->SetParent(other->transform(), false);
+       },
+       "Other", 0.75f},
+      {"the crate's body removed before it fell",
+       [](Scene& s) {
+         DestroyImmediate(addBody(s.crate, false));
+         GameObject* note = make(s.world, "Note", Vec3(0, 3, 0));
+         addBody(note, false);
+         addBox(note, Vec3(0.4f, 0.1f, 0.4f));
+       },
+       "Note", 2.55f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    addBox(make(w, "Ground", Vec3(0, -0.25f, 0)), Vec3(10, 1, 10));
+    GameObject* crate = make(w, "Crate", Vec3(0, 2, 0));
+    GameObject* side = make(w, "Side", Vec3(0, 2, 0), crate->transform());
+    addBox(side, Vec3(1, 1, 1));
+    steps(w, 10);
+    Scene scene{w, crate, side};
+    c.change(scene);
+    steps(w, 100);
+    EXPECT_NEAR(w.Find(c.watched)->transform()->position().y, c.height, 1e-3f);
+  }
+}
+
+TEST_F(PhysicsTest, ATriggerOnAChildPairsWhileItsStillParentHasABody) {
+  GameObject* wall = make(world, "Wall", Vec3(0, 0, 0));
+  addBox(wall, Vec3(1, 1, 1));
+  wall->AddComponent<TriggerJournal>();
+  GameObject* crate = make(world, "Crate", Vec3(0, 0, 0));
+  GameObject* side = make(world, "Side", Vec3(0, 0, 0), crate->transform());
+  addBox(side, Vec3(1, 1, 1), true);
+  side->AddComponent<TriggerJournal>();
+  steps(world, 5);
+  EXPECT_EQ(take(), Journal{}) << "no body, no pair";
+  Rigidbody* body = addBody(crate, true);
+  steps(world, 5);
+  EXPECT_EQ(take(), (Journal{"Wall:enter:Side", "Side:enter:Wall"}));
+  DestroyImmediate(body);
+  steps(world, 5);
+  EXPECT_EQ(take(), (Journal{"Wall:exit:Side", "Side:exit:Wall"}));
+}
+
+TEST_F(PhysicsTest, ANoteLyingStillKeepsItsBoxWhenABodyEnabledBeforeItGoes) {
+  addBox(make(world, "Ground", Vec3(0, -0.25f, 0)), Vec3(10, 1, 10));
+  Rigidbody* early = addBody(make(world, "Early", Vec3(20, 0, 0)), true);
+  GameObject* note = make(world, "Note", Vec3(0, 1, 0));
+  addBody(note, false);
+  addBox(note, Vec3(0.4f, 0.1f, 0.4f));
+  steps(world, 100);
+  const float lying = note->transform()->position().y;
+  ASSERT_NEAR(lying, 0.3f, 1e-3f);
+  DestroyImmediate(early);
+  steps(world, 1);
+  EXPECT_EQ(note->transform()->position().y, lying) << "still lying on the ground";
+  world.Find("Ground")->transform()->Translate(Vec3(0, 0.5f, 0), Space::World);
+  steps(world, 50);
+  EXPECT_NEAR(note->transform()->position().y, 0.8f, 1e-3f) << "lifted by the ground";
+}
+
+// Lying still gives, to the bit, what moving it step by step would: a box that is near the note
+// (their bounds overlap) but does not touch it turns a little at every step in one world, so the
+// note there is worked out at every step, and stands still in the other.
+TEST_F(PhysicsTest, ANoteLyingStillEndsWhereWorkingOutEveryStepPutsIt) {
+  struct Run {
+    World world;
+    GameObject* note = nullptr;
+    GameObject* block = nullptr;
+  };
+  auto build = [](Run& r) {
+    addBox(make(r.world, "Ground", Vec3(0, -0.25f, 0)), Vec3(10, 1, 10));
+    r.block = make(r.world, "Block", Vec3(0.81f, 0.75f, 0.81f));
+    r.block->transform()->setRotation(math::Euler(0, 45, 0));
+    addBox(r.block, Vec3(1, 1, 1));
+    r.note = make(r.world, "Note", Vec3(0, 1.3f, 0));
+    addBody(r.note, false);
+    addBox(r.note, Vec3(0.4f, 0.1f, 0.4f));
+  };
+  Run still, turning;
+  build(still);
+  build(turning);
+  for (int i = 0; i < 200; ++i) {
+    turning.block->transform()->setRotation(math::Euler(0, i % 2 ? 45.0f : 44.0f, 0));
+    still.world.Step(0.02);
+    turning.world.Step(0.02);
+    Vec3 a = still.note->transform()->position(), b = turning.note->transform()->position();
+    ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "step " << i;
+    Vec3 va = still.note->GetComponent<Rigidbody>()->velocity, vb = turning.note->GetComponent<Rigidbody>()->velocity;
+    ASSERT_EQ(std::memcmp(&va, &vb, sizeof va), 0) << "step " << i;
+  }
+  EXPECT_NEAR(still.note->transform()->position().y, 0.3f, 1e-3f);
 }
 
 TEST_F(PhysicsTest, ImpulsesChangeTheVelocityAtOnceForcesOverOneStep) {

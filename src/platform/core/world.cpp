@@ -248,6 +248,7 @@ void World::destroyObjectNow(GameObject& root) {
   for (GameObject* object : tree) {
     object->destroyed_ = true;
     object->activeInHierarchy_ = false;
+    firstDeadOrder_ = std::min(firstDeadOrder_, object->worldOrder_);
   }
   for (GameObject* object : tree) {
     for (size_t i = 0; i < object->components_.size(); ++i) refresh(*object->components_[i]);
@@ -391,10 +392,20 @@ void World::runPendingDestroys() {
 void World::collectGarbage() {
   if (!garbage_) return;
   garbage_ = false;
-  for (auto& object : objects_) {
-    if (!object->alive()) graveyard_.push_back(std::move(object));
+  // objects_ is in creation order: the dead ones are at or after the earliest one destroyed.
+  auto firstDead = std::lower_bound(objects_.begin(), objects_.end(), firstDeadOrder_,
+                                    [](const std::unique_ptr<GameObject>& o, uint64_t order) { return o->worldOrder_ < order; });
+  firstDeadOrder_ = UINT64_MAX;
+  size_t kept = static_cast<size_t>(firstDead - objects_.begin());
+  for (size_t i = kept; i < objects_.size(); ++i) {
+    if (!objects_[i]->alive()) {
+      graveyard_.push_back(std::move(objects_[i]));
+    } else {
+      if (kept != i) objects_[kept] = std::move(objects_[i]);
+      ++kept;
+    }
   }
-  std::erase(objects_, nullptr);
+  objects_.resize(kept);
   graveyard_.clear();
   const auto compact = [](TypeList& list) {
     if (!list.holes) return;

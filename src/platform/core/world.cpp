@@ -452,13 +452,22 @@ void World::Step(double realSeconds) {
 }
 
 void World::ApplicationPause(bool paused) {
-  // Gathered first: a component told may make or destroy objects.
-  std::vector<Ref<Component>> told;
-  for (const std::unique_ptr<GameObject>& object : objects_) {
-    for (const std::unique_ptr<Component>& component : object->components()) {
-      if (component->isActiveAndEnabled()) told.emplace_back(component.get());
-    }
+  // The active and enabled components of the types that listen, in the order of objects() and,
+  // within an object, of its components; gathered first: a component told may make or destroy
+  // objects.
+  std::vector<TypeEntry> listening;
+  for (const TypeList& kind : kindLists_) {
+    auto sample = std::find_if(kind.entries.begin(), kind.entries.end(), [](const TypeEntry& e) { return e.component; });
+    if (sample == kind.entries.end() || !(sample->component->kind_->phases() & kApplicationPauseCall)) continue;
+    std::copy_if(sample, kind.entries.end(), std::back_inserter(listening),
+                 [](const TypeEntry& e) { return e.component && e.component->isActiveAndEnabled(); });
   }
+  std::sort(listening.begin(), listening.end(), [](const TypeEntry& a, const TypeEntry& b) {
+    return inOrder(a.objectOrder, a.componentOrder, b.objectOrder, b.componentOrder);
+  });
+  std::vector<Ref<Component>> told;
+  told.reserve(listening.size());
+  for (const TypeEntry& entry : listening) told.emplace_back(entry.component);
   for (const Ref<Component>& component : told) {
     if (component) component->OnApplicationPause(paused);
   }

@@ -177,20 +177,18 @@ SequenceHandle SequenceScheduler::start(Component* owner, std::string name, Sequ
 
 void SequenceScheduler::beginWait(SequenceTask& task, SequenceWait::Kind kind, double until,
                                   std::function<bool()> pred) {
-  endWait(task);
+  // Only a running sequence suspends, and resuming it ended its last wait.
   if (kind == SequenceWait::Kind::EndOfFrame) ++endOfFrameWaits_;
   task.wait.kind = kind;
   task.wait.until = until;
-  task.wait.pred = std::move(pred);
+  if (pred) task.wait.pred = std::move(pred);
   task.wait.frame = clock_.frameCount;
 }
 
 void SequenceScheduler::endWait(SequenceTask& task) {
   if (task.wait.kind == SequenceWait::Kind::EndOfFrame) --endOfFrameWaits_;
   task.wait.kind = SequenceWait::Kind::None;
-  task.wait.until = 0;
   if (task.wait.pred) task.wait.pred = nullptr;  // lets go of what a wait-until holds
-  task.wait.frame = 0;
 }
 
 void SequenceScheduler::resume(SequenceTask& task) {

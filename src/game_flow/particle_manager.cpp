@@ -23,7 +23,19 @@ void ParticleManager::Reflect(FieldVisitor& v) {
   v("tempParticle", tempParticle);
 }
 
-void ParticleManager::Awake() { becomeInstance(); }
+void ParticleManager::Awake() {
+  becomeInstance();
+  if (Raminfo::Ram() < 3.0f) return;  // no pooled effects on small devices
+  for (ParticleClass& data : particleData) {
+    data.pooled.clear();
+    if (data.obj) continue;
+    for (const Template& look : data.Particles) {
+      GameObject* instance = Instantiate(look, transform());
+      if (instance) instance->SetActive(false);
+      data.pooled.emplace_back(instance);
+    }
+  }
+}
 
 GameObject* ParticleManager::spawnParticles(ParticleType type, Vec3 Pos, Vec3 rot, Transform* parent) {
   if (Raminfo::Ram() < 3.0f) return nullptr;  // no pooled effects on small devices
@@ -35,8 +47,13 @@ GameObject* ParticleManager::spawnParticles(ParticleType type, Vec3 Pos, Vec3 ro
 
   if (!data.obj) {
     if (data.Particles.empty()) return nullptr;
-    const Template& look = data.Particles[Random::Range(0, static_cast<int>(data.Particles.size()))];
-    data.obj = Instantiate(look, transform());
+    const size_t look = static_cast<size_t>(Random::Range(0, static_cast<int>(data.Particles.size())));
+    if (look < data.pooled.size() && data.pooled[look]) {
+      data.obj = data.pooled[look];
+      data.pooled[look] = nullptr;
+    } else {
+      data.obj = Instantiate(data.Particles[look], transform());
+    }
     if (!data.obj) return nullptr;
   }
   GameObject* instance = data.obj.get();

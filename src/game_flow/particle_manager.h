@@ -1,6 +1,9 @@
 #pragma once
 // Pooled particle effects by kind. Each row of the table keeps one reusable instance; a row fires
-// at most once per 0.3 s (a second request goes to the next row of the same kind, if any).
+// at most once per 0.3 s (a second request goes to the next row of the same kind, if any). The
+// instances are made when the manager wakes, one hidden instance of each look of each row, so that
+// a pickup shows its effect without building one; a row takes the look it shows from its pool the
+// first time it fires.
 
 #include <vector>
 
@@ -30,6 +33,9 @@ struct ParticleClass {
   std::vector<platform::Template> Particles;  // alternative looks of the effect
   bool canSpawn = true;
   platform::Ref<platform::GameObject> obj;  // the row's reusable instance
+  // The hidden instances made at wake, by look; each is taken at most once (a looping effect keeps
+  // the one it took, so a later request for the same look makes a new one).
+  std::vector<platform::Ref<platform::GameObject>> pooled;
 
   void Reflect(platform::FieldVisitor& v);
 };

@@ -35,12 +35,15 @@ struct CuesTest : ::testing::Test {
   ~CuesTest() override { Devices::Use(nullptr); }
 };
 
-// A manager with one row per kind given, each a one-second burst unless it loops.
+// A manager with one row per kind given, each a one-second burst unless it loops, woken once its
+// rows are filled in (as a loaded scene wakes it).
 struct ParticlesTest : CuesTest {
   ParticleManager* manager = nullptr;
 
   void build(std::initializer_list<std::pair<ParticleType, bool>> rows) {
-    manager = world.CreateObject("ParticleManager")->AddComponent<ParticleManager>();
+    GameObject* object = world.CreateObject("ParticleManager");
+    object->SetActive(false);
+    manager = object->AddComponent<ParticleManager>();
     for (auto [type, loops] : rows) {
       std::string text = R"({"name": "Effect", "components": [{"type": "ParticleSystem", "duration": 1, "loop": )" +
                          std::string(loops ? "true" : "false") + R"(, "playOnAwake": false}]})";
@@ -49,6 +52,7 @@ struct ParticlesTest : CuesTest {
       row.Particles.push_back(Content::TemplateFromText(text, "effect"));
       manager->particleData.push_back(row);
     }
+    object->SetActive(true);
   }
   GameObject* spawn(ParticleType type, Vec3 at) { return manager->spawnParticles(type, at, Vec3(0), nullptr); }
 };
@@ -71,6 +75,37 @@ TEST_F(ParticlesTest, ARowFiresOncePerCoolDownAndReusesItsInstance) {
   EXPECT_FALSE(first->activeSelf());
   EXPECT_EQ(spawn(ParticleType::PickDollar, {0, 0, 9}), first);
   EXPECT_TRUE(first->activeSelf());
+}
+
+TEST_F(ParticlesTest, TheEffectIsMadeHiddenAtWakeAndShowsAsOneMadeThenWould) {
+  build({{ParticleType::PickDollar, false}});
+  ASSERT_EQ(manager->transform()->childCount(), 1);
+  GameObject* pooled = manager->transform()->GetChild(0)->gameObject();
+  EXPECT_FALSE(pooled->activeSelf());
+  loop.frames(3);
+
+  GameObject* shown = spawn(ParticleType::PickDollar, {1, 0, 5});
+  EXPECT_EQ(shown, pooled);
+  EXPECT_EQ(manager->transform()->childCount(), 1);  // nothing was made for it
+  // Beside it, an instance of the same look made and played at the same moment.
+  GameObject* fresh = Instantiate(manager->particleData[0].Particles[0], manager->transform());
+  fresh->transform()->setPosition({1, 0, 5});
+  fresh->GetComponent<ParticleSystem>()->Play(false);
+  const ParticleSystem& a = *shown->GetComponent<ParticleSystem>();
+  const ParticleSystem& b = *fresh->GetComponent<ParticleSystem>();
+  EXPECT_EQ(a.duration, b.duration);
+  EXPECT_EQ(a.loop, b.loop);
+  EXPECT_EQ(a.playOnAwake, b.playOnAwake);
+  for (int frame = 0; frame < 50; ++frame) {  // the burst, its end and its particles dying out
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    EXPECT_TRUE(shown->activeSelf());
+    EXPECT_EQ(shown->transform()->position(), fresh->transform()->position());
+    EXPECT_EQ(a.isPlaying(), b.isPlaying());
+    EXPECT_EQ(a.IsAlive(), b.IsAlive());
+    EXPECT_EQ(a.time(), b.time());
+    EXPECT_EQ(a.playCount(), b.playCount());
+    loop.frames(1);
+  }
 }
 
 TEST_F(ParticlesTest, ThumbsHaveNoCoolDownAndASecondRowServesASecondRequest) {
@@ -103,6 +138,7 @@ TEST_F(ParticlesTest, ALoopingEffectIsLeftRunningAndTheNextRequestMakesANewOne) 
 TEST_F(ParticlesTest, SmallDevicesGetNoPooledEffects) {
   device.SetMemory(2969, 1000);  // 2.9 GB
   build({{ParticleType::ThumbUp, false}});
+  EXPECT_EQ(manager->transform()->childCount(), 0);
   EXPECT_EQ(spawn(ParticleType::ThumbUp, {1, 0, 0}), nullptr);
 }
 

@@ -24,9 +24,10 @@ class Collider;
 class World;
 class Component;
 
-// The per-frame methods a component type overrides, as a set of bits.
-enum FramePhase : unsigned { kFixedUpdatePhase = 1, kUpdatePhase = 2, kLateUpdatePhase = 4 };
-constexpr unsigned kAllFramePhases = kFixedUpdatePhase | kUpdatePhase | kLateUpdatePhase;
+// The per-frame methods a component type overrides, as a set of bits, and whether it overrides
+// OnApplicationPause (the world tells only those types when the app leaves or comes back).
+enum FramePhase : unsigned { kFixedUpdatePhase = 1, kUpdatePhase = 2, kLateUpdatePhase = 4, kApplicationPauseCall = 8 };
+constexpr unsigned kAllFramePhases = kFixedUpdatePhase | kUpdatePhase | kLateUpdatePhase | kApplicationPauseCall;
 
 // What the engine knows about one concrete component type: the per-frame methods it overrides and,
 // for each type a lookup has asked about (GetComponent<T>, FindObjectOfType<T>, ...), whether it is
@@ -165,8 +166,9 @@ class Component : public Object {
 //   class Spinner : public Component { AISLE_COMPONENT(Spinner) ... };
 //   AISLE_REGISTER_COMPONENT(Spinner)
 // The declaration also tells the world which of FixedUpdate, Update and LateUpdate the type (or a
-// base of it) overrides, so that only those are called each frame. A subclass that does not declare
-// itself is called in every phase.
+// base of it) overrides, so that only those are called each frame, and whether it overrides
+// OnApplicationPause. A subclass that does not declare itself is called in every phase and told of
+// every pause.
 #define AISLE_COMPONENT(Type)                                                           \
  public:                                                                                \
   static constexpr const char* kTypeName = #Type;                                       \
@@ -175,7 +177,8 @@ class Component : public Object {
     if (typeid(*this) != typeid(Type)) return ::platform::kAllFramePhases;              \
     return (AISLE_OVERRIDES_PHASE(Type, FixedUpdate) ? ::platform::kFixedUpdatePhase : 0u) | \
            (AISLE_OVERRIDES_PHASE(Type, Update) ? ::platform::kUpdatePhase : 0u) |           \
-           (AISLE_OVERRIDES_PHASE(Type, LateUpdate) ? ::platform::kLateUpdatePhase : 0u);    \
+           (AISLE_OVERRIDES_PHASE(Type, LateUpdate) ? ::platform::kLateUpdatePhase : 0u) |   \
+           (AISLE_OVERRIDES_PAUSE(Type) ? ::platform::kApplicationPauseCall : 0u);            \
   }                                                                                     \
                                                                                         \
  private:
@@ -184,6 +187,8 @@ class Component : public Object {
 // member-pointer type rather than Component's.
 #define AISLE_OVERRIDES_PHASE(Type, Method) \
   (!std::is_same_v<decltype(&Type::Method), void (::platform::Component::*)()>)
+#define AISLE_OVERRIDES_PAUSE(Type) \
+  (!std::is_same_v<decltype(&Type::OnApplicationPause), void (::platform::Component::*)(bool)>)
 
 namespace ComponentRegistry {
 using Factory = std::unique_ptr<Component> (*)();

@@ -112,8 +112,7 @@ SequenceTask& taskOf(Sequence::Handle h) { return *h.promise().task; }
 
 void beginWait(Sequence::Handle h, SequenceWait::Kind kind, double until, std::function<bool()> pred) {
   SequenceTask& task = taskOf(h);
-  const Clock& clock = task.scheduler->clock();
-  task.wait = SequenceWait{kind, until, std::move(pred), clock.frameCount};
+  task.scheduler->beginWait(task, kind, until, std::move(pred));
 }
 
 }  // namespace
@@ -145,6 +144,8 @@ void SequenceScheduler::clear() {
     if (task->root) task->root.destroy();
   }
   tasks_.clear();
+  endOfFrameWaits_ = 0;
+  stoppedSinceCollect_ = false;
 }
 
 SequenceHandle SequenceScheduler::start(Component* owner, std::string name, Sequence sequence, bool isInvoke) {
@@ -174,20 +175,43 @@ SequenceHandle SequenceScheduler::start(Component* owner, std::string name, Sequ
   return handle;
 }
 
+void SequenceScheduler::beginWait(SequenceTask& task, SequenceWait::Kind kind, double until,
+                                  std::function<bool()> pred) {
+  // Only a running sequence suspends, and resuming it ended its last wait.
+  if (kind == SequenceWait::Kind::EndOfFrame) ++endOfFrameWaits_;
+  task.wait.kind = kind;
+  task.wait.until = until;
+  if (pred) task.wait.pred = std::move(pred);
+  task.wait.frame = clock_.frameCount;
+}
+
+void SequenceScheduler::endWait(SequenceTask& task) {
+  if (task.wait.kind == SequenceWait::Kind::EndOfFrame) --endOfFrameWaits_;
+  task.wait.kind = SequenceWait::Kind::None;
+  if (task.wait.pred) task.wait.pred = nullptr;  // lets go of what a wait-until holds
+}
+
 void SequenceScheduler::resume(SequenceTask& task) {
-  task.wait = SequenceWait{};
+  endWait(task);
   task.running = true;
   ++resumeDepth_;
   task.current.resume();
   --resumeDepth_;
   task.running = false;
   if (task.root.done()) task.stopped = true;
+  if (task.stopped) stoppedSinceCollect_ = true;
   if (resumeDepth_ == 0) collect();
 }
 
-void SequenceScheduler::stopTask(SequenceTask& task) { task.stopped = true; }
+void SequenceScheduler::stopTask(SequenceTask& task) {
+  task.stopped = true;
+  stoppedSinceCollect_ = true;
+}
 
 void SequenceScheduler::collect() {
+  // Only a stop or an ending leaves a task to collect.
+  if (!stoppedSinceCollect_) return;
+  stoppedSinceCollect_ = false;
   auto dead = [](const std::unique_ptr<SequenceTask>& t) { return t->stopped && !t->running; };
   for (auto& task : tasks_) {
     if (dead(task) && task->root) {
@@ -198,7 +222,7 @@ void SequenceScheduler::collect() {
   size_t kept = 0;
   for (size_t i = 0; i < tasks_.size(); ++i) {
     if (dead(tasks_[i])) {
-      tasks_[i]->wait = SequenceWait{};  // lets go of what a wait-until holds
+      endWait(*tasks_[i]);
       spare_.push_back(std::move(tasks_[i]));
     } else if (kept != i) {
       tasks_[kept++] = std::move(tasks_[i]);
@@ -281,6 +305,7 @@ void SequenceScheduler::resumeFrameWaits() {
 }
 
 void SequenceScheduler::resumeEndOfFrame() {
+  if (endOfFrameWaits_ == 0) return;
   ++resumeDepth_;
   for (size_t i = 0, n = tasks_.size(); i < n; ++i) {
     SequenceTask& task = *tasks_[i];

@@ -186,8 +186,11 @@ class SequenceScheduler {
   void resumeEndOfFrame();
 
   const Clock& clock() const { return clock_; }
+  // A task's sequence suspends on a wait; the wait ends when the task resumes or is collected.
+  void beginWait(SequenceTask& task, SequenceWait::Kind kind, double until, std::function<bool()> pred);
 
  private:
+  void endWait(SequenceTask& task);
   void resume(SequenceTask& task);
   void stopTask(SequenceTask& task);
   void collect();
@@ -198,6 +201,8 @@ class SequenceScheduler {
   std::vector<std::unique_ptr<SequenceTask>> spare_;  // tasks of ended sequences, reused by start
   uint64_t nextId_ = 1;
   int resumeDepth_ = 0;
+  int endOfFrameWaits_ = 0;            // tasks whose wait is EndOfFrame
+  bool stoppedSinceCollect_ = false;  // a task stopped or ended since the last collection
 };
 
 }  // namespace platform

@@ -272,6 +272,7 @@ void World::destroyObjectNow(GameObject& root) {
   for (GameObject* object : tree) {
     object->destroyed_ = true;
     object->activeInHierarchy_ = false;
+    firstDeadOrder_ = std::min(firstDeadOrder_, object->worldOrder_);
   }
   for (GameObject* object : tree) {
     for (size_t i = 0; i < object->components_.size(); ++i) refresh(*object->components_[i]);
@@ -415,10 +416,20 @@ void World::runPendingDestroys() {
 void World::collectGarbage() {
   if (!garbage_) return;
   garbage_ = false;
-  for (auto& object : objects_) {
-    if (!object->alive()) graveyard_.push_back(std::move(object));
+  // objects_ is in creation order: the dead ones are at or after the earliest one destroyed.
+  auto firstDead = std::lower_bound(objects_.begin(), objects_.end(), firstDeadOrder_,
+                                    [](const std::unique_ptr<GameObject>& o, uint64_t order) { return o->worldOrder_ < order; });
+  firstDeadOrder_ = UINT64_MAX;
+  size_t kept = static_cast<size_t>(firstDead - objects_.begin());
+  for (size_t i = kept; i < objects_.size(); ++i) {
+    if (!objects_[i]->alive()) {
+      graveyard_.push_back(std::move(objects_[i]));
+    } else {
+      if (kept != i) objects_[kept] = std::move(objects_[i]);
+      ++kept;
+    }
   }
-  std::erase(objects_, nullptr);
+  objects_.resize(kept);
   graveyard_.clear();
   const auto compact = [](TypeList& list) {
     if (!list.holes) return;
@@ -465,13 +476,22 @@ void World::Step(double realSeconds) {
 }
 
 void World::ApplicationPause(bool paused) {
-  // Gathered first: a component told may make or destroy objects.
-  std::vector<Ref<Component>> told;
-  for (const std::unique_ptr<GameObject>& object : objects_) {
-    for (const std::unique_ptr<Component>& component : object->components()) {
-      if (component->isActiveAndEnabled()) told.emplace_back(component.get());
-    }
+  // The active and enabled components of the types that listen, in the order of objects() and,
+  // within an object, of its components; gathered first: a component told may make or destroy
+  // objects.
+  std::vector<TypeEntry> listening;
+  for (const TypeList& kind : kindLists_) {
+    auto sample = std::find_if(kind.entries.begin(), kind.entries.end(), [](const TypeEntry& e) { return e.component; });
+    if (sample == kind.entries.end() || !(sample->component->kind_->phases() & kApplicationPauseCall)) continue;
+    std::copy_if(sample, kind.entries.end(), std::back_inserter(listening),
+                 [](const TypeEntry& e) { return e.component && e.component->isActiveAndEnabled(); });
   }
+  std::sort(listening.begin(), listening.end(), [](const TypeEntry& a, const TypeEntry& b) {
+    return inOrder(a.objectOrder, a.componentOrder, b.objectOrder, b.componentOrder);
+  });
+  std::vector<Ref<Component>> told;
+  told.reserve(listening.size());
+  for (const TypeEntry& entry : listening) told.emplace_back(entry.component);
   for (const Ref<Component>& component : told) {
     if (component) component->OnApplicationPause(paused);
   }

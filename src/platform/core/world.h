@@ -196,6 +196,7 @@ class World {
   std::vector<std::unique_ptr<Object>> graveyard_;
   std::vector<Ref<GameObject>> treeStack_;  // the trees being refreshed, outermost first
   bool garbage_ = false;  // something was destroyed since the last collection
+  uint64_t firstDeadOrder_ = UINT64_MAX;  // the earliest made of the objects destroyed since then
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::unordered_map<std::type_index, size_t> systemIndex_;
   int activeScene_ = 0;

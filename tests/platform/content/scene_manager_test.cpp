@@ -101,10 +101,16 @@ TEST_F(SceneManagerTest, ARefusedSceneLeavesTheOldOneInPlace) {
 }
 
 TEST_F(SceneManagerTest, ResourcesLoadAtLeastOneFrameLater) {
+  Log::Clear();
   auto request = Resources::LoadAsync("levels/one");
   auto missing = Resources::LoadAsync("levels/none");
   EXPECT_FALSE(request->isDone);
+  EXPECT_FALSE(missing->isDone);
+  EXPECT_TRUE(Log::Entries().empty());  // the missing one is told when it is done
   loop.frames(1);
+  ASSERT_EQ(Log::Entries().size(), 1u);
+  EXPECT_EQ(Log::Entries()[0].level, LogLevel::Error);
+  EXPECT_NE(Log::Entries()[0].text.find("resource 'levels/none' cannot be loaded"), std::string::npos);
   ASSERT_TRUE(request->isDone);
   ASSERT_TRUE(request->asset);
   GameObject* track = Instantiate(request->asset);

@@ -215,6 +215,34 @@ TEST_F(LifecycleTest, RefReadsEmptyOnceItsTargetIsDestroyed) {
   EXPECT_TRUE(component == nullptr);
 }
 
+// The world's list of objects after each frame: destroyed ones gone, the rest in creation order.
+TEST_F(LifecycleTest, DestroyedObjectsLeaveTheWorldsListAtTheEndOfTheirFrame) {
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (const auto& object : world.objects()) out.push_back(object->name());
+    return out;
+  };
+  for (const char* name : {"A", "B", "C", "D", "E"}) make(name);
+  make("F-child", world.Find("E")->transform());
+  world.Step(0.01);
+
+  // A later object first, then an earlier one, in one frame; a tree goes whole.
+  world.Destroy(world.Find("E"));
+  world.DestroyImmediate(world.Find("B"));
+  world.Step(0.01);
+  EXPECT_EQ(names(), (Calls{"A", "C", "D"}));
+
+  // A frame that destroys nothing keeps the list; the very first and the newest objects go too.
+  world.Step(0.01);
+  EXPECT_EQ(names(), (Calls{"A", "C", "D"}));
+  make("G");
+  world.Destroy(world.Find("G"));
+  world.Destroy(world.Find("A"));
+  make("H");
+  world.Step(0.01);
+  EXPECT_EQ(names(), (Calls{"C", "D", "H"}));
+}
+
 TEST_F(LifecycleTest, DelayedDestroyAndComponentDestroy) {
   Ref<GameObject> a = make("A")->gameObject();
   world.Destroy(a, 0.5f);

@@ -64,6 +64,13 @@ class Runner : public Component {
     note("heap " + std::to_string(std::accumulate(heap.begin(), heap.end(), 0)));
   }
 
+  Sequence endsOfFrames(std::string label, int count) {
+    for (int i = 0; i < count; ++i) {
+      co_await EndOfFrame{};
+      note(label);
+    }
+  }
+
   Sequence deactivatesItself() {
     note("before");
     co_await NextFrame{};
@@ -163,6 +170,27 @@ TEST_F(SequenceTest, EndedSequencesLeaveTheirFramesToTheNextOnes) {
     EXPECT_EQ(take(), shifted);
     EXPECT_EQ(SequenceFrames::reserved(), warmedUp);
   }
+}
+
+TEST_F(SequenceTest, EndOfFrameWaitsResumeInStartOrderAsOthersStopEndAndStartAgain) {
+  runner->StartSequence("a", runner->endsOfFrames("a", 3));
+  runner->StartSequence("b", runner->endsOfFrames("b", 1));
+  runner->StartSequence("c", runner->ticking("c"));
+  runner->StartSequence("d", runner->endsOfFrames("d", 3));
+  EXPECT_EQ(take(), (Lines{"0:c"}));
+  loop.frames(1);
+  EXPECT_EQ(take(), (Lines{"1:c", "1:a", "1:b", "1:d"}));
+  runner->StopSequence("a");  // stopped while it waits for the end of a frame
+  loop.frames(1);
+  EXPECT_EQ(take(), (Lines{"2:c", "2:d"}));
+  runner->StartSequence("e", runner->endsOfFrames("e", 1));  // on a task another one left
+  loop.frames(2);
+  EXPECT_EQ(take(), (Lines{"3:c", "3:d", "3:e", "4:c"}));
+  runner->StopSequence("c");
+  runner->StartSequence("f", runner->endsOfFrames("f", 2));
+  loop.frames(3);
+  EXPECT_EQ(take(), (Lines{"5:f", "6:f"}));
+  EXPECT_EQ(world.sequences().count(), 0u);
 }
 
 TEST(SequenceOwner, StopsWhenTheOwnerIsDisabledDeactivatedOrDestroyed) {

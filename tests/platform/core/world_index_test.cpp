@@ -370,5 +370,66 @@ TEST(WorldIndexTest, UpdatesFollowCreationOrderThroughChanges) {
   }
 }
 
+// ---- The app leaving and coming back ------------------------------------------------------------
+
+class Listener : public Component {
+  AISLE_COMPONENT(Listener)
+
+ public:
+  static inline std::vector<std::string>* journal = nullptr;
+  std::function<void()> onPause;
+  void OnApplicationPause(bool paused) override {
+    journal->push_back(name() + (paused ? "+" : "-"));
+    if (onPause) onPause();
+  }
+};
+
+class OtherListener : public Component {
+  AISLE_COMPONENT(OtherListener)
+
+ public:
+  void OnApplicationPause(bool paused) override { Listener::journal->push_back(name() + (paused ? "*" : "/")); }
+};
+
+// Declared without AISLE_COMPONENT of its own: told too.
+class LateListener : public Still {
+ public:
+  void OnApplicationPause(bool paused) override { Listener::journal->push_back(name() + (paused ? "!" : "?")); }
+};
+
+TEST(WorldIndexTest, APauseTellsTheActiveListenersInTheOrderOfTheScene) {
+  World world;
+  std::vector<std::string> journal;
+  Listener::journal = &journal;
+  GameObject* a = world.CreateObject("A");
+  GameObject* b = world.CreateObject("B");
+  GameObject* c = world.CreateObject("C", b->transform());
+  GameObject* d = world.CreateObject("D");
+  GameObject* e = world.CreateObject("E");
+  // Kinds met in another order than the objects': the later object's kind first.
+  d->AddComponent<OtherListener>();
+  b->AddComponent<Still>();
+  b->AddComponent<Listener>();
+  b->AddComponent<OtherListener>();
+  a->AddComponent<LateListener>();
+  a->AddComponent<Listener>();
+  c->AddComponent<Listener>();
+  e->AddComponent<Listener>()->setEnabled(false);
+  GameObject* f = world.CreateObject("F");
+  f->AddComponent<Listener>();
+  f->SetActive(false);
+  EXPECT_EQ(b->GetComponent<Listener>()->framePhases(), kApplicationPauseCall);
+  world.Step(0.01);
+
+  world.ApplicationPause(true);
+  EXPECT_EQ(journal, (std::vector<std::string>{"A!", "A+", "B+", "B*", "C+", "D*"}));
+  // One told destroys a later one at once: that one is not told.
+  journal.clear();
+  a->GetComponent<Listener>()->onPause = [&] { world.DestroyImmediate(c); };
+  world.ApplicationPause(false);
+  EXPECT_EQ(journal, (std::vector<std::string>{"A?", "A-", "B-", "B/", "D/"}));
+  Listener::journal = nullptr;
+}
+
 }  // namespace
 }  // namespace platform

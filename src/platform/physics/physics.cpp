@@ -62,20 +62,39 @@ bool boxesOverlap(const OrientedBox& a, const OrientedBox& b, Push* push) {
   Vec3 offset = a.center - b.center;
   Push best{Vec3(0, 0, 0), math::kInfinity};
   Push bestUp{Vec3(0, 0, 0), math::kInfinity};
-  auto faceAxis = [&](Vec3 axis) {
+  auto faceAxis = [&](Vec3 axis, float radiusA, float radiusB) {
     float distance = glm::dot(offset, axis);
-    float overlap = radiusAlong(a, axis) + radiusAlong(b, axis) - std::fabs(distance);
+    float overlap = radiusA + radiusB - std::fabs(distance);
     if (overlap <= 0) return false;
     Vec3 normal = distance < 0 ? -axis : axis;
     if (overlap < best.depth) best = Push{normal, overlap};
     if (normal.y >= kGroundNormalY && overlap < bestUp.depth) bestUp = Push{normal, overlap};
     return true;
   };
-  for (const Vec3& axis : a.axes) {
-    if (!faceAxis(axis)) return false;
+  // Along a face normal, each box's half size comes from the dot products of its axes with that
+  // normal. dot(u, v) and dot(v, u) are the same number, so each product of two axes is worked out
+  // once: aIJ of a's axes I and J, bIJ of b's, abIJ of a's axis I with b's axis J.
+  auto radius = [](Vec3 halfSize, float d0, float d1, float d2) {
+    return halfSize.x * std::fabs(d0) + halfSize.y * std::fabs(d1) + halfSize.z * std::fabs(d2);
+  };
+  const Vec3 &a0 = a.axes[0], &a1 = a.axes[1], &a2 = a.axes[2];
+  const Vec3 &b0 = b.axes[0], &b1 = b.axes[1], &b2 = b.axes[2];
+  const float a00 = glm::dot(a0, a0), a11 = glm::dot(a1, a1), a22 = glm::dot(a2, a2);
+  const float a01 = glm::dot(a0, a1), a02 = glm::dot(a0, a2), a12 = glm::dot(a1, a2);
+  const float ab00 = glm::dot(a0, b0), ab01 = glm::dot(a0, b1), ab02 = glm::dot(a0, b2);
+  const float ab10 = glm::dot(a1, b0), ab11 = glm::dot(a1, b1), ab12 = glm::dot(a1, b2);
+  const float ab20 = glm::dot(a2, b0), ab21 = glm::dot(a2, b1), ab22 = glm::dot(a2, b2);
+  if (!faceAxis(a0, radius(a.halfSize, a00, a01, a02), radius(b.halfSize, ab00, ab01, ab02)) ||
+      !faceAxis(a1, radius(a.halfSize, a01, a11, a12), radius(b.halfSize, ab10, ab11, ab12)) ||
+      !faceAxis(a2, radius(a.halfSize, a02, a12, a22), radius(b.halfSize, ab20, ab21, ab22))) {
+    return false;
   }
-  for (const Vec3& axis : b.axes) {
-    if (!faceAxis(axis)) return false;
+  const float b00 = glm::dot(b0, b0), b11 = glm::dot(b1, b1), b22 = glm::dot(b2, b2);
+  const float b01 = glm::dot(b0, b1), b02 = glm::dot(b0, b2), b12 = glm::dot(b1, b2);
+  if (!faceAxis(b0, radius(a.halfSize, ab00, ab10, ab20), radius(b.halfSize, b00, b01, b02)) ||
+      !faceAxis(b1, radius(a.halfSize, ab01, ab11, ab21), radius(b.halfSize, b01, b11, b12)) ||
+      !faceAxis(b2, radius(a.halfSize, ab02, ab12, ab22), radius(b.halfSize, b02, b12, b22))) {
+    return false;
   }
   for (const Vec3& edgeA : a.axes) {
     for (const Vec3& edgeB : b.axes) {

@@ -38,12 +38,6 @@ int layerBit(int layer) { return layer >= 0 && layer < kLayerCount ? static_cast
 
 // ---- Geometry --------------------------------------------------------------------------------
 
-float radiusAlong(const OrientedBox& box, Vec3 axis) {
-  return box.halfSize.x * std::fabs(glm::dot(box.axes[0], axis)) +
-         box.halfSize.y * std::fabs(glm::dot(box.axes[1], axis)) +
-         box.halfSize.z * std::fabs(glm::dot(box.axes[2], axis));
-}
-
 bool boundsOverlap(Vec3 minA, Vec3 maxA, Vec3 minB, Vec3 maxB) {
   return minA.x <= maxB.x && minB.x <= maxA.x && minA.y <= maxB.y && minB.y <= maxA.y && minA.z <= maxB.z &&
          minB.z <= maxA.z;
@@ -71,9 +65,9 @@ bool boxesOverlap(const OrientedBox& a, const OrientedBox& b, Push* push) {
     if (normal.y >= kGroundNormalY && overlap < bestUp.depth) bestUp = Push{normal, overlap};
     return true;
   };
-  // Along a face normal, each box's half size comes from the dot products of its axes with that
-  // normal. dot(u, v) and dot(v, u) are the same number, so each product of two axes is worked out
-  // once: aIJ of a's axes I and J, bIJ of b's, abIJ of a's axis I with b's axis J.
+  // Along an axis, a box reaches out by its half sizes times its axes' dot products with that axis.
+  // For a face normal those are products of two box axes, and dot(u, v) is dot(v, u) to the bit, so
+  // each is worked out once: aIJ of a's axes I and J, bIJ of b's, abIJ of a's axis I with b's J.
   auto radius = [](Vec3 halfSize, float d0, float d1, float d2) {
     return halfSize.x * std::fabs(d0) + halfSize.y * std::fabs(d1) + halfSize.z * std::fabs(d2);
   };
@@ -102,7 +96,9 @@ bool boxesOverlap(const OrientedBox& a, const OrientedBox& b, Push* push) {
       float length2 = glm::dot(axis, axis);
       if (length2 < kParallelCross) continue;
       axis /= std::sqrt(length2);
-      float overlap = radiusAlong(a, axis) + radiusAlong(b, axis) - std::fabs(glm::dot(offset, axis));
+      float overlap = radius(a.halfSize, glm::dot(a0, axis), glm::dot(a1, axis), glm::dot(a2, axis)) +
+                      radius(b.halfSize, glm::dot(b0, axis), glm::dot(b1, axis), glm::dot(b2, axis)) -
+                      std::fabs(glm::dot(offset, axis));
       if (overlap <= 0) return false;
     }
   }

@@ -24,8 +24,9 @@ void BoxCollider::Reflect(FieldVisitor& v) {
   v("isTrigger", isTrigger);
 }
 
-OrientedBox BoxCollider::worldBox() const {
-  const uint64_t stamp = transform()->chainStamp();
+OrientedBox BoxCollider::worldBox() const { return boxAt(transform()->chainStamp()); }
+
+const OrientedBox& BoxCollider::boxAt(uint64_t stamp) const {
   // Bit for bit: a centre that went from 0 to -0 may give other bits.
   if (boxStamp_ == stamp && std::memcmp(&boxCenter_, &center, sizeof center) == 0 &&
       std::memcmp(&boxSize_, &size, sizeof size) == 0) {
@@ -55,7 +56,8 @@ OrientedBox BoxCollider::worldBox() const {
   boxStamp_ = stamp;
   boxCenter_ = center;
   boxSize_ = size;
-  return box;
+  ++boxVersion_;
+  return box_;
 }
 
 }  // namespace platform

@@ -34,6 +34,13 @@ class Collider : public Component {
   void OnEnable() final;
   void OnDisable() final;
 
+ protected:
+  // The box as worldBox() gives it, for the chain stamp of the collider's transform as it is now
+  // (the caller has it at hand). Each time the box is worked out anew, boxVersion_ goes up: a copy
+  // taken at one version is the box for as long as the version stays.
+  virtual const OrientedBox& boxAt(uint64_t chainStamp) const = 0;
+  mutable uint64_t boxVersion_ = 0;
+
  private:
   friend class PhysicsWorld;
   uint64_t serial_ = 0;  // order of first registration: the order pairs are reported in
@@ -53,6 +60,8 @@ class BoxCollider final : public Collider {
   OrientedBox worldBox() const override;
 
  private:
+  const OrientedBox& boxAt(uint64_t chainStamp) const override;
+
   // The box as last worked out, with the chain stamp of the transform and the centre and size it
   // was worked out from: most boxes stay put from one physics step to the next.
   mutable OrientedBox box_;

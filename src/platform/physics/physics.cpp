@@ -319,10 +319,15 @@ void PhysicsWorld::buildProxies() {
       p.bodyIndex = p.body->place_;
     }
     p.dynamic = p.body && !p.body->isKinematic;
-    const OrientedBox box = collider->worldBox();
-    if (p.fresh || !sameBits(box, p.box)) {
-      p.box = box;
-      setBounds(p);
+    // The box kept from the last step is still the collider's while its version stays; a box worked
+    // out anew may still come out the same.
+    const OrientedBox& box = collider->boxAt(stamp);
+    if (p.fresh || collider->boxVersion_ != p.boxVersion) {
+      p.boxVersion = collider->boxVersion_;
+      if (p.fresh || !sameBits(box, p.box)) {
+        p.box = box;
+        setBounds(p);
+      }
     }
     p.fresh = false;
   }
@@ -449,7 +454,8 @@ void PhysicsWorld::shiftProxiesOf(size_t bodyIndex, Vec3 delta) {
 void PhysicsWorld::refreshProxiesOf(size_t bodyIndex) {
   for (uint32_t i : boxesOf(bodyIndex)) {
     Proxy& p = proxies_[i];
-    p.box = p.collider->worldBox();
+    p.box = p.collider->boxAt(p.collider->transform()->chainStamp());
+    p.boxVersion = p.collider->boxVersion_;
     setBounds(p);
   }
 }

@@ -124,6 +124,7 @@ class PhysicsWorld final : public WorldSystem {
     bool ordered = false;  // found in the order carried over from the last step (while placing them)
     bool fresh = true;     // new this step: nothing worked out for it yet
     uint64_t chainStamp = 0;  // of the collider's transform when its body was looked up
+    uint64_t boxVersion = 0;  // the collider's box version that `box` was taken at
     OrientedBox box;
     Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
   };

@@ -574,6 +574,46 @@ TEST_F(PhysicsTest, ABoxAddedAtRunTimeTakesPartFromTheNextStep) {
   EXPECT_NEAR(note->transform()->position().y, 0.05f, 1e-3f) << "resting on the track";
 }
 
+TEST_F(PhysicsTest, ABoxReshapedBetweenStepsCountsAsReshapedWhoeverReadItFirst) {
+  // A gate's trigger box shifted onto the bride and back, or grown over her and shrunk again, the
+  // change seen by the next step whether or not a ray probe read the box in between.
+  struct Case {
+    const char* what;
+    bool probedBetween;
+    std::function<void(BoxCollider&)> reach, leave;
+  };
+  const std::vector<Case> cases = {
+      {"shifted", false, [](BoxCollider& b) { b.center = Vec3(0, 0.5f, -5); },
+       [](BoxCollider& b) { b.center = Vec3(0, 0.5f, 0); }},
+      {"shifted", true, [](BoxCollider& b) { b.center = Vec3(0, 0.5f, -5); },
+       [](BoxCollider& b) { b.center = Vec3(0, 0.5f, 0); }},
+      {"grown", true, [](BoxCollider& b) { b.size = Vec3(4.25f, 1, 10.2f); },
+       [](BoxCollider& b) { b.size = Vec3(4.25f, 1, 0.15f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.what << (c.probedBetween ? ", probed between" : ""));
+    World w;
+    GameObject* gate = make(w, "Gate", Vec3(0, 0, 5));
+    BoxCollider* box = addBox(gate, Vec3(4.25f, 1, 0.15f), true, Vec3(0, 0.5f, 0));
+    GameObject* bride = make(w, "Player", Vec3(0, 0, 0));
+    addBody(bride, true);
+    BoxCollider* body = addBox(bride, Vec3(0.6f, 1.8f, 0.6f), false, Vec3(0, 0.9f, 0));
+    auto probe = [&] {
+      if (c.probedBetween) w.system<PhysicsWorld>().Raycast(Vec3(0, 5, 5), Vec3(0, -1, 0), 10, ~0, nullptr, true);
+    };
+    steps(w, 1);
+    ASSERT_FALSE(w.system<PhysicsWorld>().IsTouching(*box, *body));
+    c.reach(*box);
+    probe();
+    steps(w, 1);
+    EXPECT_TRUE(w.system<PhysicsWorld>().IsTouching(*box, *body));
+    c.leave(*box);
+    probe();
+    steps(w, 1);
+    EXPECT_FALSE(w.system<PhysicsWorld>().IsTouching(*box, *body));
+  }
+}
+
 // ---- Motion ----------------------------------------------------------------------------------
 
 TEST_F(PhysicsTest, GravityPullsDynamicBodiesOnly) {

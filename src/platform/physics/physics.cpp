@@ -255,8 +255,9 @@ void PhysicsWorld::onComponentDestroyed(Component& component) {
 
 void PhysicsWorld::buildProxies() {
   // Each collider moves with the nearest registered body on its object or an ancestor (the first
-  // enabled of several on one object). A collider's body is looked up again when its chain of
-  // transforms has changed, or when bodies came or went on that chain.
+  // enabled of several on one object). A collider's body is looked up again when bodies came or
+  // went on its chain of transforms, or when that chain has changed and the body is not on the
+  // collider's own object.
   if (bodiesChanged_) {
     for (size_t b = 0; b < bodies_.size(); ++b) bodies_[b]->place_ = static_cast<uint32_t>(b);
   }
@@ -303,7 +304,9 @@ void PhysicsWorld::buildProxies() {
     const Transform* transform = collider->transform();
     p.trigger = collider->isTrigger;
     const uint64_t stamp = transform->chainStamp();
-    if (p.fresh || stamp != p.chainStamp || (bodiesChanged_ && bodiesChangedOnChain(transform))) {
+    // (A body on the collider's own object stays the nearest however the chain above it changes.)
+    if (p.fresh || (bodiesChanged_ && bodiesChangedOnChain(transform)) ||
+        (stamp != p.chainStamp && !(p.body && p.body->gameObject() == collider->gameObject()))) {
       p.chainStamp = stamp;
       p.body = nullptr;
       p.bodyIndex = 0;
@@ -316,6 +319,7 @@ void PhysicsWorld::buildProxies() {
         }
       }
     } else if (p.body) {
+      p.chainStamp = stamp;
       p.bodyIndex = p.body->place_;
     }
     p.dynamic = p.body && !p.body->isKinematic;

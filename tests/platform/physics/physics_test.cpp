@@ -801,6 +801,14 @@ TEST_F(PhysicsTest, ABoxMovesWithTheNearestBodyAsBodiesComeAndGo) {
          addBox(note, Vec3(0.4f, 0.1f, 0.4f));
        },
        "Note", 2.55f},
+      {"the side, falling on a body of its own, put under a kinematic holder",
+       [](Scene& s) {
+         addBody(s.side, false);
+         addBody(make(s.world, "Holder", Vec3(0, 2, 0)), true);
+         steps(s.world, 5);
+         s.side->transform()->SetParent(s.world.Find("Holder")->transform(), true);
+       },
+       "Side", 0.75f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -815,6 +823,24 @@ TEST_F(PhysicsTest, ABoxMovesWithTheNearestBodyAsBodiesComeAndGo) {
     steps(w, 100);
     EXPECT_NEAR(w.Find(c.watched)->transform()->position().y, c.height, 1e-3f);
   }
+}
+
+TEST_F(PhysicsTest, ABoxTakenFromUnderOneBodyToUnderAnotherLeavesTheFirst) {
+  // A crate floating on a body of its own carries a box on a child; the child is put under a
+  // kinematic holder whose place is inside a post. The crate no longer has that box: nothing pushes
+  // it out of the post.
+  GameObject* crate = make(world, "Crate", Vec3(0, 2, 0));
+  addBody(crate, false, false);
+  GameObject* side = make(world, "Side", Vec3(0, 2, 0), crate->transform());
+  addBox(side, Vec3(1, 1, 1));
+  GameObject* holder = make(world, "Holder", Vec3(3, 2, 0));
+  addBody(holder, true);
+  addBox(make(world, "Post", Vec3(3, 2, 0)), Vec3(1, 4, 1));
+  steps(world, 5);
+  side->transform()->SetParent(holder->transform(), false);
+  steps(world, 5);
+  EXPECT_EQ(crate->transform()->position(), Vec3(0, 2, 0));
+  EXPECT_EQ(side->transform()->position(), Vec3(3, 2, 0));
 }
 
 TEST_F(PhysicsTest, ATriggerOnAChildPairsWhileItsStillParentHasABody) {

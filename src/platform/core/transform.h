@@ -88,6 +88,12 @@ class Transform : public Component {
     return stamp;
   }
 
+  // The screen layout marks the transforms it lays out. A change of a marked transform, or of one
+  // whose parent is marked (a new child, one taken away), counts in layoutChanges(): while that
+  // count stands still, nothing the layout placed has moved.
+  void markLaidOut() { laidOut_ = true; }
+  static uint64_t layoutChanges() { return layoutChanges_; }
+
  private:
   friend class World;
   Vec3 localPosition_{0, 0, 0};
@@ -101,8 +107,13 @@ class Transform : public Component {
   // any change that could move the end of the chain, and what was worked out from the chain (the
   // world matrix here, a collider's world box) is kept with that stamp and worked out again, the
   // same way and to the same bits, once the stamp has grown.
-  void placementChanged() { placementStamp_ = ++placementChanges_; }
+  void placementChanged() {
+    placementStamp_ = ++placementChanges_;
+    if (laidOut_ || (parent_ && parent_->laidOut_)) ++layoutChanges_;
+  }
   static inline uint64_t placementChanges_ = 0;
+  static inline uint64_t layoutChanges_ = 0;
+  bool laidOut_ = false;
   uint64_t placementStamp_ = ++placementChanges_;
   mutable Mat4 worldMatrix_{1.0f};
   mutable uint64_t worldMatrixAt_ = 0;

@@ -281,7 +281,11 @@ Vec2 ScreenToLocalPoint(const Transform& t, Vec2 screenPoint) { return mappingOf
 // ---- Layout system --------------------------------------------------------------------------
 
 void UILayoutSystem::onFrameStart() {
-  if (everyFrame || !unchangedSinceLayout()) layOut();
+  if (everyFrame || !unchangedSinceLayout()) {
+    layOut();
+  } else if (Transform::layoutMoves() != movesSeen_ || movedWhileHidden_) {
+    placeMoved();
+  }
 }
 
 void UILayoutSystem::onComponentDestroyed(Component& component) {
@@ -289,7 +293,7 @@ void UILayoutSystem::onComponentDestroyed(Component& component) {
 }
 
 bool UILayoutSystem::unchangedSinceLayout() const {
-  if (layouts_ == 0 || elementChanges != elementChangesSeen_ || Transform::layoutChanges() != transformChangesSeen_) {
+  if (layouts_ == 0 || elementChanges != elementChangesSeen_ || Transform::layoutArrivals() != arrivalsSeen_) {
     return false;
   }
   if (Screen::width() != screenWidthSeen_ || Screen::height() != screenHeightSeen_) return false;
@@ -298,7 +302,8 @@ bool UILayoutSystem::unchangedSinceLayout() const {
   for (const SeenCanvas& seen : canvasesSeen_) {
     const Canvas& c = *seen.canvas;
     if (c.scaleMode != seen.scaleMode || c.scaleFactor != seen.scaleFactor ||
-        c.referenceResolution != seen.referenceResolution || c.matchWidthOrHeight != seen.matchWidthOrHeight) {
+        c.referenceResolution != seen.referenceResolution || c.matchWidthOrHeight != seen.matchWidthOrHeight ||
+        c.transform()->localPosition() != seen.position || c.transform()->localScale() != seen.scale) {
       return false;
     }
   }
@@ -308,16 +313,40 @@ bool UILayoutSystem::unchangedSinceLayout() const {
   return true;
 }
 
+void UILayoutSystem::placeMoved() {
+  // Whether a layout would reach the element now: every object from its canvas down is active.
+  const auto reached = [](const Placed& p) {
+    for (const Transform* t = p.rect->transform();; t = t->parent()) {
+      if (!t->gameObject()->activeSelf()) return false;
+      if (t->gameObject() == p.canvas) return true;
+    }
+  };
+  ++layouts_;
+  movedWhileHidden_ = false;
+  for (const Placed& p : placed_) {
+    const Vec3 local = p.rect->transform()->localPosition();
+    if (local.x == p.rect->placedLocal_.x && local.y == p.rect->placedLocal_.y) continue;
+    if (reached(p)) {
+      p.rect->place(p.parentSize, p.parentPivot);
+    } else {
+      movedWhileHidden_ = true;
+    }
+  }
+  movesSeen_ = Transform::layoutMoves();
+}
+
 void UILayoutSystem::layOut() {
   ++layouts_;
   canvasesSeen_.clear();
   inactiveSeen_.clear();
+  placed_.clear();
   world_.FindObjectsOfType(canvases_);
   for (Canvas* canvas : canvases_) {
     if (!canvas->isActiveAndEnabled()) continue;
-    canvasesSeen_.push_back(
-        {canvas, canvas->scaleMode, canvas->scaleFactor, canvas->referenceResolution, canvas->matchWidthOrHeight});
     canvas->applyToTransform();
+    canvasesSeen_.push_back({canvas, canvas->scaleMode, canvas->scaleFactor, canvas->referenceResolution,
+                             canvas->matchWidthOrHeight, canvas->transform()->localPosition(),
+                             canvas->transform()->localScale()});
     // Down the canvas's active objects, parents before children: each object's rectangle is
     // worked out once, from its parent's, and handed to its children. An inactive object and
     // everything under it wait: an element is placed the same from wherever it was last placed,
@@ -350,9 +379,13 @@ void UILayoutSystem::layOut() {
       }
       if (!ownCanvas && ownRect) {
         ownRect->place(next.parentSize, next.parentPivot);
+        placed_.push_back({ownRect, next.parentSize, next.parentPivot, canvas->gameObject()});
         for (size_t i = afterFirstRect; i < components.size(); ++i) {
           const Component& c = *components[i];
-          if (c.alive() && c.is<UIRect>()) static_cast<const UIRect&>(c).place(next.parentSize, next.parentPivot);
+          if (c.alive() && c.is<UIRect>()) {
+            static_cast<const UIRect&>(c).place(next.parentSize, next.parentPivot);
+            placed_.push_back({static_cast<const UIRect*>(&c), next.parentSize, next.parentPivot, canvas->gameObject()});
+          }
         }
       }
       Frame own;
@@ -369,7 +402,9 @@ void UILayoutSystem::layOut() {
   }
   // Read last: laying out moves Transforms, which counts as a change.
   elementChangesSeen_ = elementChanges;
-  transformChangesSeen_ = Transform::layoutChanges();
+  movesSeen_ = Transform::layoutMoves();
+  movedWhileHidden_ = false;
+  arrivalsSeen_ = Transform::layoutArrivals();
   screenWidthSeen_ = Screen::width();
   screenHeightSeen_ = Screen::height();
 }

@@ -176,12 +176,15 @@ Vec2 ScreenToLocalPoint(const Transform& t, Vec2 screenPoint);
 // start of the first frame it is active again. Created by the first canvas that wakes.
 //
 // Laying out places every active element of every active canvas, but a frame starts by asking
-// whether anything it reads changed since the last layout, and lays out nothing when not: no
-// element or canvas was made or destroyed, no element given new fields, no canvas enabled or
-// disabled, no laid-out Transform moved or gained or lost a child (Transform::layoutChanges), the
-// screen and every canvas's scaling fields are as they were, and every object the last layout
-// found inactive (and stopped at) still is. Placing an element whose inputs are as they were
-// changes nothing, so such a frame ends as a layout would have left it.
+// whether anything it reads changed since the last layout: an element or canvas made or
+// destroyed, an element given new fields, a canvas enabled or disabled or its Transform moved, a
+// laid-out Transform given a new parent, or a new child (Transform::layoutArrivals), the screen or a
+// canvas's scaling fields, an object the last layout found inactive (and stopped at) shown. When
+// none did, every element is in the same parent rectangle as at the last layout, and placing it
+// changes nothing unless its Transform was moved since: so only when a laid-out Transform moved
+// (Transform::layoutMoves), and then only the elements whose Transforms are not where they were
+// placed, are placed again, each in the rectangle the last layout found for it. One hidden since
+// waits, as it would in a layout, and is looked at again every frame until it is placed.
 class UILayoutSystem : public WorldSystem {
  public:
   explicit UILayoutSystem(World& world) : world_(world) {}
@@ -190,29 +193,43 @@ class UILayoutSystem : public WorldSystem {
 
   // Lays out every frame, changed or not: the layout to compare with.
   bool everyFrame = false;
-  // How many frames have laid out the screens.
+  // How many frames have laid out the screens, or placed moved elements again.
   uint64_t layouts() const { return layouts_; }
 
  private:
-  // The scaling of an active canvas as the last layout saw it.
+  // The scaling of an active canvas, and where its Transform was, as the last layout left them.
   struct SeenCanvas {
     const Canvas* canvas;
     CanvasScaleMode scaleMode;
     float scaleFactor;
     Vec2 referenceResolution;
     float matchWidthOrHeight;
+    Vec3 position;
+    Vec3 scale;
+  };
+  // An element the last layout placed, with the rectangle it hangs from and the object of the
+  // canvas it was reached from.
+  struct Placed {
+    const UIRect* rect;
+    Vec2 parentSize;
+    Vec2 parentPivot;
+    const GameObject* canvas;
   };
   bool unchangedSinceLayout() const;
   void layOut();
+  void placeMoved();
 
   World& world_;
   uint64_t layouts_ = 0;
   uint64_t elementChangesSeen_ = 0;
-  uint64_t transformChangesSeen_ = 0;
+  uint64_t movesSeen_ = 0;
+  bool movedWhileHidden_ = false;
+  uint64_t arrivalsSeen_ = 0;
   int screenWidthSeen_ = 0;
   int screenHeightSeen_ = 0;
   std::vector<SeenCanvas> canvasesSeen_;
   std::vector<Ref<const GameObject>> inactiveSeen_;
+  std::vector<Placed> placed_;
   // An object still to lay out, with the rectangle its UI elements hang from: its size, and its
   // pivot as a fraction of the size. Kept between layouts so that laying out does not allocate.
   struct Pending {

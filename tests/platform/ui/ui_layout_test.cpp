@@ -196,6 +196,36 @@ TEST(UILayoutTest, AFrameAfterNoChangeLaysOutNothingAndAfterAChangeMatchesALayou
         [](LayoutWorld& w) {
           w.rect("Canvas/Panel")->setSizeDelta({500, 300});
         }}},
+      {"the dot's Transform moved", {[](LayoutWorld& w) {
+         Transform* dot = w.object("Canvas/Panel/Inner/Dot")->transform();
+         dot->setLocalPosition(dot->localPosition() + Vec3(-5, -5, 0));
+       }}},
+      {"the inner frame hidden, the dot moved, the frame shown, the panel widened",
+       {[](LayoutWorld& w) { w.object("Canvas/Panel/Inner")->SetActive(false); },
+        [](LayoutWorld& w) {
+          Transform* dot = w.object("Canvas/Panel/Inner/Dot")->transform();
+          dot->setLocalPosition(dot->localPosition() + Vec3(-5, -5, 0));
+        },
+        [](LayoutWorld& w) { w.object("Canvas/Panel/Inner")->SetActive(true); },
+        [](LayoutWorld& w) { w.rect("Canvas/Panel")->setSizeDelta({500, 300}); }}},
+      {"the inner frame hidden, the dot moved, the panel widened, the frame shown",
+       {[](LayoutWorld& w) { w.object("Canvas/Panel/Inner")->SetActive(false); },
+        [](LayoutWorld& w) {
+          Transform* dot = w.object("Canvas/Panel/Inner/Dot")->transform();
+          dot->setLocalPosition(dot->localPosition() + Vec3(-5, -5, 0));
+        },
+        [](LayoutWorld& w) { w.rect("Canvas/Panel")->setSizeDelta({500, 300}); },
+        [](LayoutWorld& w) { w.object("Canvas/Panel/Inner")->SetActive(true); }}},
+      {"the inner frame moved under a new group on the canvas, then the panel widened",
+       {[](LayoutWorld& w) {
+          GameObject* group = w.world.CreateObject("Group", w.object("Canvas")->transform());
+          w.object("Canvas/Panel/Inner")->transform()->SetParent(group->transform(), false);
+        },
+        [](LayoutWorld& w) { w.object("Canvas/Panel/Inner/Dot")->transform()->setLocalPosition({3, 3, 0}); },
+        [](LayoutWorld& w) { w.object("Canvas/Group")->transform()->SetParent(nullptr, false); },
+        [](LayoutWorld& w) { w.object("Canvas/Panel/Inner/Dot")->transform()->setLocalPosition({4, 4, 0}); },
+        [](LayoutWorld& w) { w.object("Canvas/Group")->transform()->SetParent(w.object("Canvas")->transform(), false); },
+        [](LayoutWorld& w) { w.rect("Canvas/Panel")->setSizeDelta({500, 300}); }}},
       {"the panel's Transform scaled", {[](LayoutWorld& w) {
          w.object("Canvas/Panel")->transform()->setLocalScale({2, 2, 1});
        }}},

@@ -108,6 +108,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   placementChanged();
+  if (laidOut_) ++layoutArrivals_;  // the layout reached it through its parent
   if (parent_) {
     parent_->children_.push_back(this);
   } else {

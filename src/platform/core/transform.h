@@ -88,6 +88,14 @@ class Transform : public Component {
     return stamp;
   }
 
+  // The screen layout marks the transforms it lays out. A change of a marked transform counts in
+  // layoutMoves(); a new parent for a marked transform, and a change of an unmarked one under a
+  // marked parent (a new child, one taken away), in layoutArrivals(). While both stand still,
+  // nothing the layout placed has moved.
+  void markLaidOut() { laidOut_ = true; }
+  static uint64_t layoutMoves() { return layoutMoves_; }
+  static uint64_t layoutArrivals() { return layoutArrivals_; }
+
  private:
   friend class World;
   Vec3 localPosition_{0, 0, 0};
@@ -101,8 +109,18 @@ class Transform : public Component {
   // any change that could move the end of the chain, and what was worked out from the chain (the
   // world matrix here, a collider's world box) is kept with that stamp and worked out again, the
   // same way and to the same bits, once the stamp has grown.
-  void placementChanged() { placementStamp_ = ++placementChanges_; }
+  void placementChanged() {
+    placementStamp_ = ++placementChanges_;
+    if (laidOut_) {
+      ++layoutMoves_;
+    } else if (parent_ && parent_->laidOut_) {
+      ++layoutArrivals_;
+    }
+  }
   static inline uint64_t placementChanges_ = 0;
+  static inline uint64_t layoutMoves_ = 0;
+  static inline uint64_t layoutArrivals_ = 0;
+  bool laidOut_ = false;
   uint64_t placementStamp_ = ++placementChanges_;
   mutable Mat4 worldMatrix_{1.0f};
   mutable uint64_t worldMatrixAt_ = 0;

@@ -9,6 +9,13 @@
 
 namespace platform {
 
+namespace {
+// Counts the changes of elements and canvases themselves: made, destroyed, enabled or disabled
+// (canvases), or given new fields (elements). See UILayoutSystem.
+uint64_t elementChanges = 0;
+void elementChanged() { ++elementChanges; }
+}  // namespace
+
 AISLE_REGISTER_COMPONENT(Canvas)
 AISLE_REGISTER_COMPONENT(UIRect)
 
@@ -67,6 +74,8 @@ Rect2D spanning(Vec2 a, Vec2 b) {
 
 // ---- Canvas ---------------------------------------------------------------------------------
 
+Canvas::Canvas() { elementChanged(); }
+
 void Canvas::Reflect(FieldVisitor& v) {
   v("sortingOrder", sortingOrder);
   v("scaleMode", scaleMode);
@@ -79,6 +88,10 @@ void Canvas::Awake() {
   world().system<UILayoutSystem>();
   applyToTransform();
 }
+
+void Canvas::OnEnable() { elementChanged(); }
+
+void Canvas::OnDisable() { elementChanged(); }
 
 float Canvas::effectiveScale() const {
   constexpr float kSmallest = 1e-4f;
@@ -102,11 +115,16 @@ void Canvas::applyToTransform() {
   if (t->parent()) return;
   float s = effectiveScale();
   Vec2 center = screenSize() * 0.5f;
-  t->setLocalPosition({center.x, center.y, 0});
-  t->setLocalScale({s, s, s});
+  // Set only when it differs, so that a canvas in place does not count as moved.
+  const Vec3 position{center.x, center.y, 0};
+  const Vec3 scale{s, s, s};
+  if (t->localPosition() != position) t->setLocalPosition(position);
+  if (t->localScale() != scale) t->setLocalScale(scale);
 }
 
 // ---- UIRect ---------------------------------------------------------------------------------
+
+UIRect::UIRect() { elementChanged(); }
 
 void UIRect::Reflect(FieldVisitor& v) {
   if (!gameObject()) {
@@ -121,38 +139,47 @@ void UIRect::Reflect(FieldVisitor& v) {
   // The anchored position is not stored: it is read from the Transform and written back to it.
   Vec2 current = anchoredPosition();
   Vec2 seen = current;
+  const Vec2 before[] = {anchorMin_, anchorMax_, pivot_, sizeDelta_};
   v("anchorMin", anchorMin_);
   v("anchorMax", anchorMax_);
   v("pivot", pivot_);
   v("anchoredPosition", seen);
   v("sizeDelta", sizeDelta_);
+  if (before[0] != anchorMin_ || before[1] != anchorMax_ || before[2] != pivot_ || before[3] != sizeDelta_) {
+    elementChanged();
+  }
   if (seen != current) setAnchoredPosition(seen);
 }
 
 void UIRect::setAnchorMin(Vec2 a) {
   sync();
   anchorMin_ = a;
+  elementChanged();
 }
 
 void UIRect::setAnchorMax(Vec2 a) {
   sync();
   anchorMax_ = a;
+  elementChanged();
 }
 
 void UIRect::setAnchors(Vec2 min, Vec2 max) {
   sync();
   anchorMin_ = min;
   anchorMax_ = max;
+  elementChanged();
 }
 
 void UIRect::setPivot(Vec2 p) {
   sync();
   pivot_ = p;
+  elementChanged();
 }
 
 void UIRect::setSizeDelta(Vec2 s) {
   sync();
   sizeDelta_ = s;
+  elementChanged();
 }
 
 void UIRect::sync() const {
@@ -196,6 +223,7 @@ void UIRect::setAnchoredPosition(Vec2 p) {
   Vec3 local = transform()->localPosition();
   placedLocal_ = p + placedOffset_;
   transform()->setLocalPosition({placedLocal_.x, placedLocal_.y, local.z});
+  elementChanged();
 }
 
 Vec2 UIRect::size() const {
@@ -231,6 +259,7 @@ void UIRect::SetScreenPosition(Vec2 screenPoint) {
   Vec2 xy = mappingOf(t->parent()).inverse(screenPoint);
   placedLocal_ = xy;
   t->setLocalPosition({xy.x, xy.y, t->localPosition().z});
+  elementChanged();
 }
 
 Vec2 UIRect::LocalToScreenPoint(Vec2 local) const { return mappingOf(transform()).apply(local); }
@@ -247,29 +276,91 @@ Vec2 LocalToScreenPoint(const Transform& t, Vec2 local) { return mappingOf(&t).a
 
 Vec2 ScreenToLocalPoint(const Transform& t, Vec2 screenPoint) { return mappingOf(&t).inverse(screenPoint); }
 
-void SyncAll(World& world) {
-  // An object still to lay out, with the rectangle its UI elements hang from.
-  struct Pending {
-    const GameObject* object;
-    Frame parent;
+}  // namespace UILayout
+
+// ---- Layout system --------------------------------------------------------------------------
+
+void UILayoutSystem::onFrameStart() {
+  if (everyFrame || !unchangedSinceLayout()) {
+    layOut();
+  } else if (Transform::layoutMoves() != movesSeen_ || movedWhileHidden_) {
+    placeMoved();
+  }
+}
+
+void UILayoutSystem::onComponentDestroyed(Component& component) {
+  if (component.is<UIRect>() || component.is<Canvas>()) elementChanged();
+}
+
+bool UILayoutSystem::unchangedSinceLayout() const {
+  if (layouts_ == 0 || elementChanges != elementChangesSeen_ || Transform::layoutArrivals() != arrivalsSeen_) {
+    return false;
+  }
+  if (Screen::width() != screenWidthSeen_ || Screen::height() != screenHeightSeen_) return false;
+  // No canvas was made, destroyed, enabled or disabled since (each is an element change), so
+  // every one seen is still there and active.
+  for (const SeenCanvas& seen : canvasesSeen_) {
+    const Canvas& c = *seen.canvas;
+    if (c.scaleMode != seen.scaleMode || c.scaleFactor != seen.scaleFactor ||
+        c.referenceResolution != seen.referenceResolution || c.matchWidthOrHeight != seen.matchWidthOrHeight ||
+        c.transform()->localPosition() != seen.position || c.transform()->localScale() != seen.scale) {
+      return false;
+    }
+  }
+  for (const Ref<const GameObject>& inactive : inactiveSeen_) {
+    if (!inactive || inactive->activeSelf()) return false;
+  }
+  return true;
+}
+
+void UILayoutSystem::placeMoved() {
+  // Whether a layout would reach the element now: every object from its canvas down is active.
+  const auto reached = [](const Placed& p) {
+    for (const Transform* t = p.rect->transform();; t = t->parent()) {
+      if (!t->gameObject()->activeSelf()) return false;
+      if (t->gameObject() == p.canvas) return true;
+    }
   };
-  // Kept between frames: the layout runs every frame and should not allocate.
-  static thread_local std::vector<Canvas*> canvases;
-  static thread_local std::vector<Pending> pending;
-  world.FindObjectsOfType(canvases);
-  for (Canvas* canvas : canvases) {
+  ++layouts_;
+  movedWhileHidden_ = false;
+  for (const Placed& p : placed_) {
+    const Vec3 local = p.rect->transform()->localPosition();
+    if (local.x == p.rect->placedLocal_.x && local.y == p.rect->placedLocal_.y) continue;
+    if (reached(p)) {
+      p.rect->place(p.parentSize, p.parentPivot);
+    } else {
+      movedWhileHidden_ = true;
+    }
+  }
+  movesSeen_ = Transform::layoutMoves();
+}
+
+void UILayoutSystem::layOut() {
+  ++layouts_;
+  canvasesSeen_.clear();
+  inactiveSeen_.clear();
+  placed_.clear();
+  world_.FindObjectsOfType(canvases_);
+  for (Canvas* canvas : canvases_) {
     if (!canvas->isActiveAndEnabled()) continue;
     canvas->applyToTransform();
+    canvasesSeen_.push_back({canvas, canvas->scaleMode, canvas->scaleFactor, canvas->referenceResolution,
+                             canvas->matchWidthOrHeight, canvas->transform()->localPosition(),
+                             canvas->transform()->localScale()});
     // Down the canvas's active objects, parents before children: each object's rectangle is
     // worked out once, from its parent's, and handed to its children. An inactive object and
     // everything under it wait: an element is placed the same from wherever it was last placed,
     // so it catches up at the first frame it is active again, and any query of its UIRect in
     // between brings it up to date itself.
-    pending.push_back({canvas->gameObject(), {}});
-    while (!pending.empty()) {
-      Pending next = pending.back();
-      pending.pop_back();
-      if (!next.object->activeSelf()) continue;
+    pending_.push_back({canvas->gameObject(), {0, 0}, {0, 0}});
+    while (!pending_.empty()) {
+      Pending next = pending_.back();
+      pending_.pop_back();
+      if (!next.object->activeSelf()) {
+        inactiveSeen_.emplace_back(next.object);
+        continue;
+      }
+      next.object->transform()->markLaidOut();
       // One look through the components for a canvas and the first element; a canvas places
       // itself, else every element is placed in order (there is rarely more than the first).
       const Canvas* ownCanvas = nullptr;
@@ -287,26 +378,35 @@ void SyncAll(World& world) {
         }
       }
       if (!ownCanvas && ownRect) {
-        ownRect->place(next.parent.size, next.parent.pivot);
+        ownRect->place(next.parentSize, next.parentPivot);
+        placed_.push_back({ownRect, next.parentSize, next.parentPivot, canvas->gameObject()});
         for (size_t i = afterFirstRect; i < components.size(); ++i) {
           const Component& c = *components[i];
-          if (c.alive() && c.is<UIRect>()) static_cast<const UIRect&>(c).place(next.parent.size, next.parent.pivot);
+          if (c.alive() && c.is<UIRect>()) {
+            static_cast<const UIRect&>(c).place(next.parentSize, next.parentPivot);
+            placed_.push_back({static_cast<const UIRect*>(&c), next.parentSize, next.parentPivot, canvas->gameObject()});
+          }
         }
       }
       Frame own;
       if (ownCanvas) {
         own = {ownCanvas->size(), {0.5f, 0.5f}};
       } else if (ownRect) {
-        own = {ownRect->sizeIn(next.parent.size), ownRect->pivot()};
+        own = {ownRect->sizeIn(next.parentSize), ownRect->pivot()};
       }
       const std::vector<Transform*>& children = next.object->transform()->children();
       for (auto child = children.rbegin(); child != children.rend(); ++child) {
-        pending.push_back({(*child)->gameObject(), own});
+        pending_.push_back({(*child)->gameObject(), own.size, own.pivot});
       }
     }
   }
+  // Read last: laying out moves Transforms, which counts as a change.
+  elementChangesSeen_ = elementChanges;
+  movesSeen_ = Transform::layoutMoves();
+  movedWhileHidden_ = false;
+  arrivalsSeen_ = Transform::layoutArrivals();
+  screenWidthSeen_ = Screen::width();
+  screenHeightSeen_ = Screen::height();
 }
-
-}  // namespace UILayout
 
 }  // namespace platform

@@ -27,7 +27,9 @@
 // An object without a UIRect between UI elements groups them without a rectangle: its children hang
 // from its origin. A UIRect outside any Canvas is laid out against the screen in raw pixels.
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
@@ -38,9 +40,7 @@
 namespace platform {
 
 class World;
-namespace UILayout {
-void SyncAll(World& world);
-}
+class UILayoutSystem;
 
 // An axis-aligned rectangle: x, y is the bottom-left corner.
 struct Rect2D {
@@ -70,6 +70,8 @@ class Canvas : public Component {
   AISLE_COMPONENT(Canvas)
 
  public:
+  Canvas();
+
   // Canvases with a higher sorting order are drawn later, on top of the others.
   int sortingOrder = 0;
   CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
@@ -81,6 +83,8 @@ class Canvas : public Component {
 
   void Reflect(FieldVisitor& v) override;
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
   // Screen pixels per canvas unit.
   float effectiveScale() const;
@@ -96,6 +100,8 @@ class UIRect : public Component {
   AISLE_COMPONENT(UIRect)
 
  public:
+  UIRect();
+
   void Reflect(FieldVisitor& v) override;
 
   Vec2 anchorMin() const { return anchorMin_; }
@@ -137,7 +143,7 @@ class UIRect : public Component {
   void sync() const;
 
  private:
-  friend void UILayout::SyncAll(World& world);
+  friend class UILayoutSystem;
   // The size in a parent rectangle of the given size.
   Vec2 sizeIn(Vec2 parentSize) const { return sizeDelta_ + parentSize * (anchorMax_ - anchorMin_); }
   // sync() in a parent rectangle of the given size whose children hang from `parentPivot` (a
@@ -163,21 +169,76 @@ namespace UILayout {
 Vec2 LocalToScreenPoint(const Transform& t, Vec2 local);
 Vec2 ScreenToLocalPoint(const Transform& t, Vec2 screenPoint);
 
-// Brings every active UI element of the world's active canvases up to date with the screen.
-void SyncAll(World& world);
-
 }  // namespace UILayout
 
 // Keeps the Transforms of every screen up to date at the start of each frame, so that code reading
 // UI world positions sees the current screen; an inactive element is brought up to date at the
 // start of the first frame it is active again. Created by the first canvas that wakes.
+//
+// Laying out places every active element of every active canvas, but a frame starts by asking
+// whether anything it reads changed since the last layout: an element or canvas made or
+// destroyed, an element given new fields, a canvas enabled or disabled or its Transform moved, a
+// laid-out Transform given a new parent, or a new child (Transform::layoutArrivals), the screen or a
+// canvas's scaling fields, an object the last layout found inactive (and stopped at) shown. When
+// none did, every element is in the same parent rectangle as at the last layout, and placing it
+// changes nothing unless its Transform was moved since: so only when a laid-out Transform moved
+// (Transform::layoutMoves), and then only the elements whose Transforms are not where they were
+// placed, are placed again, each in the rectangle the last layout found for it. One hidden since
+// waits, as it would in a layout, and is looked at again every frame until it is placed.
 class UILayoutSystem : public WorldSystem {
  public:
   explicit UILayoutSystem(World& world) : world_(world) {}
-  void onFrameStart() override { UILayout::SyncAll(world_); }
+  void onFrameStart() override;
+  void onComponentDestroyed(Component& component) override;
+
+  // Lays out every frame, changed or not: the layout to compare with.
+  bool everyFrame = false;
+  // How many frames have laid out the screens, or placed moved elements again.
+  uint64_t layouts() const { return layouts_; }
 
  private:
+  // The scaling of an active canvas, and where its Transform was, as the last layout left them.
+  struct SeenCanvas {
+    const Canvas* canvas;
+    CanvasScaleMode scaleMode;
+    float scaleFactor;
+    Vec2 referenceResolution;
+    float matchWidthOrHeight;
+    Vec3 position;
+    Vec3 scale;
+  };
+  // An element the last layout placed, with the rectangle it hangs from and the object of the
+  // canvas it was reached from.
+  struct Placed {
+    const UIRect* rect;
+    Vec2 parentSize;
+    Vec2 parentPivot;
+    const GameObject* canvas;
+  };
+  bool unchangedSinceLayout() const;
+  void layOut();
+  void placeMoved();
+
   World& world_;
+  uint64_t layouts_ = 0;
+  uint64_t elementChangesSeen_ = 0;
+  uint64_t movesSeen_ = 0;
+  bool movedWhileHidden_ = false;
+  uint64_t arrivalsSeen_ = 0;
+  int screenWidthSeen_ = 0;
+  int screenHeightSeen_ = 0;
+  std::vector<SeenCanvas> canvasesSeen_;
+  std::vector<Ref<const GameObject>> inactiveSeen_;
+  std::vector<Placed> placed_;
+  // An object still to lay out, with the rectangle its UI elements hang from: its size, and its
+  // pivot as a fraction of the size. Kept between layouts so that laying out does not allocate.
+  struct Pending {
+    const GameObject* object;
+    Vec2 parentSize;
+    Vec2 parentPivot;
+  };
+  std::vector<Canvas*> canvases_;
+  std::vector<Pending> pending_;
 };
 
 }  // namespace platform

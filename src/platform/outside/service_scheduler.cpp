@@ -1,6 +1,7 @@
 #include "platform/outside/service_scheduler.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <string>
 
@@ -11,6 +12,10 @@ namespace {
 
 // Sums of frame times drift by a few ulps; a task due within this of the target counts as due.
 constexpr double kDueTolerance = 1e-9;
+
+// A due answer usually takes the worker a few microseconds. The waiting thread watches for it this
+// long before it goes to sleep, which saves it a wake-up by the scheduler of the system.
+constexpr auto kWatchBeforeSleeping = std::chrono::microseconds(50);
 
 }  // namespace
 
@@ -56,8 +61,14 @@ void ServiceScheduler::Advance(double seconds) {
     now_ = std::max(now_, target_);
     return;
   }
+  idleSeen_.store(false, std::memory_order_relaxed);
   wake_.notify_all();
   if (std::this_thread::get_id() == worker_.get_id()) return;
+  lock.unlock();
+  const auto until = std::chrono::steady_clock::now() + kWatchBeforeSleeping;
+  while (!idleSeen_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {
+  }
+  lock.lock();
   idle_.wait(lock, [this] { return idleLocked(); });
 }
 
@@ -107,10 +118,12 @@ void ServiceScheduler::workerLoop() {
       lock.lock();
       running_ = false;
       runningOwner_ = nullptr;
+      idleSeen_.store(idleLocked(), std::memory_order_release);
       idle_.notify_all();
       continue;
     }
     now_ = target_;
+    idleSeen_.store(true, std::memory_order_release);
     idle_.notify_all();
   }
 }

@@ -23,6 +23,7 @@
 // a lock that a service callback takes (for example while draining the main-thread queue that the
 // callbacks feed).
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -85,6 +86,9 @@ class ServiceScheduler {
   const void* runningOwner_ = nullptr;
   bool running_ = false;
   bool stopping_ = false;
+  // Set by the worker when it leaves nothing due (a hint for Advance's short watch; the state under
+  // the mutex decides).
+  std::atomic<bool> idleSeen_{false};
   std::thread worker_;
 };
 

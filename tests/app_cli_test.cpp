@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <unistd.h>
 #include <string>
+
+#include "run_command.h"
 
 namespace {
 
@@ -14,15 +14,8 @@ struct CommandRun {
 };
 
 CommandRun runAisle(const std::string& args) {
-  std::string command = std::string(AISLE_BINARY) + " " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  CommandRun run{-1, {}};
-  if (!pipe) return run;
-  std::array<char, 4096> buffer{};
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.out.append(buffer.data(), n);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  auto [out, status] = aisle_test::RunCommand(std::string(AISLE_BINARY) + " " + args);
+  return {status, out};
 }
 
 TEST(AisleCommandLine, HelpVersionAndUnknownCommands) {

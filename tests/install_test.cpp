@@ -3,25 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include "run_command.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The command's output (with its errors) and exit status.
-std::pair<std::string, int> run(const std::string& command) {
-  std::string output;
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return {"", -1};
-  std::array<char, 512> buffer;
-  while (std::fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
-  const int status = ::pclose(pipe);
-  return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
 
 struct Install : ::testing::Test {
   fs::path prefix = fs::temp_directory_path() / ("aisle-install-" + std::to_string(::getpid()));
@@ -29,7 +19,7 @@ struct Install : ::testing::Test {
 };
 
 TEST_F(Install, TheInstalledProgramPlaysWithItsOwnAssetsAndWindow) {
-  auto [installed, status] = run(std::string(AISLE_CMAKE) + " --install " AISLE_BUILD_DIR " --prefix " + prefix.string());
+  auto [installed, status] = aisle_test::RunCommand(std::string(AISLE_CMAKE) + " --install " AISLE_BUILD_DIR " --prefix " + prefix.string());
   ASSERT_EQ(status, 0) << installed;
   const fs::path aisle = prefix / "bin" / "aisle";
   for (const fs::path& file : {aisle, prefix / "lib" / "aisle" / "libaisle_window.so",
@@ -38,7 +28,7 @@ TEST_F(Install, TheInstalledProgramPlaysWithItsOwnAssetsAndWindow) {
   }
 
   // The assets beside the program come before $AISLE_ASSETS: one that does not exist is not used.
-  auto [report, simStatus] = run("AISLE_ASSETS=/nonexistent " + aisle.string() +
+  auto [report, simStatus] = aisle_test::RunCommand("AISLE_ASSETS=/nonexistent " + aisle.string() +
                                  " sim --level 1.1 --bot straight --until complete --save-dir " +
                                  (prefix / "save").string());
   EXPECT_EQ(simStatus, 0) << report;
@@ -46,14 +36,14 @@ TEST_F(Install, TheInstalledProgramPlaysWithItsOwnAssetsAndWindow) {
 
   // Without its assets the installed program says which folder it looked in.
   fs::rename(prefix / "share" / "aisle", prefix / "share" / "elsewhere");
-  auto [refused, refusedStatus] = run("AISLE_ASSETS=/nonexistent " + aisle.string() + " levels");
+  auto [refused, refusedStatus] = aisle_test::RunCommand("AISLE_ASSETS=/nonexistent " + aisle.string() + " levels");
   EXPECT_EQ(refusedStatus, 1);
   EXPECT_EQ(refused, "aisle levels: the content folder /nonexistent does not exist\n");
   fs::rename(prefix / "share" / "elsewhere", prefix / "share" / "aisle");
 
-  if (run("command -v xvfb-run").second != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  if (aisle_test::RunCommand("command -v xvfb-run").second != 0) GTEST_SKIP() << "xvfb-run is not installed";
   const fs::path shot = prefix / "shot.png";
-  auto [played, playStatus] = run("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" xvfb-run -a -s "
+  auto [played, playStatus] = aisle_test::RunCommand("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" xvfb-run -a -s "
                                   "'-screen 0 1280x1024x24' " + aisle.string() + " play --screenshot " +
                                   shot.string() + " --at 0.5 --save-dir " + (prefix / "window-save").string());
   EXPECT_EQ(playStatus, 0) << played;

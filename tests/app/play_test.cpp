@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "run_command.h"
 #include "app/bots.h"
 #include "app/game_session.h"
 #include "game_flow/game_manager.h"
@@ -48,23 +47,13 @@ struct Rgb {
   int r, g, b;
 };
 
-// The program's output and exit status.
-std::pair<std::string, int> run(const std::string& command) {
-  std::string output;
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return {"", -1};
-  std::array<char, 512> buffer;
-  while (std::fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
-  int status = ::pclose(pipe);
-  return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
 
 // Runs the game under a virtual display and gives the game's own exit status: xvfb-run's own can
 // differ when it fails to clean up after a run beside other runs.
 std::pair<std::string, int> runInVirtualDisplay(const std::string& arguments) {
   // The GL driver and D-Bus that SDL loads keep allocations to the end of the program; under the
   // leak checker of a sanitised build they would count against the game.
-  auto [output, status] = run("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" xvfb-run -a -s '-screen 0 "
+  auto [output, status] = aisle_test::RunCommand("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" xvfb-run -a -s '-screen 0 "
                               "1280x1024x24' sh -c '" + std::string(AISLE_BINARY) + " " + arguments +
                               "; echo \"aisle exit status: $?\"'");
   const std::string marker = "aisle exit status: ";
@@ -148,7 +137,7 @@ bool whitish(Rgb c) { return std::min({c.r, c.g, c.b}) > 80 && std::max({c.r, c.
 bool pinkish(Rgb c) { return c.r > c.g + 40 && c.b > c.g + 10; }
 
 TEST_F(Play, AScreenshotDuringTheRunShowsTheBrideAndTheTrackWhereTheCameraPutsThem) {
-  ASSERT_EQ(run("command -v xvfb-run").second, 0)
+  ASSERT_EQ(aisle_test::RunCommand("command -v xvfb-run").second, 0)
       << "xvfb-run is not installed: scripts/install-deps.sh installs it (package xvfb)";
   const std::filesystem::path shot = dir / "run.png";
   auto [output, status] = runInVirtualDisplay("play --scene GamePlay --bot straight --size " + std::to_string(kWidth) + "x" +
@@ -189,7 +178,7 @@ TEST_F(Play, AScreenshotDuringTheRunShowsTheBrideAndTheTrackWhereTheCameraPutsTh
 // Without a sound card (as under a virtual display on a server) the window plays silently and
 // says so in one line, with nothing of the sound library's own.
 TEST_F(Play, WithoutASoundCardTheWindowSaysSoInOneLine) {
-  if (run("command -v xvfb-run").second != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  if (aisle_test::RunCommand("command -v xvfb-run").second != 0) GTEST_SKIP() << "xvfb-run is not installed";
   auto [output, status] = runInVirtualDisplay("play --screenshot " + (dir / "shot.png").string() +
                                               " --save-dir " + (dir / "save").string());
   ASSERT_EQ(status, 0) << output;
@@ -206,7 +195,7 @@ TEST_F(Play, WithoutASoundCardTheWindowSaysSoInOneLine) {
 // analytics (the level started and failed at the same moments), coins and level numbers. The
 // drags are in the pixels of a 450 x 800 window, which the recording carries to the sim.
 TEST_F(Play, ARecordedWindowRunPlaysTheSameInTheSim) {
-  if (run("command -v xvfb-run").second != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  if (aisle_test::RunCommand("command -v xvfb-run").second != 0) GTEST_SKIP() << "xvfb-run is not installed";
   nlohmann::json script = nlohmann::json::array();
   script.push_back({{"t", 0.5}, {"down", {225, 300}}});
   for (int i = 1; i <= 30; ++i) script.push_back({{"t", 1 + 0.01 * i}, {"move", {225 + 5 * i, 300}}});
@@ -223,7 +212,7 @@ TEST_F(Play, ARecordedWindowRunPlaysTheSameInTheSim) {
       windowSave.string());
   ASSERT_EQ(playStatus, 0) << played;
 
-  auto [report, simStatus] = run(std::string(AISLE_BINARY) + " sim --seconds 45 --input " +
+  auto [report, simStatus] = aisle_test::RunCommand(std::string(AISLE_BINARY) + " sim --seconds 45 --input " +
                                  (dir / "recording.json").string() + " --save-dir " + simSave.string() + " 2>/dev/null");
   ASSERT_EQ(simStatus, 0) << report;
   const nlohmann::json replay = nlohmann::json::parse(report);
@@ -248,7 +237,7 @@ TEST_F(Play, ARecordedWindowRunPlaysTheSameInTheSim) {
 }
 
 TEST_F(Play, AScreenshotThatCannotBeWrittenFailsTheRun) {
-  if (run("command -v xvfb-run").second != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  if (aisle_test::RunCommand("command -v xvfb-run").second != 0) GTEST_SKIP() << "xvfb-run is not installed";
   const std::filesystem::path shot = dir / "no-such-folder" / "x.png";
   auto [output, status] = runInVirtualDisplay("play --screenshot " + shot.string() + " --save-dir " + (dir / "save").string());
   EXPECT_EQ(status, 1) << output;
@@ -256,7 +245,7 @@ TEST_F(Play, AScreenshotThatCannotBeWrittenFailsTheRun) {
 }
 
 TEST_F(Play, WithoutADisplayTheBotPlaysHeadlessOneLinePerLevel) {
-  auto [output, status] = run("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(AISLE_BINARY) +
+  auto [output, status] = aisle_test::RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(AISLE_BINARY) +
                               " play --save-dir " + (dir / "save").string());
   ASSERT_EQ(status, 0) << output;
   std::vector<std::string> lines;
@@ -272,7 +261,7 @@ TEST_F(Play, WithoutADisplayTheBotPlaysHeadlessOneLinePerLevel) {
 }
 
 TEST_F(Play, AScreenshotWithoutADisplaySaysWhatItNeeds) {
-  auto [output, status] = run("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(AISLE_BINARY) +
+  auto [output, status] = aisle_test::RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(AISLE_BINARY) +
                               " play --screenshot " + (dir / "x.png").string() + " --save-dir " + (dir / "save").string());
   EXPECT_EQ(status, 1);
   EXPECT_NE(output.find("a screenshot needs a display"), std::string::npos) << output;
@@ -295,7 +284,7 @@ TEST_F(Play, RunsWithoutAWindowLoadNoWindowSoundOrNetworkLibrary) {
     std::filesystem::create_directories(traces);
     std::string line = command;
     line.replace(line.find("{}"), 2, "LD_DEBUG=files LD_DEBUG_OUTPUT=" + (traces / "ld").string() + " " + AISLE_BINARY);
-    auto [output, status] = run(line);
+    auto [output, status] = aisle_test::RunCommand(line);
     ASSERT_EQ(status, 0) << output;
     std::string loaded;
     for (const auto& trace : std::filesystem::directory_iterator(traces)) {

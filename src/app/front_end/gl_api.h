@@ -37,4 +37,26 @@ inline unsigned CompileShader(GLenum kind, const std::string& source, const char
   return shader;
 }
 
+// A program of a vertex and a fragment shader given by their bodies: each gets the version line,
+// the fragment shader the default precision too. A failure is logged after `what`.
+inline unsigned LinkProgram(const char* vertexBody, const char* fragmentBody, const char* what) {
+  unsigned program = glCreateProgram();
+  unsigned vs = CompileShader(GL_VERTEX_SHADER, std::string(kShaderVersion) + vertexBody, what);
+  unsigned fs = CompileShader(GL_FRAGMENT_SHADER, std::string(kShaderVersion) + "precision mediump float;\n" + fragmentBody,
+                              what);
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  int ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024];
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    platform::Log::Error(std::string(what) + ": " + log);
+  }
+  return program;
+}
+
 }  // namespace app::front_end

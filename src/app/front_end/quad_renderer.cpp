@@ -39,15 +39,7 @@ void main() {
 }  // namespace
 
 QuadRenderer::QuadRenderer(const FontAtlas& font) {
-  program_ = glCreateProgram();
-  unsigned vs = CompileShader(GL_VERTEX_SHADER, std::string(kShaderVersion) + kVertexBody, "screen shader");
-  unsigned fs = CompileShader(GL_FRAGMENT_SHADER, std::string(kShaderVersion) + "precision mediump float;\n" + kFragmentBody,
-                              "screen shader");
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
+  program_ = LinkProgram(kVertexBody, kFragmentBody, "screen shader");
   screen_ = glGetUniformLocation(program_, "uScreen");
   atlas_ = glGetUniformLocation(program_, "uAtlas");
 

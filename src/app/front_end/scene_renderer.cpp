@@ -257,15 +257,7 @@ Mat4 ViewProjection(const Camera& camera, float aspect, Vec2 shake) {
 }
 
 SceneRenderer::SceneRenderer() {
-  program_ = glCreateProgram();
-  unsigned vs = CompileShader(GL_VERTEX_SHADER, std::string(kShaderVersion) + kVertexBody, "shader");
-  unsigned fs = CompileShader(GL_FRAGMENT_SHADER, std::string(kShaderVersion) + "precision mediump float;\n" + kFragmentBody,
-                              "shader");
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
+  program_ = LinkProgram(kVertexBody, kFragmentBody, "shader");
   buildMeshes();
 }
 

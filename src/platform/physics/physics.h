@@ -220,9 +220,10 @@ class PhysicsWorld final : public WorldSystem {
   int delivering_ = 0;                // depth of report deliveries under way
   // Kept from step to step: every registered collider's shape, in the order of colliders_ (and a
   // spare list to take them over into when colliders come or go); all of them by the low end of
-  // their bounds on z. Scratch of one step, kept to spare the allocations: the fixed solid and trigger boxes sorted out of that order; the dynamic bodies' boxes,
-  // all of them and the triggers among them, and each dynamic body's (from bodyBoxBegin_[b] to
-  // bodyBoxBegin_[b + 1] in bodyBoxes_, for the body at b in bodies_); the pairs found.
+  // their bounds on z. Scratch of one step, kept to spare the allocations: the fixed solid and
+  // trigger boxes sorted out of that order; the dynamic bodies' boxes, all of them and the
+  // triggers among them, and each dynamic body's (from bodyBoxBegin_[b] to bodyBoxBegin_[b + 1]
+  // in bodyBoxes_, for the body at b in bodies_); the pairs found.
   std::vector<Proxy> proxies_, spareProxies_;
   std::vector<uint32_t> takenOverAt_;  // for each spare proxy, its new place, or none
   std::vector<Fixed> fixedOrder_;

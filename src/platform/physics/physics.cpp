@@ -361,30 +361,30 @@ void PhysicsWorld::buildProxies() {
   bodyBoxBegin_[0] = 0;
 
   // Everything but the dynamic bodies' boxes stays put while the bodies move. Those "fixed" boxes
-  // are kept in order of the low end of their bounds on z (ties by place in proxies_, that is by
-  // serial). The order is carried over from the last step: it is then mostly in order already, and
-  // an insertion sort finishes it in about one pass. When colliders have come or gone, the boxes
-  // still there take their new places and the new ones are put at the end for the sort to place.
-  // The order holds every box, the ones to skip (a dynamic body's, or one thrown to infinity or to
-  // no number at all) too.
-  auto lowZ = [](const Proxy& p) { return p.usable ? p.boundsMin.z : math::kInfinity; };
+  // (the usable ones: a box thrown to infinity or to no number at all is left out) are kept in
+  // order of the low end of their bounds on z (ties by place in proxies_, that is by serial). The
+  // order is carried over from the last step: it is then mostly in order already, and an insertion
+  // sort finishes it in about one pass. Boxes that stopped being fixed, or went, leave it; the
+  // boxes still there take their new places, and boxes that became fixed, or came, are put at the
+  // end for the sort to place. The dynamic bodies' boxes, which move at every step, are never in it.
+  auto fixed = [](const Proxy& p) { return p.usable && !p.dynamic; };
   auto inOrder = [](const Fixed& x, const Fixed& y) { return x.lowZ != y.lowZ ? x.lowZ < y.lowZ : x.index < y.index; };
-  if (collidersChanged_) {
-    size_t kept = 0;
-    for (const Fixed& f : fixedOrder_) {
-      const uint32_t at = takenOverAt_[f.index];
-      if (at == kNoProxy) continue;
-      proxies_[at].ordered = true;
-      fixedOrder_[kept++] = Fixed{f.lowZ, at};
-    }
-    fixedOrder_.resize(kept);
-    for (size_t i = 0; i < proxies_.size(); ++i) {
-      if (!proxies_[i].ordered) fixedOrder_.push_back(Fixed{0, static_cast<uint32_t>(i)});
-      proxies_[i].ordered = false;
-    }
-    collidersChanged_ = false;
+  size_t kept = 0;
+  for (const Fixed& f : fixedOrder_) {
+    const uint32_t at = collidersChanged_ ? takenOverAt_[f.index] : f.index;
+    if (at == kNoProxy) continue;
+    Proxy& p = proxies_[at];
+    p.ordered = fixed(p);
+    if (p.ordered) fixedOrder_[kept++] = Fixed{p.boundsMin.z, at};
   }
-  for (Fixed& f : fixedOrder_) f.lowZ = lowZ(proxies_[f.index]);
+  fixedOrder_.resize(kept);
+  collidersChanged_ = false;
+  for (size_t i = 0; i < proxies_.size(); ++i) {
+    Proxy& p = proxies_[i];
+    if (p.ordered || !fixed(p)) continue;
+    p.ordered = true;
+    fixedOrder_.push_back(Fixed{p.boundsMin.z, static_cast<uint32_t>(i)});
+  }
   size_t moves = 0;
   for (size_t i = 1; i < fixedOrder_.size(); ++i) {
     Fixed f = fixedOrder_[i];
@@ -405,11 +405,14 @@ void PhysicsWorld::buildSweeps() {
     sweep->shortBoxes.clear();
     sweep->longBoxes.clear();
     sweep->depth = 0;
+    sweep->boundsMin = Vec3(math::kInfinity);
+    sweep->boundsMax = Vec3(-math::kInfinity);
   }
   for (const Fixed& f : fixedOrder_) {
     const Proxy& p = proxies_[f.index];
-    if (!p.usable || p.dynamic) continue;
     Sweep& sweep = p.trigger ? triggers_ : solids_;
+    sweep.boundsMin = glm::min(sweep.boundsMin, p.boundsMin);
+    sweep.boundsMax = glm::max(sweep.boundsMax, p.boundsMax);
     float length = p.boundsMax.z - p.boundsMin.z;
     if (length > kLongBoxZ) {
       sweep.longBoxes.push_back(f);
@@ -424,7 +427,8 @@ template <class Visit>
 void PhysicsWorld::forNear(const Sweep& sweep, Vec3 boundsMin, Vec3 boundsMax, Visit visit) const {
   // The short boxes run by the low end on z and none is longer than the sweep's depth, so only
   // those starting in [low - depth, high] can reach the query. The long ones are merged in by the
-  // same order.
+  // same order. A query outside the bounds of them all meets none.
+  if (!boundsOverlap(boundsMin, boundsMax, sweep.boundsMin, sweep.boundsMax)) return;
   auto it = std::lower_bound(sweep.shortBoxes.begin(), sweep.shortBoxes.end(), boundsMin.z - sweep.depth,
                              [](const Fixed& f, float z) { return f.lowZ < z; });
   auto end = sweep.shortBoxes.end();

@@ -121,7 +121,7 @@ class PhysicsWorld final : public WorldSystem {
     bool trigger = false;
     bool dynamic = false;  // moves with a dynamic body
     bool usable = true;    // its bounds are numbers
-    bool ordered = false;  // found in the order carried over from the last step (while placing them)
+    bool ordered = false;  // in fixedOrder_
     bool fresh = true;     // new this step: nothing worked out for it yet
     uint64_t chainStamp = 0;  // of the collider's transform when its body was looked up
     uint64_t boxVersion = 0;  // the collider's box version that `box` was taken at
@@ -175,6 +175,7 @@ class PhysicsWorld final : public WorldSystem {
     std::vector<Fixed> shortBoxes;
     std::vector<Fixed> longBoxes;
     float depth = 0;  // the longest of shortBoxes on z
+    Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};  // around all of its boxes
   };
 
   static void setBounds(Proxy& p);

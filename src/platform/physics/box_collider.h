@@ -68,6 +68,12 @@ class BoxCollider final : public Collider {
   mutable uint64_t boxStamp_ = 0;
   mutable Vec3 boxCenter_{0, 0, 0};
   mutable Vec3 boxSize_{0, 0, 0};
+  // When the collider's object has no parent: the rotation and scale the box was worked out under,
+  // and its centre's offset from the object's position.
+  mutable bool rootShapeKept_ = false;
+  mutable Quat rootRotation_{1, 0, 0, 0};
+  mutable Vec3 rootScale_{1, 1, 1};
+  mutable Vec3 rootOffset_{0, 0, 0};
 };
 
 }  // namespace platform

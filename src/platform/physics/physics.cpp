@@ -8,6 +8,7 @@
 #include "platform/core/fields.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
+#include "platform/physics/box_overlap.h"
 
 namespace platform {
 namespace {
@@ -16,14 +17,6 @@ namespace {
 // smaller moves in one step, so that it cannot sink through a thin floor.
 constexpr float kMaxMovePerCheck = 0.1f;
 constexpr int kMaxChecksPerStep = 16;
-// Pushing a body straight up out of a surface is preferred over a sideways push that is shorter by
-// less than this, so a body sliding across the seam between two ground boxes is not caught on the
-// second box's edge.
-constexpr float kSeamSlop = 0.02f;
-// A face pointing at least this much upward counts as ground for that preference.
-constexpr float kGroundNormalY = 0.7f;
-// Edge-cross-edge axes of nearly parallel edges are skipped: the face axes already decide.
-constexpr float kParallelCross = 1e-6f;
 // A fixed box longer than this on z is looked at by every query near it on the other axes, rather
 // than widening the window searched among the shorter ones.
 constexpr float kLongBoxZ = 10;
@@ -41,69 +34,6 @@ int layerBit(int layer) { return layer >= 0 && layer < kLayerCount ? static_cast
 bool boundsOverlap(Vec3 minA, Vec3 maxA, Vec3 minB, Vec3 maxB) {
   return minA.x <= maxB.x && minB.x <= maxA.x && minA.y <= maxB.y && minB.y <= maxA.y && minA.z <= maxB.z &&
          minB.z <= maxA.z;
-}
-
-struct Push {
-  Vec3 normal{0, 0, 0};  // out of the second box, towards the first
-  float depth = 0;
-};
-
-// Separating-axis test of two boxes: they overlap when no face normal of either box and no cross
-// product of an edge of one with an edge of the other separates them. Boxes that only touch do not
-// overlap. With `push`, an overlap also gives the shortest way to move `a` out of `b` along a face
-// normal (straight up when that is nearly as short).
-bool boxesOverlap(const OrientedBox& a, const OrientedBox& b, Push* push) {
-  Vec3 offset = a.center - b.center;
-  Push best{Vec3(0, 0, 0), math::kInfinity};
-  Push bestUp{Vec3(0, 0, 0), math::kInfinity};
-  auto faceAxis = [&](Vec3 axis, float radiusA, float radiusB) {
-    float distance = glm::dot(offset, axis);
-    float overlap = radiusA + radiusB - std::fabs(distance);
-    if (overlap <= 0) return false;
-    Vec3 normal = distance < 0 ? -axis : axis;
-    if (overlap < best.depth) best = Push{normal, overlap};
-    if (normal.y >= kGroundNormalY && overlap < bestUp.depth) bestUp = Push{normal, overlap};
-    return true;
-  };
-  // Along an axis, a box reaches out by its half sizes times its axes' dot products with that axis.
-  // For a face normal those are products of two box axes, and dot(u, v) is dot(v, u) to the bit, so
-  // each is worked out once: aIJ of a's axes I and J, bIJ of b's, abIJ of a's axis I with b's J.
-  auto radius = [](Vec3 halfSize, float d0, float d1, float d2) {
-    return halfSize.x * std::fabs(d0) + halfSize.y * std::fabs(d1) + halfSize.z * std::fabs(d2);
-  };
-  const Vec3 &a0 = a.axes[0], &a1 = a.axes[1], &a2 = a.axes[2];
-  const Vec3 &b0 = b.axes[0], &b1 = b.axes[1], &b2 = b.axes[2];
-  const float a00 = glm::dot(a0, a0), a11 = glm::dot(a1, a1), a22 = glm::dot(a2, a2);
-  const float a01 = glm::dot(a0, a1), a02 = glm::dot(a0, a2), a12 = glm::dot(a1, a2);
-  const float ab00 = glm::dot(a0, b0), ab01 = glm::dot(a0, b1), ab02 = glm::dot(a0, b2);
-  const float ab10 = glm::dot(a1, b0), ab11 = glm::dot(a1, b1), ab12 = glm::dot(a1, b2);
-  const float ab20 = glm::dot(a2, b0), ab21 = glm::dot(a2, b1), ab22 = glm::dot(a2, b2);
-  if (!faceAxis(a0, radius(a.halfSize, a00, a01, a02), radius(b.halfSize, ab00, ab01, ab02)) ||
-      !faceAxis(a1, radius(a.halfSize, a01, a11, a12), radius(b.halfSize, ab10, ab11, ab12)) ||
-      !faceAxis(a2, radius(a.halfSize, a02, a12, a22), radius(b.halfSize, ab20, ab21, ab22))) {
-    return false;
-  }
-  const float b00 = glm::dot(b0, b0), b11 = glm::dot(b1, b1), b22 = glm::dot(b2, b2);
-  const float b01 = glm::dot(b0, b1), b02 = glm::dot(b0, b2), b12 = glm::dot(b1, b2);
-  if (!faceAxis(b0, radius(a.halfSize, ab00, ab10, ab20), radius(b.halfSize, b00, b01, b02)) ||
-      !faceAxis(b1, radius(a.halfSize, ab01, ab11, ab21), radius(b.halfSize, b01, b11, b12)) ||
-      !faceAxis(b2, radius(a.halfSize, ab02, ab12, ab22), radius(b.halfSize, b02, b12, b22))) {
-    return false;
-  }
-  for (const Vec3& edgeA : a.axes) {
-    for (const Vec3& edgeB : b.axes) {
-      Vec3 axis = glm::cross(edgeA, edgeB);
-      float length2 = glm::dot(axis, axis);
-      if (length2 < kParallelCross) continue;
-      axis /= std::sqrt(length2);
-      float overlap = radius(a.halfSize, glm::dot(a0, axis), glm::dot(a1, axis), glm::dot(a2, axis)) +
-                      radius(b.halfSize, glm::dot(b0, axis), glm::dot(b1, axis), glm::dot(b2, axis)) -
-                      std::fabs(glm::dot(offset, axis));
-      if (overlap <= 0) return false;
-    }
-  }
-  if (push) *push = bestUp.depth <= best.depth + kSeamSlop ? bestUp : best;
-  return true;
 }
 
 // Where a ray (unit direction) enters a box, by slabs along the box's axes. False when it misses,
@@ -480,8 +410,8 @@ void PhysicsWorld::resolveContacts(Rigidbody& body, size_t bodyIndex, Vec3& velo
       reach.reachMax = glm::max(reach.reachMax, proxies_[own].boundsMax);
       forNear(solids_, proxies_[own].boundsMin, proxies_[own].boundsMax, [&](size_t i) {
         const Proxy& solid = proxies_[i];
-        Push push;
-        if (!boxesOverlap(proxies_[own].box, solid.box, &push)) return;
+        BoxPush push;
+        if (!BoxesOverlap(proxies_[own].box, solid.box, &push)) return;
         Vec3 move = freezePosition(push.normal * push.depth, body.constraints);
         float into = glm::dot(velocity, push.normal);
         if (into < 0) velocity = freezePosition(velocity - push.normal * into, body.constraints);
@@ -619,7 +549,7 @@ void PhysicsWorld::findPairs() {
     if (q.body == p.body || (q.body && q.serial < p.serial)) return;
     if (!p.trigger && !q.trigger) return;
     if (!boundsOverlap(p.boundsMin, p.boundsMax, q.boundsMin, q.boundsMax)) return;
-    if (!boxesOverlap(p.box, q.box, nullptr)) return;
+    if (!BoxesOverlap(p.box, q.box, nullptr)) return;
     const Proxy& first = p.serial < q.serial ? p : q;
     const Proxy& second = p.serial < q.serial ? q : p;
     found_.push_back(Pair{first.serial,

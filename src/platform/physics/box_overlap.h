@@ -1,0 +1,25 @@
+#pragma once
+// Whether two boxes overlap, and the push that moves the first out of the second (see physics.h).
+
+#include "platform/maths/math.h"
+#include "platform/physics/box_collider.h"
+
+namespace platform {
+
+struct BoxPush {
+  Vec3 normal{0, 0, 0};  // out of the second box, towards the first
+  float depth = 0;
+};
+
+// Separating-axis test of two boxes: they overlap when no face normal of either box and no cross
+// product of an edge of one with an edge of the other separates them. Boxes that only touch do not
+// overlap. With `push`, an overlap also gives the shortest way to move `a` out of `b` along a face
+// normal (straight up when that is nearly as short).
+bool BoxesOverlap(const OrientedBox& a, const OrientedBox& b, BoxPush* push);
+
+// The same test with every product of b's axes worked out in full, as BoxesOverlap does unless b
+// lies along the world axes (most fixed boxes do), where it reads them off the other vectors: both
+// give the same answer and push, to the bit.
+bool BoxesOverlapInFull(const OrientedBox& a, const OrientedBox& b, BoxPush* push);
+
+}  // namespace platform

@@ -229,9 +229,13 @@ void PhysicsWorld::buildProxies() {
       }
     }
   }
+  // The fixed boxes (see below) are worked over again only when one of them changed.
+  auto fixed = [](const Proxy& p) { return p.usable && !p.dynamic; };
+  bool fixedChanged = collidersChanged_;
   for (Proxy& p : proxies_) {
     const Collider* collider = p.collider;
     const Transform* transform = collider->transform();
+    const bool wasTrigger = p.trigger;
     p.trigger = collider->isTrigger;
     const uint64_t stamp = transform->chainStamp();
     // (A body on the collider's own object stays the nearest however the chain above it changes.)
@@ -256,14 +260,20 @@ void PhysicsWorld::buildProxies() {
     // The box kept from the last step is still the collider's while its version stays; a box worked
     // out anew may still come out the same.
     const OrientedBox& box = collider->boxAt(stamp);
+    bool reshaped = false;
     if (p.fresh || collider->boxVersion_ != p.boxVersion) {
       p.boxVersion = collider->boxVersion_;
       if (p.fresh || !sameBits(box, p.box)) {
         p.box = box;
         setBounds(p);
+        reshaped = true;
       }
     }
+    p.usable = finite(p.boundsMin) && finite(p.boundsMax);
     p.fresh = false;
+    // A fixed box that came, went, changed its shape or its kind, or a box that became fixed or
+    // stopped being fixed.
+    if (fixed(p) != p.ordered || (p.ordered && (reshaped || p.trigger != wasTrigger))) fixedChanged = true;
   }
   bodiesChanged_ = false;
   bodyObjectsChanged_.clear();
@@ -273,7 +283,6 @@ void PhysicsWorld::buildProxies() {
   bodyBoxBegin_.assign(bodies_.size() + 1, 0);
   for (size_t i = 0; i < proxies_.size(); ++i) {
     Proxy& p = proxies_[i];
-    p.usable = finite(p.boundsMin) && finite(p.boundsMax);
     if (!p.usable || !p.dynamic) continue;
     dynamic_.push_back(static_cast<uint32_t>(i));
     if (p.trigger) dynamicTriggers_.push_back(static_cast<uint32_t>(i));
@@ -297,7 +306,9 @@ void PhysicsWorld::buildProxies() {
   // sort finishes it in about one pass. Boxes that stopped being fixed, or went, leave it; the
   // boxes still there take their new places, and boxes that became fixed, or came, are put at the
   // end for the sort to place. The dynamic bodies' boxes, which move at every step, are never in it.
-  auto fixed = [](const Proxy& p) { return p.usable && !p.dynamic; };
+  // While no fixed box changed, the order, the sweeps and the solid boxes of the last step stand.
+  solidsChanged_ = fixedChanged;
+  if (!fixedChanged) return;
   auto inOrder = [](const Fixed& x, const Fixed& y) { return x.lowZ != y.lowZ ? x.lowZ < y.lowZ : x.index < y.index; };
   size_t kept = 0;
   for (const Fixed& f : fixedOrder_) {
@@ -459,12 +470,13 @@ void PhysicsWorld::moveBody(Rigidbody& body, size_t bodyIndex, float step, Rest&
 }
 
 void PhysicsWorld::findSolidChanges() {
+  changedSolids_.clear();
+  if (!solidsChanged_) return;  // the same solid boxes as at the last step
   solidsNow_.clear();
   for (const Proxy& p : proxies_) {
     if (p.usable && !p.dynamic && !p.trigger) solidsNow_.push_back(SolidBox{p.serial, p.box, p.boundsMin, p.boundsMax});
   }
   // Both lists run by serial.
-  changedSolids_.clear();
   size_t i = 0, j = 0;
   while (i < solidsBefore_.size() || j < solidsNow_.size()) {
     const SolidBox* before = i < solidsBefore_.size() ? &solidsBefore_[i] : nullptr;

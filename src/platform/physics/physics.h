@@ -229,6 +229,7 @@ class PhysicsWorld final : public WorldSystem {
   std::vector<uint32_t> takenOverAt_;  // for each spare proxy, its new place, or none
   std::vector<Fixed> fixedOrder_;
   bool collidersChanged_ = true;
+  bool solidsChanged_ = true;  // some fixed box came, went or changed in the last buildProxies()
   bool bodiesChanged_ = true;
   std::vector<const GameObject*> bodyObjectsChanged_;  // the first few since the last step
   Sweep solids_, triggers_;

@@ -22,4 +22,20 @@ bool BoxesOverlap(const OrientedBox& a, const OrientedBox& b, BoxPush* push);
 // give the same answer and push, to the bit.
 bool BoxesOverlapInFull(const OrientedBox& a, const OrientedBox& b, BoxPush* push);
 
+// What the test of two boxes takes from their turns and sizes alone: the axes it tests along and
+// how far the two boxes reach together along each. A body that only moves (it does not turn) is
+// tested against the same solid boxes step after step; what was worked out for the last two
+// shapes is kept and used again while both shapes stay the same to the bit.
+struct BoxPairShape {
+  bool known = false;
+  Vec3 axesA[3], halfSizeA, axesB[3], halfSizeB;  // the shapes it was worked out for
+  float faceReach[6] = {};                       // along a's three face normals, then b's
+  Vec3 edgeAxis[9];                              // a's edge I across b's edge J at 3 I + J
+  float edgeReach[9] = {};
+  bool edgeParallel[9] = {};                     // nearly parallel edges: no axis to test
+};
+
+// BoxesOverlap, with what it takes from the two shapes kept in `shape`.
+bool BoxesOverlap(const OrientedBox& a, const OrientedBox& b, BoxPush* push, BoxPairShape& shape);
+
 }  // namespace platform

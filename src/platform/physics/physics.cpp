@@ -422,7 +422,7 @@ void PhysicsWorld::resolveContacts(Rigidbody& body, size_t bodyIndex, Vec3& velo
       forNear(solids_, proxies_[own].boundsMin, proxies_[own].boundsMax, [&](size_t i) {
         const Proxy& solid = proxies_[i];
         BoxPush push;
-        if (!BoxesOverlap(proxies_[own].box, solid.box, &push)) return;
+        if (!BoxesOverlap(proxies_[own].box, solid.box, &push, reach.lastShapes)) return;
         Vec3 move = freezePosition(push.normal * push.depth, body.constraints);
         float into = glm::dot(velocity, push.normal);
         if (into < 0) velocity = freezePosition(velocity - push.normal * into, body.constraints);

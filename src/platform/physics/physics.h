@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "platform/physics/box_collider.h"
+#include "platform/physics/box_overlap.h"
 #include "platform/maths/math.h"
 #include "platform/core/object.h"
 #include "platform/physics/rigidbody.h"
@@ -146,6 +147,7 @@ class PhysicsWorld final : public WorldSystem {
     bool useGravity = true;
     uint32_t boxBegin = 0, boxCount = 0;  // the body's boxes, in restBoxes_
     Vec3 reachMin{0, 0, 0}, reachMax{0, 0, 0};  // around every box the contact checks looked near
+    BoxPairShape lastShapes;  // of the body's box and the solid one its last contact check tried
   };
   struct RestBox {
     OrientedBox box;

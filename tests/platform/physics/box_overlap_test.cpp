@@ -1,7 +1,7 @@
-// The overlap of two boxes, with the second along the world axes (most fixed boxes are): the
-// shortcut taken then must give the answer and the push of the test worked out in full, to the bit,
-// over boxes turned every way, touching, apart, deep inside, and with sizes or places that are no
-// numbers at all.
+// The overlap of two boxes, with the second along the world axes (most fixed boxes are), or with
+// what was kept from the last test of the same two shapes: the shortcuts taken then must give the
+// answer and the push of the test worked out in full, to the bit, over boxes turned every way,
+// touching, apart, deep inside, and with sizes or places that are no numbers at all.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,9 +28,9 @@ bool samePush(const BoxPush& x, const BoxPush& y) {
   return std::memcmp(&x.normal, &y.normal, sizeof x.normal) == 0 && std::memcmp(&x.depth, &y.depth, sizeof x.depth) == 0;
 }
 
-void expectSameAsInFull(const OrientedBox& a, const OrientedBox& b) {
+void expectSameAsInFull(const OrientedBox& a, const OrientedBox& b, BoxPairShape* kept = nullptr) {
   BoxPush quick{Vec3(7, 7, 7), 7}, full{Vec3(7, 7, 7), 7};
-  const bool quickly = BoxesOverlap(a, b, &quick);
+  const bool quickly = kept ? BoxesOverlap(a, b, &quick, *kept) : BoxesOverlap(a, b, &quick);
   ASSERT_EQ(quickly, BoxesOverlapInFull(a, b, &full));
   ASSERT_TRUE(samePush(quick, full)) << "push " << quick.normal.x << " " << quick.normal.y << " " << quick.normal.z
                                      << " by " << quick.depth << " against " << full.depth;
@@ -70,6 +70,35 @@ TEST(BoxOverlapTest, AWorldAlignedSecondBoxGivesTheFullTestsAnswerAndPush) {
   EXPECT_GT(apart, 1000);
 }
 
+// A note falling onto a step, tested at every step against the same solid box with what was kept
+// from the shapes of the two, and sometimes turned, resized or against another box, which must not
+// be taken for the same shapes.
+TEST(BoxOverlapTest, KeptShapesGiveTheFullTestsAnswerWhereverTheBoxesAre) {
+  std::mt19937 random(1224);
+  std::uniform_real_distribution<float> unit(-1, 1), degrees(0, 360);
+  const OrientedBox solids[] = {
+      turnedBox(Vec3(0, 0.15f, 0), Quat(1, 0, 0, 0), Vec3(2, 0.15f, 0.8f)),        // a step
+      turnedBox(Vec3(0, 0.2f, 0.5f), math::Euler(0, 0, 1), Vec3(0.3f, 0.9f, 0.3f)),  // the bride, tilted
+      turnedBox(Vec3(0.1f, 0.1f, 0), math::Euler(10, 30, 0), Vec3(1, 0.2f, 1)),     // a turned block
+      turnedBox(Vec3(0, 0.15f, 0), Quat(1, 0, 0, 0), Vec3(2, 0.25f, 0.8f)),        // a higher step
+  };
+  BoxPairShape kept;
+  for (int fall = 0; fall < 300; ++fall) {
+    Vec3 halfSize(0.15f, 0.025f, 0.25f);
+    Quat turn = math::Euler(0, degrees(random), fall % 3 == 0 ? 0.0f : 1.0f);
+    Vec3 center(unit(random), 0.8f, unit(random) * 0.7f);
+    for (int step = 0; step < 40; ++step) {
+      SCOPED_TRACE(testing::Message() << "fall " << fall << ", step " << step);
+      // Mostly the one step; now and then another box, or two steps by turns.
+      const OrientedBox& solid = solids[fall % 3 == 2 ? fall / 3 % 3 : fall % 4 == 3 ? 3 * (step % 2) : 0];
+      center.y -= 0.02f;
+      if (step == 20 && fall % 5 == 0) turn = math::Euler(0, degrees(random), 0);
+      if (step == 25 && fall % 7 == 0) halfSize.y = 0.1f;  // the note's box resized
+      expectSameAsInFull(turnedBox(center, turn, halfSize), solid, &kept);
+    }
+  }
+}
+
 TEST(BoxOverlapTest, BoxesWithNoNumbersInThemGiveTheFullTestsAnswer) {
   const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   const OrientedBox ground = turnedBox(Vec3(0, -0.5f, 0), Quat(1, 0, 0, 0), Vec3(2, 0.5f, 5));
@@ -93,6 +122,9 @@ TEST(BoxOverlapTest, BoxesWithNoNumbersInThemGiveTheFullTestsAnswer) {
     OrientedBox a = note, b = ground;
     c.spoil(a, b, inf, nan);
     expectSameAsInFull(a, b);
+    BoxPairShape kept;
+    expectSameAsInFull(a, b, &kept);
+    expectSameAsInFull(a, b, &kept);
   }
 }
 

@@ -83,8 +83,9 @@ bool overlap(const OrientedBox& a, const OrientedBox& b, BoxPush* push) {
   return true;
 }
 
+// The faces' part of `shape`, or its edges' part.
 template <bool kWorldAxesB>
-void workOutShape(const OrientedBox& a, const OrientedBox& b, BoxPairShape& shape) {
+void workOutShape(const OrientedBox& a, const OrientedBox& b, BoxPairShape& shape, bool edges) {
   // As overlap() works them out, in the same order, to the same bits.
   auto radius = [](Vec3 halfSize, float d0, float d1, float d2) {
     return halfSize.x * std::fabs(d0) + halfSize.y * std::fabs(d1) + halfSize.z * std::fabs(d2);
@@ -96,6 +97,23 @@ void workOutShape(const OrientedBox& a, const OrientedBox& b, BoxPairShape& shap
   };
   const Vec3 &a0 = a.axes[0], &a1 = a.axes[1], &a2 = a.axes[2];
   const Vec3 &b0 = b.axes[0], &b1 = b.axes[1], &b2 = b.axes[2];
+  if (edges) {
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        const int k = 3 * i + j;
+        Vec3 axis = acrossB(a.axes[i], j);
+        float length2 = glm::dot(axis, axis);
+        shape.edgeParallel[k] = length2 < kParallelCross;
+        if (shape.edgeParallel[k]) continue;
+        axis /= std::sqrt(length2);
+        shape.edgeAxis[k] = axis;
+        shape.edgeReach[k] = radius(a.halfSize, glm::dot(a0, axis), glm::dot(a1, axis), glm::dot(a2, axis)) +
+                             radius(b.halfSize, alongB(axis, 0), alongB(axis, 1), alongB(axis, 2));
+      }
+    }
+    shape.edgesKnown = true;
+    return;
+  }
   const float a00 = glm::dot(a0, a0), a11 = glm::dot(a1, a1), a22 = glm::dot(a2, a2);
   const float a01 = glm::dot(a0, a1), a02 = glm::dot(a0, a2), a12 = glm::dot(a1, a2);
   const float ab00 = alongB(a0, 0), ab01 = alongB(a0, 1), ab02 = alongB(a0, 2);
@@ -111,19 +129,6 @@ void workOutShape(const OrientedBox& a, const OrientedBox& b, BoxPairShape& shap
   shape.faceReach[3] = radius(a.halfSize, ab00, ab10, ab20) + radius(b.halfSize, b00, b01, b02);
   shape.faceReach[4] = radius(a.halfSize, ab01, ab11, ab21) + radius(b.halfSize, b01, b11, b12);
   shape.faceReach[5] = radius(a.halfSize, ab02, ab12, ab22) + radius(b.halfSize, b02, b12, b22);
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) {
-      const int k = 3 * i + j;
-      Vec3 axis = acrossB(a.axes[i], j);
-      float length2 = glm::dot(axis, axis);
-      shape.edgeParallel[k] = length2 < kParallelCross;
-      if (shape.edgeParallel[k]) continue;
-      axis /= std::sqrt(length2);
-      shape.edgeAxis[k] = axis;
-      shape.edgeReach[k] = radius(a.halfSize, glm::dot(a0, axis), glm::dot(a1, axis), glm::dot(a2, axis)) +
-                           radius(b.halfSize, alongB(axis, 0), alongB(axis, 1), alongB(axis, 2));
-    }
-  }
 }
 
 template <class T>
@@ -151,18 +156,24 @@ bool BoxesOverlap(const OrientedBox& a, const OrientedBox& b, BoxPush* push) {
 }
 
 bool BoxesOverlap(const OrientedBox& a, const OrientedBox& b, BoxPush* push, BoxPairShape& shape) {
+  // The edges' part is worked out only once the faces found no gap: boxes tried while they are still
+  // apart, as a falling note is, mostly show one between faces.
+  auto workOut = [&](bool edges) {
+    if (alongWorldAxes(b) && finiteAxes(a)) {
+      workOutShape<true>(a, b, shape, edges);
+    } else {
+      workOutShape<false>(a, b, shape, edges);
+    }
+  };
   if (!shape.known || !sameBits(shape.axesA, a.axes) || !sameBits(shape.halfSizeA, a.halfSize) ||
       !sameBits(shape.axesB, b.axes) || !sameBits(shape.halfSizeB, b.halfSize)) {
-    if (alongWorldAxes(b) && finiteAxes(a)) {
-      workOutShape<true>(a, b, shape);
-    } else {
-      workOutShape<false>(a, b, shape);
-    }
+    workOut(false);
     std::memcpy(shape.axesA, a.axes, sizeof a.axes);
     shape.halfSizeA = a.halfSize;
     std::memcpy(shape.axesB, b.axes, sizeof b.axes);
     shape.halfSizeB = b.halfSize;
     shape.known = true;
+    shape.edgesKnown = false;
   }
   // The tests along the axes, in overlap()'s order.
   const Vec3 offset = a.center - b.center;
@@ -177,6 +188,7 @@ bool BoxesOverlap(const OrientedBox& a, const OrientedBox& b, BoxPush* push, Box
     if (overlap < best.depth) best = BoxPush{normal, overlap};
     if (normal.y >= kGroundNormalY && overlap < bestUp.depth) bestUp = BoxPush{normal, overlap};
   }
+  if (!shape.edgesKnown) workOut(true);
   for (int k = 0; k < 9; ++k) {
     if (shape.edgeParallel[k]) continue;
     if (shape.edgeReach[k] - std::fabs(glm::dot(offset, shape.edgeAxis[k])) <= 0) return false;

@@ -28,6 +28,7 @@ bool BoxesOverlapInFull(const OrientedBox& a, const OrientedBox& b, BoxPush* pus
 // shapes is kept and used again while both shapes stay the same to the bit.
 struct BoxPairShape {
   bool known = false;
+  bool edgesKnown = false;  // the edges' part too
   Vec3 axesA[3], halfSizeA, axesB[3], halfSizeB;  // the shapes it was worked out for
   float faceReach[6] = {};                       // along a's three face normals, then b's
   Vec3 edgeAxis[9];                              // a's edge I across b's edge J at 3 I + J

@@ -145,6 +145,9 @@ void BM_CashPileSpentFromTheBottom(benchmark::State& state) {
     platform::GameObject* ground = w->world.CreateObject("Ground");
     ground->transform()->setPosition(platform::Vec3(0, -0.5f, 0));
     ground->AddComponent<platform::BoxCollider>()->size = platform::Vec3(10, 1, 10);
+    // As on the slide, the notes leave the pile's own trigger box behind (the bride's is lifted
+    // above them there).
+    w->pile->GetComponent<platform::BoxCollider>()->setEnabled(false);
     w->pile->RemoveFromBottom = true;
     w->pile->speed = 100;
     state.ResumeTiming();

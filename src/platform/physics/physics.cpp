@@ -98,6 +98,17 @@ void insertBySerial(std::vector<Item*>& items, Item* item, Serial serialOf) {
   items.insert(at, item);
 }
 
+// Takes the item out of a list kept by serial (found by it, the rest moved up at once); false
+// when it is not in the list.
+template <class Item, class Serial>
+bool eraseBySerial(std::vector<Item*>& items, Item* item, Serial serialOf) {
+  auto at =
+      std::lower_bound(items.begin(), items.end(), item, [&](Item* x, Item* y) { return serialOf(x) < serialOf(y); });
+  if (at == items.end() || *at != item) return false;
+  items.erase(at);
+  return true;
+}
+
 bool before(uint64_t a1, uint64_t b1, uint64_t a2, uint64_t b2) { return a1 != a2 ? a1 < a2 : b1 < b2; }
 
 // A component hears trigger reports while it is active and enabled on an active object (not
@@ -127,7 +138,7 @@ void PhysicsWorld::add(Collider& collider) {
 }
 
 void PhysicsWorld::remove(Collider& collider) {
-  if (std::erase(colliders_, &collider) > 0) collidersChanged_ = true;
+  if (eraseBySerial(colliders_, &collider, [](Collider* c) { return c->serial_; })) collidersChanged_ = true;
   uint64_t serial = collider.serial_;
   if (serial == 0) return;
   // Its pairs end here, while it still exists: their exits go out at once.
@@ -165,8 +176,13 @@ void PhysicsWorld::add(Rigidbody& body) {
 
 // The pairs that needed the body end at the next step, which no longer finds them.
 void PhysicsWorld::remove(Rigidbody& body) {
-  if (std::erase(bodies_, &body) == 0) return;
-  std::erase(owners_, std::make_pair(static_cast<const GameObject*>(body.gameObject()), &body));
+  if (!eraseBySerial(bodies_, &body, [](Rigidbody* b) { return b->serial_; })) return;
+  const auto owner = std::make_pair(static_cast<const GameObject*>(body.gameObject()), &body);
+  if (auto at = std::lower_bound(owners_.begin(), owners_.end(), owner,
+                                 [](const auto& x, const auto& y) { return ownerBefore(x, y); });
+      at != owners_.end() && *at == owner) {
+    owners_.erase(at);
+  }
   freeRestSlots_.push_back(body.restSlot_);
   bodiesChangedOn(body.gameObject());
 }

@@ -31,6 +31,10 @@ const OrientedBox& BoxCollider::boxAt(uint64_t stamp) const {
   const bool sameShape = std::memcmp(&boxCenter_, &center, sizeof center) == 0 &&
                          std::memcmp(&boxSize_, &size, sizeof size) == 0;
   if (boxStamp_ == stamp && sameShape) return box_;
+  return workOutBox(stamp, sameShape);
+}
+
+const OrientedBox& BoxCollider::workOutBox(uint64_t stamp, bool sameShape) const {
   const Transform* placed = transform();
   // On an object without a parent that has only moved (the same rotation and scale), the box keeps
   // its axes and half sizes, and its centre lies as far off the object's position as before.

@@ -61,6 +61,9 @@ class BoxCollider final : public Collider {
 
  private:
   const OrientedBox& boxAt(uint64_t chainStamp) const override;
+  // The box worked out again, for a chain stamp other than the last one or a new centre or size
+  // (`sameShape` when the centre and size are still those of the last box).
+  const OrientedBox& workOutBox(uint64_t chainStamp, bool sameShape) const;
 
   // The box as last worked out, with the chain stamp of the transform and the centre and size it
   // was worked out from: most boxes stay put from one physics step to the next.

@@ -290,6 +290,7 @@ void PhysicsWorld::buildProxies() {
     // A fixed box that came, went, changed its shape or its kind, or a box that became fixed or
     // stopped being fixed.
     if (fixed(p) != p.ordered || (p.ordered && (reshaped || p.trigger != wasTrigger))) fixedChanged = true;
+    if (fixed(p) && !p.ordered) newlyFixed_.push_back(static_cast<uint32_t>(&p - proxies_.data()));
   }
   bodiesChanged_ = false;
   bodyObjectsChanged_.clear();
@@ -324,7 +325,7 @@ void PhysicsWorld::buildProxies() {
   // end for the sort to place. The dynamic bodies' boxes, which move at every step, are never in it.
   // While no fixed box changed, the order, the sweeps and the solid boxes of the last step stand.
   solidsChanged_ = fixedChanged;
-  if (!fixedChanged) return;
+  if (!fixedChanged) return;  // (and so none newly fixed)
   auto inOrder = [](const Fixed& x, const Fixed& y) { return x.lowZ != y.lowZ ? x.lowZ < y.lowZ : x.index < y.index; };
   size_t kept = 0;
   for (const Fixed& f : fixedOrder_) {
@@ -336,12 +337,11 @@ void PhysicsWorld::buildProxies() {
   }
   fixedOrder_.resize(kept);
   collidersChanged_ = false;
-  for (size_t i = 0; i < proxies_.size(); ++i) {
-    Proxy& p = proxies_[i];
-    if (p.ordered || !fixed(p)) continue;
-    p.ordered = true;
-    fixedOrder_.push_back(Fixed{p.boundsMin.z, static_cast<uint32_t>(i)});
+  for (uint32_t i : newlyFixed_) {
+    proxies_[i].ordered = true;
+    fixedOrder_.push_back(Fixed{proxies_[i].boundsMin.z, i});
   }
+  newlyFixed_.clear();
   size_t moves = 0;
   for (size_t i = 1; i < fixedOrder_.size(); ++i) {
     Fixed f = fixedOrder_[i];
@@ -362,14 +362,10 @@ void PhysicsWorld::buildSweeps() {
     sweep->shortBoxes.clear();
     sweep->longBoxes.clear();
     sweep->depth = 0;
-    sweep->boundsMin = Vec3(math::kInfinity);
-    sweep->boundsMax = Vec3(-math::kInfinity);
   }
   for (const Fixed& f : fixedOrder_) {
     const Proxy& p = proxies_[f.index];
     Sweep& sweep = p.trigger ? triggers_ : solids_;
-    sweep.boundsMin = glm::min(sweep.boundsMin, p.boundsMin);
-    sweep.boundsMax = glm::max(sweep.boundsMax, p.boundsMax);
     float length = p.boundsMax.z - p.boundsMin.z;
     if (length > kLongBoxZ) {
       sweep.longBoxes.push_back(f);
@@ -384,8 +380,7 @@ template <class Visit>
 void PhysicsWorld::forNear(const Sweep& sweep, Vec3 boundsMin, Vec3 boundsMax, Visit visit) const {
   // The short boxes run by the low end on z and none is longer than the sweep's depth, so only
   // those starting in [low - depth, high] can reach the query. The long ones are merged in by the
-  // same order. A query outside the bounds of them all meets none.
-  if (!boundsOverlap(boundsMin, boundsMax, sweep.boundsMin, sweep.boundsMax)) return;
+  // same order.
   auto it = std::lower_bound(sweep.shortBoxes.begin(), sweep.shortBoxes.end(), boundsMin.z - sweep.depth,
                              [](const Fixed& f, float z) { return f.lowZ < z; });
   auto end = sweep.shortBoxes.end();

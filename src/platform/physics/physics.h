@@ -177,7 +177,6 @@ class PhysicsWorld final : public WorldSystem {
     std::vector<Fixed> shortBoxes;
     std::vector<Fixed> longBoxes;
     float depth = 0;  // the longest of shortBoxes on z
-    Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};  // around all of its boxes
   };
 
   static void setBounds(Proxy& p);
@@ -230,6 +229,7 @@ class PhysicsWorld final : public WorldSystem {
   std::vector<Proxy> proxies_, spareProxies_;
   std::vector<uint32_t> takenOverAt_;  // for each spare proxy, its new place, or none
   std::vector<Fixed> fixedOrder_;
+  std::vector<uint32_t> newlyFixed_;  // boxes to put into fixedOrder_ (scratch of one step)
   bool collidersChanged_ = true;
   bool solidsChanged_ = true;  // some fixed box came, went or changed in the last buildProxies()
   bool bodiesChanged_ = true;

@@ -1,7 +1,8 @@
 // The pile of cash: a frame with 1000 notes on it (with its median, 99th percentile and heaviest
 // time); the frames in which it grows from empty to 1000
-// notes, once it has held them all and the first time after the level loads; and the copy of one
-// note, which is how a pile makes its notes.
+// notes, once it has held them all and the first time after the level loads; the frames in which
+// it is spent from the bottom as on the money slide, its notes dropping onto the ground under
+// physics; and the copy of one note, which is how a pile makes its notes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
+#include "platform/physics/box_collider.h"
 
 namespace {
 
@@ -123,6 +125,50 @@ void BM_CashPileFirstGrowthAfterLoad(benchmark::State& state) {
   state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
 }
 BENCHMARK(BM_CashPileFirstGrowthAfterLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A pile of 1000 notes spent from the bottom within two seconds, as the money slide spends the
+// bride's: each note taken leaves the pile with a body and a box and falls onto the ground under
+// it, where it lies for two seconds. The frames of the spending and of the two seconds after it,
+// with their median, 99th percentile and heaviest time, and their heap allocations.
+void BM_CashPileSpentFromTheBottom(benchmark::State& state) {
+  constexpr int kSpendFrames = 120, kAfterFrames = 150;
+  uint64_t allocations = 0;
+  int64_t frames = 0;
+  bench::FrameTimes frameTimes;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto w = std::make_unique<PileWorld>();
+    if (!w->load() || !w->settleAt(5000, 1000)) {
+      state.SkipWithError("the pile did not fill");
+      return;
+    }
+    platform::GameObject* ground = w->world.CreateObject("Ground");
+    ground->transform()->setPosition(platform::Vec3(0, -0.5f, 0));
+    ground->AddComponent<platform::BoxCollider>()->size = platform::Vec3(10, 1, 10);
+    // As on the slide, the notes leave the pile's own trigger box behind (the bride's is lifted
+    // above them there).
+    w->pile->GetComponent<platform::BoxCollider>()->setEnabled(false);
+    w->pile->RemoveFromBottom = true;
+    w->pile->speed = 100;
+    state.ResumeTiming();
+    for (int frame = 0; frame < kSpendFrames + kAfterFrames; ++frame) {
+      w->pile->totalCash = 5000 * std::max(kSpendFrames - frame, 0) / kSpendFrames;
+      const uint64_t before = bench::AllocationCount();
+      const auto start = bench::FrameTimes::Clock::now();
+      w->loop.frames(1);
+      const auto end = bench::FrameTimes::Clock::now();
+      allocations += bench::AllocationCount() - before;
+      frameTimes.add(end - start);
+      ++frames;
+    }
+    state.PauseTiming();
+    w.reset();
+    state.ResumeTiming();
+  }
+  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
+  frameTimes.report(state);
+}
+BENCHMARK(BM_CashPileSpentFromTheBottom)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // One copy of the pile's note template (an object with a child, five components in all).
 void BM_CashNoteCopy(benchmark::State& state) {

@@ -105,7 +105,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     worldScale = lossyScale();
   }
   const int oldScene = parent ? 0 : gameObject()->scene();
-  if (parent_) std::erase(parent_->children_, this);
+  if (parent_) {
+    // Found from the front and taken out in one move of the rest: a pile holds a thousand notes.
+    std::vector<Transform*>& siblings = parent_->children_;
+    if (auto it = std::find(siblings.begin(), siblings.end(), this); it != siblings.end()) siblings.erase(it);
+  }
   parent_ = parent;
   placementChanged();
   if (laidOut_) ++layoutArrivals_;  // the layout reached it through its parent

@@ -28,9 +28,26 @@ OrientedBox BoxCollider::worldBox() const { return boxAt(transform()->chainStamp
 
 const OrientedBox& BoxCollider::boxAt(uint64_t stamp) const {
   // Bit for bit: a centre that went from 0 to -0 may give other bits.
-  if (boxStamp_ == stamp && std::memcmp(&boxCenter_, &center, sizeof center) == 0 &&
-      std::memcmp(&boxSize_, &size, sizeof size) == 0) {
-    return box_;
+  const bool sameShape = std::memcmp(&boxCenter_, &center, sizeof center) == 0 &&
+                         std::memcmp(&boxSize_, &size, sizeof size) == 0;
+  if (boxStamp_ == stamp && sameShape) return box_;
+  return workOutBox(stamp, sameShape);
+}
+
+const OrientedBox& BoxCollider::workOutBox(uint64_t stamp, bool sameShape) const {
+  const Transform* placed = transform();
+  // On an object without a parent that has only moved (the same rotation and scale), the box keeps
+  // its axes and half sizes, and its centre lies as far off the object's position as before.
+  if (rootShapeKept_ && sameShape && !placed->parent()) {
+    const Quat rotation = placed->localRotation();
+    const Vec3 scale = placed->localScale();
+    if (std::memcmp(&rootRotation_, &rotation, sizeof rotation) == 0 &&
+        std::memcmp(&rootScale_, &scale, sizeof scale) == 0) {
+      box_.center = placed->localPosition() + rootOffset_;
+      boxStamp_ = stamp;
+      ++boxVersion_;
+      return box_;
+    }
   }
   // Up the chain of transforms: the centre is placed as a point is; each of the box's edges is
   // carried as a vector, whose final length gives the size along that axis; the axes turn with the
@@ -38,9 +55,14 @@ const OrientedBox& BoxCollider::boxAt(uint64_t stamp) const {
   Vec3 point = center;
   Vec3 edges[3] = {Vec3(size.x, 0, 0), Vec3(0, size.y, 0), Vec3(0, 0, size.z)};
   Quat turn(1, 0, 0, 0);
-  for (const Transform* t = transform(); t; t = t->parent()) {
+  for (const Transform* t = placed; t; t = t->parent()) {
     Quat r = t->localRotation();
     Vec3 s = t->localScale();
+    if (!t->parent()) {
+      rootRotation_ = r;
+      rootScale_ = s;
+      rootOffset_ = r * (s * point);
+    }
     point = t->localPosition() + r * (s * point);
     for (Vec3& edge : edges) edge = r * (s * edge);
     turn = r * turn;
@@ -56,6 +78,7 @@ const OrientedBox& BoxCollider::boxAt(uint64_t stamp) const {
   boxStamp_ = stamp;
   boxCenter_ = center;
   boxSize_ = size;
+  rootShapeKept_ = !placed->parent();
   ++boxVersion_;
   return box_;
 }

@@ -61,6 +61,9 @@ class BoxCollider final : public Collider {
 
  private:
   const OrientedBox& boxAt(uint64_t chainStamp) const override;
+  // The box worked out again, for a chain stamp other than the last one or a new centre or size
+  // (`sameShape` when the centre and size are still those of the last box).
+  const OrientedBox& workOutBox(uint64_t chainStamp, bool sameShape) const;
 
   // The box as last worked out, with the chain stamp of the transform and the centre and size it
   // was worked out from: most boxes stay put from one physics step to the next.
@@ -68,6 +71,12 @@ class BoxCollider final : public Collider {
   mutable uint64_t boxStamp_ = 0;
   mutable Vec3 boxCenter_{0, 0, 0};
   mutable Vec3 boxSize_{0, 0, 0};
+  // When the collider's object has no parent: the rotation and scale the box was worked out under,
+  // and its centre's offset from the object's position.
+  mutable bool rootShapeKept_ = false;
+  mutable Quat rootRotation_{1, 0, 0, 0};
+  mutable Vec3 rootScale_{1, 1, 1};
+  mutable Vec3 rootOffset_{0, 0, 0};
 };
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include "platform/core/fields.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
+#include "platform/physics/box_overlap.h"
 
 namespace platform {
 namespace {
@@ -16,14 +17,6 @@ namespace {
 // smaller moves in one step, so that it cannot sink through a thin floor.
 constexpr float kMaxMovePerCheck = 0.1f;
 constexpr int kMaxChecksPerStep = 16;
-// Pushing a body straight up out of a surface is preferred over a sideways push that is shorter by
-// less than this, so a body sliding across the seam between two ground boxes is not caught on the
-// second box's edge.
-constexpr float kSeamSlop = 0.02f;
-// A face pointing at least this much upward counts as ground for that preference.
-constexpr float kGroundNormalY = 0.7f;
-// Edge-cross-edge axes of nearly parallel edges are skipped: the face axes already decide.
-constexpr float kParallelCross = 1e-6f;
 // A fixed box longer than this on z is looked at by every query near it on the other axes, rather
 // than widening the window searched among the shorter ones.
 constexpr float kLongBoxZ = 10;
@@ -41,69 +34,6 @@ int layerBit(int layer) { return layer >= 0 && layer < kLayerCount ? static_cast
 bool boundsOverlap(Vec3 minA, Vec3 maxA, Vec3 minB, Vec3 maxB) {
   return minA.x <= maxB.x && minB.x <= maxA.x && minA.y <= maxB.y && minB.y <= maxA.y && minA.z <= maxB.z &&
          minB.z <= maxA.z;
-}
-
-struct Push {
-  Vec3 normal{0, 0, 0};  // out of the second box, towards the first
-  float depth = 0;
-};
-
-// Separating-axis test of two boxes: they overlap when no face normal of either box and no cross
-// product of an edge of one with an edge of the other separates them. Boxes that only touch do not
-// overlap. With `push`, an overlap also gives the shortest way to move `a` out of `b` along a face
-// normal (straight up when that is nearly as short).
-bool boxesOverlap(const OrientedBox& a, const OrientedBox& b, Push* push) {
-  Vec3 offset = a.center - b.center;
-  Push best{Vec3(0, 0, 0), math::kInfinity};
-  Push bestUp{Vec3(0, 0, 0), math::kInfinity};
-  auto faceAxis = [&](Vec3 axis, float radiusA, float radiusB) {
-    float distance = glm::dot(offset, axis);
-    float overlap = radiusA + radiusB - std::fabs(distance);
-    if (overlap <= 0) return false;
-    Vec3 normal = distance < 0 ? -axis : axis;
-    if (overlap < best.depth) best = Push{normal, overlap};
-    if (normal.y >= kGroundNormalY && overlap < bestUp.depth) bestUp = Push{normal, overlap};
-    return true;
-  };
-  // Along an axis, a box reaches out by its half sizes times its axes' dot products with that axis.
-  // For a face normal those are products of two box axes, and dot(u, v) is dot(v, u) to the bit, so
-  // each is worked out once: aIJ of a's axes I and J, bIJ of b's, abIJ of a's axis I with b's J.
-  auto radius = [](Vec3 halfSize, float d0, float d1, float d2) {
-    return halfSize.x * std::fabs(d0) + halfSize.y * std::fabs(d1) + halfSize.z * std::fabs(d2);
-  };
-  const Vec3 &a0 = a.axes[0], &a1 = a.axes[1], &a2 = a.axes[2];
-  const Vec3 &b0 = b.axes[0], &b1 = b.axes[1], &b2 = b.axes[2];
-  const float a00 = glm::dot(a0, a0), a11 = glm::dot(a1, a1), a22 = glm::dot(a2, a2);
-  const float a01 = glm::dot(a0, a1), a02 = glm::dot(a0, a2), a12 = glm::dot(a1, a2);
-  const float ab00 = glm::dot(a0, b0), ab01 = glm::dot(a0, b1), ab02 = glm::dot(a0, b2);
-  const float ab10 = glm::dot(a1, b0), ab11 = glm::dot(a1, b1), ab12 = glm::dot(a1, b2);
-  const float ab20 = glm::dot(a2, b0), ab21 = glm::dot(a2, b1), ab22 = glm::dot(a2, b2);
-  if (!faceAxis(a0, radius(a.halfSize, a00, a01, a02), radius(b.halfSize, ab00, ab01, ab02)) ||
-      !faceAxis(a1, radius(a.halfSize, a01, a11, a12), radius(b.halfSize, ab10, ab11, ab12)) ||
-      !faceAxis(a2, radius(a.halfSize, a02, a12, a22), radius(b.halfSize, ab20, ab21, ab22))) {
-    return false;
-  }
-  const float b00 = glm::dot(b0, b0), b11 = glm::dot(b1, b1), b22 = glm::dot(b2, b2);
-  const float b01 = glm::dot(b0, b1), b02 = glm::dot(b0, b2), b12 = glm::dot(b1, b2);
-  if (!faceAxis(b0, radius(a.halfSize, ab00, ab10, ab20), radius(b.halfSize, b00, b01, b02)) ||
-      !faceAxis(b1, radius(a.halfSize, ab01, ab11, ab21), radius(b.halfSize, b01, b11, b12)) ||
-      !faceAxis(b2, radius(a.halfSize, ab02, ab12, ab22), radius(b.halfSize, b02, b12, b22))) {
-    return false;
-  }
-  for (const Vec3& edgeA : a.axes) {
-    for (const Vec3& edgeB : b.axes) {
-      Vec3 axis = glm::cross(edgeA, edgeB);
-      float length2 = glm::dot(axis, axis);
-      if (length2 < kParallelCross) continue;
-      axis /= std::sqrt(length2);
-      float overlap = radius(a.halfSize, glm::dot(a0, axis), glm::dot(a1, axis), glm::dot(a2, axis)) +
-                      radius(b.halfSize, glm::dot(b0, axis), glm::dot(b1, axis), glm::dot(b2, axis)) -
-                      std::fabs(glm::dot(offset, axis));
-      if (overlap <= 0) return false;
-    }
-  }
-  if (push) *push = bestUp.depth <= best.depth + kSeamSlop ? bestUp : best;
-  return true;
 }
 
 // Where a ray (unit direction) enters a box, by slabs along the box's axes. False when it misses,
@@ -168,6 +98,17 @@ void insertBySerial(std::vector<Item*>& items, Item* item, Serial serialOf) {
   items.insert(at, item);
 }
 
+// Takes the item out of a list kept by serial (found by it, the rest moved up at once); false
+// when it is not in the list.
+template <class Item, class Serial>
+bool eraseBySerial(std::vector<Item*>& items, Item* item, Serial serialOf) {
+  auto at =
+      std::lower_bound(items.begin(), items.end(), item, [&](Item* x, Item* y) { return serialOf(x) < serialOf(y); });
+  if (at == items.end() || *at != item) return false;
+  items.erase(at);
+  return true;
+}
+
 bool before(uint64_t a1, uint64_t b1, uint64_t a2, uint64_t b2) { return a1 != a2 ? a1 < a2 : b1 < b2; }
 
 // A component hears trigger reports while it is active and enabled on an active object (not
@@ -197,7 +138,7 @@ void PhysicsWorld::add(Collider& collider) {
 }
 
 void PhysicsWorld::remove(Collider& collider) {
-  if (std::erase(colliders_, &collider) > 0) collidersChanged_ = true;
+  if (eraseBySerial(colliders_, &collider, [](Collider* c) { return c->serial_; })) collidersChanged_ = true;
   uint64_t serial = collider.serial_;
   if (serial == 0) return;
   // Its pairs end here, while it still exists: their exits go out at once.
@@ -235,8 +176,13 @@ void PhysicsWorld::add(Rigidbody& body) {
 
 // The pairs that needed the body end at the next step, which no longer finds them.
 void PhysicsWorld::remove(Rigidbody& body) {
-  if (std::erase(bodies_, &body) == 0) return;
-  std::erase(owners_, std::make_pair(static_cast<const GameObject*>(body.gameObject()), &body));
+  if (!eraseBySerial(bodies_, &body, [](Rigidbody* b) { return b->serial_; })) return;
+  const auto owner = std::make_pair(static_cast<const GameObject*>(body.gameObject()), &body);
+  if (auto at = std::lower_bound(owners_.begin(), owners_.end(), owner,
+                                 [](const auto& x, const auto& y) { return ownerBefore(x, y); });
+      at != owners_.end() && *at == owner) {
+    owners_.erase(at);
+  }
   freeRestSlots_.push_back(body.restSlot_);
   bodiesChangedOn(body.gameObject());
 }
@@ -299,9 +245,13 @@ void PhysicsWorld::buildProxies() {
       }
     }
   }
+  // The fixed boxes (see below) are worked over again only when one of them changed.
+  auto fixed = [](const Proxy& p) { return p.usable && !p.dynamic; };
+  bool fixedChanged = collidersChanged_;
   for (Proxy& p : proxies_) {
     const Collider* collider = p.collider;
     const Transform* transform = collider->transform();
+    const bool wasTrigger = p.trigger;
     p.trigger = collider->isTrigger;
     const uint64_t stamp = transform->chainStamp();
     // (A body on the collider's own object stays the nearest however the chain above it changes.)
@@ -326,14 +276,21 @@ void PhysicsWorld::buildProxies() {
     // The box kept from the last step is still the collider's while its version stays; a box worked
     // out anew may still come out the same.
     const OrientedBox& box = collider->boxAt(stamp);
+    bool reshaped = false;
     if (p.fresh || collider->boxVersion_ != p.boxVersion) {
       p.boxVersion = collider->boxVersion_;
       if (p.fresh || !sameBits(box, p.box)) {
         p.box = box;
         setBounds(p);
+        reshaped = true;
       }
     }
+    p.usable = finite(p.boundsMin) && finite(p.boundsMax);
     p.fresh = false;
+    // A fixed box that came, went, changed its shape or its kind, or a box that became fixed or
+    // stopped being fixed.
+    if (fixed(p) != p.ordered || (p.ordered && (reshaped || p.trigger != wasTrigger))) fixedChanged = true;
+    if (fixed(p) && !p.ordered) newlyFixed_.push_back(static_cast<uint32_t>(&p - proxies_.data()));
   }
   bodiesChanged_ = false;
   bodyObjectsChanged_.clear();
@@ -343,7 +300,6 @@ void PhysicsWorld::buildProxies() {
   bodyBoxBegin_.assign(bodies_.size() + 1, 0);
   for (size_t i = 0; i < proxies_.size(); ++i) {
     Proxy& p = proxies_[i];
-    p.usable = finite(p.boundsMin) && finite(p.boundsMax);
     if (!p.usable || !p.dynamic) continue;
     dynamic_.push_back(static_cast<uint32_t>(i));
     if (p.trigger) dynamicTriggers_.push_back(static_cast<uint32_t>(i));
@@ -361,30 +317,31 @@ void PhysicsWorld::buildProxies() {
   bodyBoxBegin_[0] = 0;
 
   // Everything but the dynamic bodies' boxes stays put while the bodies move. Those "fixed" boxes
-  // are kept in order of the low end of their bounds on z (ties by place in proxies_, that is by
-  // serial). The order is carried over from the last step: it is then mostly in order already, and
-  // an insertion sort finishes it in about one pass. When colliders have come or gone, the boxes
-  // still there take their new places and the new ones are put at the end for the sort to place.
-  // The order holds every box, the ones to skip (a dynamic body's, or one thrown to infinity or to
-  // no number at all) too.
-  auto lowZ = [](const Proxy& p) { return p.usable ? p.boundsMin.z : math::kInfinity; };
+  // (the usable ones: a box thrown to infinity or to no number at all is left out) are kept in
+  // order of the low end of their bounds on z (ties by place in proxies_, that is by serial). The
+  // order is carried over from the last step: it is then mostly in order already, and an insertion
+  // sort finishes it in about one pass. Boxes that stopped being fixed, or went, leave it; the
+  // boxes still there take their new places, and boxes that became fixed, or came, are put at the
+  // end for the sort to place. The dynamic bodies' boxes, which move at every step, are never in it.
+  // While no fixed box changed, the order, the sweeps and the solid boxes of the last step stand.
+  solidsChanged_ = fixedChanged;
+  if (!fixedChanged) return;  // (and so none newly fixed)
   auto inOrder = [](const Fixed& x, const Fixed& y) { return x.lowZ != y.lowZ ? x.lowZ < y.lowZ : x.index < y.index; };
-  if (collidersChanged_) {
-    size_t kept = 0;
-    for (const Fixed& f : fixedOrder_) {
-      const uint32_t at = takenOverAt_[f.index];
-      if (at == kNoProxy) continue;
-      proxies_[at].ordered = true;
-      fixedOrder_[kept++] = Fixed{f.lowZ, at};
-    }
-    fixedOrder_.resize(kept);
-    for (size_t i = 0; i < proxies_.size(); ++i) {
-      if (!proxies_[i].ordered) fixedOrder_.push_back(Fixed{0, static_cast<uint32_t>(i)});
-      proxies_[i].ordered = false;
-    }
-    collidersChanged_ = false;
+  size_t kept = 0;
+  for (const Fixed& f : fixedOrder_) {
+    const uint32_t at = collidersChanged_ ? takenOverAt_[f.index] : f.index;
+    if (at == kNoProxy) continue;
+    Proxy& p = proxies_[at];
+    p.ordered = fixed(p);
+    if (p.ordered) fixedOrder_[kept++] = Fixed{p.boundsMin.z, at};
   }
-  for (Fixed& f : fixedOrder_) f.lowZ = lowZ(proxies_[f.index]);
+  fixedOrder_.resize(kept);
+  collidersChanged_ = false;
+  for (uint32_t i : newlyFixed_) {
+    proxies_[i].ordered = true;
+    fixedOrder_.push_back(Fixed{proxies_[i].boundsMin.z, i});
+  }
+  newlyFixed_.clear();
   size_t moves = 0;
   for (size_t i = 1; i < fixedOrder_.size(); ++i) {
     Fixed f = fixedOrder_[i];
@@ -408,7 +365,6 @@ void PhysicsWorld::buildSweeps() {
   }
   for (const Fixed& f : fixedOrder_) {
     const Proxy& p = proxies_[f.index];
-    if (!p.usable || p.dynamic) continue;
     Sweep& sweep = p.trigger ? triggers_ : solids_;
     float length = p.boundsMax.z - p.boundsMin.z;
     if (length > kLongBoxZ) {
@@ -476,8 +432,8 @@ void PhysicsWorld::resolveContacts(Rigidbody& body, size_t bodyIndex, Vec3& velo
       reach.reachMax = glm::max(reach.reachMax, proxies_[own].boundsMax);
       forNear(solids_, proxies_[own].boundsMin, proxies_[own].boundsMax, [&](size_t i) {
         const Proxy& solid = proxies_[i];
-        Push push;
-        if (!boxesOverlap(proxies_[own].box, solid.box, &push)) return;
+        BoxPush push;
+        if (!BoxesOverlap(proxies_[own].box, solid.box, &push, reach.lastShapes)) return;
         Vec3 move = freezePosition(push.normal * push.depth, body.constraints);
         float into = glm::dot(velocity, push.normal);
         if (into < 0) velocity = freezePosition(velocity - push.normal * into, body.constraints);
@@ -525,12 +481,13 @@ void PhysicsWorld::moveBody(Rigidbody& body, size_t bodyIndex, float step, Rest&
 }
 
 void PhysicsWorld::findSolidChanges() {
+  changedSolids_.clear();
+  if (!solidsChanged_) return;  // the same solid boxes as at the last step
   solidsNow_.clear();
   for (const Proxy& p : proxies_) {
     if (p.usable && !p.dynamic && !p.trigger) solidsNow_.push_back(SolidBox{p.serial, p.box, p.boundsMin, p.boundsMax});
   }
   // Both lists run by serial.
-  changedSolids_.clear();
   size_t i = 0, j = 0;
   while (i < solidsBefore_.size() || j < solidsNow_.size()) {
     const SolidBox* before = i < solidsBefore_.size() ? &solidsBefore_[i] : nullptr;
@@ -615,7 +572,7 @@ void PhysicsWorld::findPairs() {
     if (q.body == p.body || (q.body && q.serial < p.serial)) return;
     if (!p.trigger && !q.trigger) return;
     if (!boundsOverlap(p.boundsMin, p.boundsMax, q.boundsMin, q.boundsMax)) return;
-    if (!boxesOverlap(p.box, q.box, nullptr)) return;
+    if (!BoxesOverlap(p.box, q.box, nullptr)) return;
     const Proxy& first = p.serial < q.serial ? p : q;
     const Proxy& second = p.serial < q.serial ? q : p;
     found_.push_back(Pair{first.serial,

@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "platform/physics/box_collider.h"
+#include "platform/physics/box_overlap.h"
 #include "platform/maths/math.h"
 #include "platform/core/object.h"
 #include "platform/physics/rigidbody.h"
@@ -121,7 +122,7 @@ class PhysicsWorld final : public WorldSystem {
     bool trigger = false;
     bool dynamic = false;  // moves with a dynamic body
     bool usable = true;    // its bounds are numbers
-    bool ordered = false;  // found in the order carried over from the last step (while placing them)
+    bool ordered = false;  // in fixedOrder_
     bool fresh = true;     // new this step: nothing worked out for it yet
     uint64_t chainStamp = 0;  // of the collider's transform when its body was looked up
     uint64_t boxVersion = 0;  // the collider's box version that `box` was taken at
@@ -146,6 +147,7 @@ class PhysicsWorld final : public WorldSystem {
     bool useGravity = true;
     uint32_t boxBegin = 0, boxCount = 0;  // the body's boxes, in restBoxes_
     Vec3 reachMin{0, 0, 0}, reachMax{0, 0, 0};  // around every box the contact checks looked near
+    BoxPairShape lastShapes;  // of the body's box and the solid one its last contact check tried
   };
   struct RestBox {
     OrientedBox box;
@@ -227,7 +229,9 @@ class PhysicsWorld final : public WorldSystem {
   std::vector<Proxy> proxies_, spareProxies_;
   std::vector<uint32_t> takenOverAt_;  // for each spare proxy, its new place, or none
   std::vector<Fixed> fixedOrder_;
+  std::vector<uint32_t> newlyFixed_;  // boxes to put into fixedOrder_ (scratch of one step)
   bool collidersChanged_ = true;
+  bool solidsChanged_ = true;  // some fixed box came, went or changed in the last buildProxies()
   bool bodiesChanged_ = true;
   std::vector<const GameObject*> bodyObjectsChanged_;  // the first few since the last step
   Sweep solids_, triggers_;

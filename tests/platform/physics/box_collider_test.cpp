@@ -1,11 +1,13 @@
 // A collider's world box, read again after its chain of transforms or its own fields changed,
-// against the box of a fresh collider with the same fields on the same object, to the bit.
+// against the box of a fresh collider with the same fields on the same object, to the bit: on an
+// object under a parent and on one without any, which keeps its box's shape while it only moves.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 
 #include "platform/core/game_object.h"
+#include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/physics/box_collider.h"
 
@@ -21,13 +23,15 @@ bool sameBits(const OrientedBox& a, const OrientedBox& b) {
 struct Boxed {
   World world;
   GameObject* top = world.CreateObject("Top");
-  GameObject* holder = world.CreateObject("Holder", top->transform());
+  GameObject* holder;
   GameObject* other = world.CreateObject("Other");
-  BoxCollider* box = holder->AddComponent<BoxCollider>();
+  BoxCollider* box;
 
-  Boxed() {
-    top->transform()->setLocalPosition(Vec3(0, 1, 10));
-    top->transform()->setLocalEulerAngles(Vec3(0, 20, 0));
+  explicit Boxed(bool underTop) : holder(world.CreateObject("Holder", underTop ? top->transform() : nullptr)) {
+    box = holder->AddComponent<BoxCollider>();
+    Transform* turned = underTop ? top->transform() : holder->transform();
+    turned->setLocalPosition(Vec3(0, 1, 10));
+    turned->setLocalEulerAngles(Vec3(0, 20, 0));
     holder->transform()->setLocalScale(Vec3(1, 2, 1));
     box->center = Vec3(0, 0.5f, 0);
     box->size = Vec3(2, 1, 0.5f);
@@ -57,14 +61,54 @@ TEST(BoxColliderTest, AWorldBoxReadAgainFollowsItsTransformsAndFields) {
       {"the centre moved", [](Boxed& b) { b.box->center = Vec3(0, 0.25f, 0); }},
       {"the centre's zero turned to minus zero", [](Boxed& b) { b.box->center.x = -0.0f; }},
       {"the size changed", [](Boxed& b) { b.box->size = Vec3(1, 1, 1); }},
+      // Each change after a move read in between: what was kept from the move must not stay.
+      {"the holder moved", [](Boxed& b) { b.holder->transform()->Translate(Vec3(0.3f, -0.1f, 2)); }},
+      {"the holder moved, then turned",
+       [](Boxed& b) {
+         b.holder->transform()->Translate(Vec3(0.3f, -0.1f, 2));
+         b.box->worldBox();
+         b.holder->transform()->Rotate(Vec3(5, 10, 0));
+       }},
+      {"the holder moved, then scaled",
+       [](Boxed& b) {
+         b.holder->transform()->Translate(Vec3(0, 0, 2));
+         b.box->worldBox();
+         b.holder->transform()->setLocalScale(Vec3(1, 2.5f, 1));
+       }},
+      {"the holder moved, then its centre moved",
+       [](Boxed& b) {
+         b.holder->transform()->Translate(Vec3(0, 0, 2));
+         b.box->worldBox();
+         b.box->center = Vec3(0.1f, 0.5f, 0);
+       }},
+      {"the holder moved, then its size changed",
+       [](Boxed& b) {
+         b.holder->transform()->Translate(Vec3(0, 0, 2));
+         b.box->worldBox();
+         b.box->size = Vec3(2, 1, 0.75f);
+       }},
+      {"the holder moved, then was put under another",
+       [](Boxed& b) {
+         b.holder->transform()->Translate(Vec3(0, 0, 2));
+         b.box->worldBox();
+         b.holder->transform()->SetParent(b.other->transform(), false);
+       }},
+      {"the holder taken out to the top of the scene, then moved",
+       [](Boxed& b) {
+         b.holder->transform()->SetParent(nullptr, true);
+         b.box->worldBox();
+         b.holder->transform()->Translate(Vec3(0, 0, 2));
+       }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Boxed b;
-    EXPECT_TRUE(sameBits(b.box->worldBox(), b.fresh()));  // read once before the change
-    c.change(b);
-    EXPECT_TRUE(sameBits(b.box->worldBox(), b.fresh()));
-    EXPECT_TRUE(sameBits(b.box->worldBox(), b.box->worldBox()));
+  for (bool underTop : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << (underTop ? ", under a parent" : ", without a parent"));
+      Boxed b(underTop);
+      EXPECT_TRUE(sameBits(b.box->worldBox(), b.fresh()));  // read once before the change
+      c.change(b);
+      EXPECT_TRUE(sameBits(b.box->worldBox(), b.fresh()));
+      EXPECT_TRUE(sameBits(b.box->worldBox(), b.box->worldBox()));
+    }
   }
 }
 

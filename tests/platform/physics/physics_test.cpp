@@ -825,6 +825,67 @@ TEST_F(PhysicsTest, ABoxMovesWithTheNearestBodyAsBodiesComeAndGo) {
   }
 }
 
+// A box that stops moving with a dynamic body is stood on where it came to rest; one that starts
+// moving with one is not stood on where it was, nor while it moves (bodies do not push each other):
+// a note dropped onto a crate on the ground lands on its top, or on the ground through it.
+TEST_F(PhysicsTest, ABoxThatStopsOrStartsFallingIsStoodOnWhereItIs) {
+  struct Case {
+    const char* name;
+    bool crateFalls;  // the crate has a dynamic body from the start and lands on the ground
+    std::function<void(GameObject& crate)> change;
+    float noteHeight;  // where the note dropped afterwards comes to rest
+  };
+  const std::vector<Case> cases = {
+      {"the landed crate's body made kinematic", true,
+       [](GameObject& crate) { crate.GetComponent<Rigidbody>()->isKinematic = true; }, 1.3f},
+      {"the landed crate's body switched off", true,
+       [](GameObject& crate) { crate.GetComponent<Rigidbody>()->setEnabled(false); }, 1.3f},
+      {"the landed crate's body destroyed", true,
+       [](GameObject& crate) { DestroyImmediate(crate.GetComponent<Rigidbody>()); }, 1.3f},
+      {"the crate's box switched off, the crate put on the ground, the box switched on", false,
+       [](GameObject& crate) {
+         crate.GetComponent<BoxCollider>()->setEnabled(false);
+         steps(crate.world(), 5);
+         crate.transform()->setPosition(Vec3(0, 0.75f, 0));
+         steps(crate.world(), 5);
+         crate.GetComponent<BoxCollider>()->setEnabled(true);
+       },
+       1.3f},
+      {"the crate standing in the air given a body", false, [](GameObject& crate) { addBody(&crate, false); }, 0.3f},
+      {"the crate standing in the air given a body, made kinematic once it landed", false,
+       [](GameObject& crate) {
+         Rigidbody* body = addBody(&crate, false);
+         steps(crate.world(), 100);
+         body->isKinematic = true;
+       },
+       1.3f},
+      {"the crate standing in the air given a kinematic body that is made dynamic", false,
+       [](GameObject& crate) {
+         Rigidbody* body = addBody(&crate, true);
+         steps(crate.world(), 5);
+         body->isKinematic = false;
+       },
+       0.3f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    addBox(make(w, "Ground", Vec3(0, -0.25f, 0)), Vec3(10, 1, 10));
+    GameObject* crate = make(w, "Crate", Vec3(0, 2, 0));
+    addBox(crate, Vec3(1, 1, 1));
+    if (c.crateFalls) addBody(crate, false);
+    steps(w, 100);
+    c.change(*crate);
+    steps(w, 100);
+    ASSERT_NEAR(crate->transform()->position().y, 0.75f, 1e-3f) << "the crate on the ground";
+    GameObject* note = make(w, "Note", Vec3(0, 3, 0));
+    addBody(note, false);
+    addBox(note, Vec3(0.4f, 0.1f, 0.4f));
+    steps(w, 100);
+    EXPECT_NEAR(note->transform()->position().y, c.noteHeight, 1e-3f);
+  }
+}
+
 TEST_F(PhysicsTest, ABoxTakenFromUnderOneBodyToUnderAnotherLeavesTheFirst) {
   // A crate floating on a body of its own carries a box on a child; the child is put under a
   // kinematic holder whose place is inside a post. The crate no longer has that box: nothing pushes

@@ -1,6 +1,8 @@
 #include "platform/content/content.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -123,7 +125,6 @@ class JsonReader final : public FieldVisitor {
   // "transform", or nothing).
   JsonReader(const json& node, const Scope& scope, const std::string& objectPath, std::string_view prefix, bool element)
       : node_(node), scope_(scope), objectPath_(objectPath), prefix_(prefix), element_(element) {
-    if (!element_ && node_.is_object()) visited_.reserve(node_.size());
   }
 
   // A component's fields sit beside the "type" that names the component, so a component field
@@ -273,14 +274,12 @@ class JsonReader final : public FieldVisitor {
   void finish(std::initializer_list<std::string_view> allowed = {}) {
     if (element_ || !node_.is_object()) return;
     // A field may be visited twice: each value taken counts once.
-    const std::less<const json*> before;
-    std::sort(visited_.begin(), visited_.end(), before);
-    visited_.erase(std::unique(visited_.begin(), visited_.end()), visited_.end());
-    if (visited_.size() == node_.size()) return;
+    const size_t taken = static_cast<size_t>(std::popcount(takenFirst_)) +
+                         static_cast<size_t>(std::count(takenLater_.begin(), takenLater_.end(), true));
+    if (taken == node_.size()) return;
     for (size_t m = 0; m < node_.size(); ++m) {
       const std::string_view key = node_.key(m);
-      const bool taken = std::binary_search(visited_.begin(), visited_.end(), &node_[m], before);
-      if (!taken && std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
+      if (!wasTaken(m) && std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
         throw Failure{{scope_.file, objectPath_, path(key), "unknown field"}};
       }
     }
@@ -315,7 +314,7 @@ class JsonReader final : public FieldVisitor {
     if (!node_.is_object()) return nullptr;
     if (component_ && name == "type") name = "$type";
     const json* found = node_.find(name);
-    if (found) visited_.push_back(found);
+    if (found) markTaken(static_cast<size_t>(found - &node_[0]));
     return found;
   }
 
@@ -419,7 +418,22 @@ class JsonReader final : public FieldVisitor {
   size_t index_ = kNoIndex;
   bool element_;
   bool component_ = false;
-  std::vector<const json*> visited_;  // the values of the keys taken, to find the unknown ones
+  // The members taken, by their place in the object, to find the unknown ones: the first 64 (all
+  // of most objects) as bits of a word, any after them in a list.
+  void markTaken(size_t member) {
+    if (member < 64) {
+      takenFirst_ |= std::uint64_t{1} << member;
+      return;
+    }
+    if (takenLater_.empty()) takenLater_.resize(node_.size() - 64);
+    takenLater_[member - 64] = true;
+  }
+  bool wasTaken(size_t member) const {
+    if (member < 64) return (takenFirst_ >> member) & 1;
+    return !takenLater_.empty() && takenLater_[member - 64];
+  }
+  std::uint64_t takenFirst_ = 0;
+  std::vector<bool> takenLater_;
 };
 
 // Writes registered fields as JSON, rotations as Euler angles in degrees (what the inspector and

@@ -53,6 +53,12 @@ class ContentDocumentReader {
   explicit ContentDocumentReader(ContentDocument& document) : document_(document), scan_(document.text_) {}
 
   bool readText() {
+    // Room for about as many values as a content file holds for its length, so that the lists
+    // seldom grow (and copy what they hold) while being filled.
+    const std::size_t expected = document_.text_.size() / 16 + 16;
+    document_.values_.reserve(expected);
+    document_.keys_.reserve(expected);
+    stack_.reserve(256);
     scan_.skipByteOrderMark();
     ContentValue root;
     if (!value(root, 0)) return false;

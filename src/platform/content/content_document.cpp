@@ -10,6 +10,13 @@ namespace platform {
 
 const ContentValue* ContentValue::find(std::string_view key) const {
   if (type_ != Type::Object) return nullptr;
+  // The few members of most objects are passed one by one, most told apart by their length alone.
+  if (count_ <= 8) {
+    for (std::uint32_t m = 0; m < count_; ++m) {
+      if (keys_[m] == key) return items_ + m;
+    }
+    return nullptr;
+  }
   const std::string_view* const end = keys_ + count_;
   const std::string_view* const at = std::lower_bound(keys_, end, key);
   if (at == end || *at != key) return nullptr;

@@ -187,5 +187,38 @@ TEST(ContentDocument, LeavesAnythingElseToNlohmannAndItsMessages) {
   }
 }
 
+// Texts are passed over in runs of plain bytes: what ends a run is found wherever it stands in a
+// long text, whether it is read (an escape, a UTF-8 character, DEL) or refused (a control character,
+// a byte that is not UTF-8).
+TEST(ContentDocument, FindsWhatEndsARunOfPlainBytesAtEveryPlaceInAText) {
+  struct Case {
+    const char* name;
+    std::string inside;
+  };
+  const Case cases[] = {
+      {"an escaped quote", "\\\""}, {"an escaped backslash", "\\\\"}, {"a UTF-8 character", "\xE2\x82\xAC"},
+      {"DEL", "\x7F"},           {"a line feed", "\n"},       {"a NUL", std::string(1, '\0')},
+      {"a tab", "\t"},           {"a byte that is not UTF-8", "\xFF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t place = 0; place < 17; ++place) {
+      SCOPED_TRACE(place);
+      const std::string text =
+          "[\"" + std::string(place, 'a') + c.inside + std::string(20, 'b') + "\", {\"" + std::string(place, 'k') + c.inside + "\": 1}]";
+      std::string want;
+      const std::optional<json> read = JsonText::Parse(text, want);
+      std::string error;
+      const std::shared_ptr<const ContentDocument> document = ContentDocument::Parse(text, error);
+      ASSERT_EQ(document != nullptr, read.has_value());
+      if (read) {
+        EXPECT_EQ(difference(document->root(), *read), "");
+      } else {
+        EXPECT_EQ(error, want);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -544,6 +544,7 @@ class Builder {
 
     if (const json* components = node.find("components")) {
       if (!components->is_array()) throw Failure{{scope.file, objectPath, "components", "expected a list"}};
+      object->reserveComponents(1 + components->size());
       for (const json& c : *components) {
         const json* typeName = c.find("type");
         if (!c.is_object() || !typeName || !typeName->is_string()) {
@@ -643,6 +644,7 @@ class Builder {
     const json* children = node.find("children");
     if (!children) return;
     if (!children->is_array()) throw Failure{{scope.file, objectPath, "children", "expected a list"}};
+    object.reserveChildren(object.transform()->children().size() + children->size());
     for (const json& child : *children) build(child, object.transform(), scope, objectPath, false, depth + 1);
   }
 

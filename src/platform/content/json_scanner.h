@@ -220,8 +220,6 @@ class JsonScanner {
   // backslash, a control character or a byte that is not UTF-8.
   void plainRun() {
     while (at_ < end_) {
-      while (end_ - at_ >= 8 && plainWord(at_)) at_ += 8;
-      if (at_ == end_) return;
       const auto c = static_cast<unsigned char>(*at_);
       if (kPlain[c]) {
         ++at_;
@@ -233,19 +231,6 @@ class JsonScanner {
         return;
       }
     }
-  }
-
-  // Whether the eight bytes at `at` are all plain ASCII of a text (kPlain): none below 0x20 or from
-  // 0x80 on, and no quote or backslash. A byte below n shows as a high bit left by subtracting n
-  // from it that was not set in it before; a byte equal to c is such a byte below 1 once c is taken
-  // out of it.
-  static bool plainWord(const char* at) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
-    std::uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    const auto below = [](std::uint64_t w, std::uint64_t n) { return (w - n * kOnes) & ~w & kHighs; };
-    const std::uint64_t quote = word ^ (kOnes * '"'), backslash = word ^ (kOnes * '\\');
-    return ((word & kHighs) | below(word, 0x20) | below(quote, 1) | below(backslash, 1)) == 0;
   }
 
   // The escape at the reading point, its character added to `unescaped_`.

@@ -7,9 +7,9 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <type_traits>
 
 #include "platform/content/content_document.h"
@@ -508,8 +508,12 @@ class JsonWriter final : public FieldVisitor {
   const RefEncoder& refs_;
 };
 
-const std::set<std::string, std::less<>> kObjectKeys = {"name",     "tag",      "layer",    "active", "transform",
-                                                        "components", "children", "template", "override"};
+constexpr std::string_view kObjectKeys[] = {"name",       "tag",      "layer",    "active",  "transform",
+                                            "components", "children", "template", "override"};
+
+bool isObjectKey(std::string_view key) {
+  return std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) != std::end(kObjectKeys);
+}
 
 // Builds object trees from JSON in two passes: first every object and component, then every field,
 // so that references can point anywhere in what is being built. Nothing wakes until the caller
@@ -530,7 +534,7 @@ class Builder {
     if (!node.is_object()) throw Failure{{scope.file, parentPath, "", "expected an object, got " + describe(node)}};
     for (size_t m = 0; m < node.size(); ++m) {
       const std::string_view key = node.key(m);
-      if (!kObjectKeys.contains(key)) throw Failure{{scope.file, pathOf(parentPath, node), std::string(key), "unknown object key"}};
+      if (!isObjectKey(key)) throw Failure{{scope.file, pathOf(parentPath, node), std::string(key), "unknown object key"}};
     }
     if (node.contains("template")) return buildInstance(node, parent, scope, parentPath, depth);
     if (node.contains("override")) throw Failure{{scope.file, pathOf(parentPath, node), "override", "only a template instance has overrides"}};

@@ -147,6 +147,10 @@ class JsonScanner {
         return true;
       }
     }
+    if (exactReal(wholeStart, at_, negative, out.real)) {
+      out.kind = Number::Kind::Float;
+      return true;
+    }
     double real = 0;
     const auto [stop, failure] = std::from_chars(start, at_, real);
     if (failure != std::errc() || stop != at_) return false;  // too big or too small for a double
@@ -300,6 +304,43 @@ class JsonScanner {
       code = code * 16 + digit;
     }
     return code;
+  }
+
+  // A number of few digits and a small exponent, such as most content holds (0.5, 1.25, 2e-3),
+  // worked out as its digits as a whole number times or over a power of ten: both are doubles
+  // exactly, so the one operation rounds to the double nearest the number, which is what reading it
+  // digit by digit gives. False for any other number. `digits` is the text after the sign.
+  static bool exactReal(const char* digits, const char* end, bool negative, double& out) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::uint64_t kExactWhole = std::uint64_t{1} << 53;  // doubles hold every whole number up to it
+    std::uint64_t whole = 0;
+    int exponent = 0;
+    const char* at = digits;
+    bool fraction = false;
+    for (; at < end && *at != 'e' && *at != 'E'; ++at) {
+      if (*at == '.') {
+        fraction = true;
+        continue;
+      }
+      whole = whole * 10 + static_cast<std::uint64_t>(*at - '0');
+      if (whole > kExactWhole) return false;
+      if (fraction) --exponent;
+    }
+    if (at < end) {
+      ++at;
+      const bool below = *at == '-';
+      if (*at == '-' || *at == '+') ++at;
+      if (end - at > 2) return false;
+      int written = 0;
+      for (; at < end; ++at) written = written * 10 + (*at - '0');
+      exponent += below ? -written : written;
+    }
+    if (exponent < -22 || exponent > 22) return false;
+    const double magnitude = static_cast<double>(whole);
+    const double real = exponent < 0 ? magnitude / kPowers[-exponent] : magnitude * kPowers[exponent];
+    out = negative ? -real : real;
+    return true;
   }
 
   // One or more digits.

@@ -109,6 +109,9 @@ TEST(ContentDocument, ReadsWhatNlohmannReadsToTheSameValuesInTheSameOrder) {
        "[18446744073709551615, 18446744073709551616, 9223372036854775807, -9223372036854775808, "
        "-9223372036854775809]"},
       {"fractions and exponents", "[0.1, 1E-7, 1e2, 2.5e-3, 1.0, -1.5, 3.141592653589793238, 4.9e-324]"},
+      {"numbers of few digits, at the edges of what a double holds whole and of the powers of ten it holds",
+       "[0.5, -1.25, 2e-3, 0.1, 0.3, 9007199254740992.5, 900719925474099.3, 9007199254740993.0, 1e22, 1.5e22, 1e23, "
+       "1e-22, 3e-23, 0.0000000000000000000001, 1234567.1234567e-12, 1E+07, 1e007, -0.0, 0e5, 4.35, 17.99e-1]"},
       {"empty things", R"([{}, [], "", [[]], {"": {}}, {"a": []}])"},
       {"literals", "[true, false, null]"},
       {"scalar documents", "42"},

@@ -135,7 +135,7 @@ void* Object::operator new(std::size_t size) {
 
 void Object::operator delete(void* block, std::size_t size) {
   if (!kKeepBlocks || size > kLargestKept) {
-    ::operator delete(block, size);
+    ::operator delete(block);
     return;
   }
   const std::size_t kind = sizeClass(size);

@@ -51,9 +51,7 @@ class Object {
   static void* operator new(std::size_t size);
   static void operator delete(void* block, std::size_t size);
   static void* operator new(std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
-  static void operator delete(void* block, std::size_t size, std::align_val_t alignment) {
-    ::operator delete(block, size, alignment);
-  }
+  static void operator delete(void* block, std::size_t, std::align_val_t alignment) { ::operator delete(block, alignment); }
 
   // False from the moment the object is destroyed (at once for DestroyImmediate, at the end of the
   // frame for Destroy); the memory itself is released a little later, at a safe point.

@@ -98,8 +98,8 @@ class Sized final : public Object {
   unsigned char bytes_[N];
 };
 
-class alignas(64) WideAligned final : public Object {
-  unsigned char bytes_[40] = {};
+struct alignas(64) WideAligned final : Object {
+  unsigned char bytes[40] = {};
 };
 
 // Objects of every size, made and freed in any order (on several threads at once), each keep

@@ -123,7 +123,7 @@ class ContentDocumentReader {
       const auto byKey = [](const Item& a, const Item& b) { return a.key < b.key; };
       if (end - begin <= 32) {
         // Stable, as insertion goes: an item moves only past greater keys.
-        for (auto at = begin + 1; at < end; ++at) {
+        for (auto at = begin; at < end; ++at) {
           Item item = *at;
           auto to = at;
           while (to > begin && byKey(item, *(to - 1))) {

@@ -1,5 +1,7 @@
 #include "platform/core/object.h"
 
+#include <sys/mman.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -75,12 +77,12 @@ namespace {
 
 // The blocks objects are made in. Sizes up to kLargestKept are rounded up to a multiple of kGrain,
 // and each rounded size has a list of the blocks of it that were freed; a new block is cut from
-// the piece of heap taken last, kPieceBytes at a time. Blocks and pieces are kept until the program
-// ends. Under AddressSanitizer every object comes from the heap as it is, so that the sanitiser
-// still sees each one's life.
+// the piece taken last, kPieceBytes at a time. Blocks and pieces are kept until the program ends.
+// Under AddressSanitizer every object comes from the heap as it is, so that the sanitiser still
+// sees each one's life.
 constexpr std::size_t kGrain = 16;  // every block starts at a multiple of it, as the heap's do
 constexpr std::size_t kLargestKept = 512;
-constexpr std::size_t kPieceBytes = 64 * 1024;
+constexpr std::size_t kPieceBytes = 2 * 1024 * 1024;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kKeepBlocks = false;
@@ -112,6 +114,26 @@ Blocks& blocks() {
 
 std::size_t sizeClass(std::size_t size) { return (size + kGrain - 1) / kGrain - 1; }
 
+// A piece the size of a huge page and on a huge page's boundary, which the system is asked to back
+// with one such page: the objects of a scene then cost the program one page fault instead of
+// hundreds. Elsewhere than on Linux, a piece of the heap.
+char* newPiece() {
+#if !defined(__linux__) || !defined(MADV_HUGEPAGE)
+  return static_cast<char*>(::operator new(kPieceBytes));
+#else
+  void* mapped = ::mmap(nullptr, 2 * kPieceBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  char* const start = static_cast<char*>(mapped);
+  const auto address = reinterpret_cast<std::uintptr_t>(start);
+  char* const piece = start + ((kPieceBytes - address % kPieceBytes) % kPieceBytes);
+  if (piece > start) ::munmap(start, static_cast<std::size_t>(piece - start));
+  char* const end = start + 2 * kPieceBytes;
+  if (end > piece + kPieceBytes) ::munmap(piece + kPieceBytes, static_cast<std::size_t>(end - (piece + kPieceBytes)));
+  ::madvise(piece, kPieceBytes, MADV_HUGEPAGE);
+  return piece;
+#endif
+}
+
 }  // namespace
 
 void* Object::operator new(std::size_t size) {
@@ -125,7 +147,7 @@ void* Object::operator new(std::size_t size) {
   }
   const std::size_t rounded = (kind + 1) * kGrain;
   if (static_cast<std::size_t>(kept.pieceEnd - kept.pieceAt) < rounded) {
-    kept.pieceAt = static_cast<char*>(::operator new(kPieceBytes));
+    kept.pieceAt = newPiece();
     kept.pieceEnd = kept.pieceAt + kPieceBytes;
   }
   void* block = kept.pieceAt;

@@ -1,15 +1,19 @@
-// Reading the gameplay scene's text, the largest content file the start-up reads, into its JSON value:
-// as the content loader reads it (JsonText::Parse), and with nlohmann's parser alone beside it.
-// Each iteration also frees the value it read. Counters: the heap allocations of one reading.
+// Reading the gameplay scene's text, the largest content file the start-up reads: into the content
+// loader's document (ContentDocument::Parse, given its own copy of the text as the loader gives it
+// the file's), and into a JSON value as the other readers of JSON text read (JsonText::Parse) and
+// with nlohmann's parser alone beside them. Each iteration also frees what it read. Counters: the
+// heap allocations of one reading.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "allocation_counter.h"
+#include "platform/content/content_document.h"
 #include "platform/content/json_text.h"
 
 namespace {
@@ -49,6 +53,29 @@ void BM_ParseGamePlayJson(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_ParseGamePlayJson)->Unit(benchmark::kMillisecond);
+
+void BM_ReadGamePlayDocument(benchmark::State& state) {
+  const std::string text = gamePlayText();
+  if (text.empty()) {
+    state.SkipWithError("scenes/GamePlay.json cannot be read");
+    return;
+  }
+  std::uint64_t allocations = 0;
+  for (auto _ : state) {
+    const std::uint64_t before = bench::AllocationCount();
+    std::string error;
+    std::shared_ptr<const platform::ContentDocument> document = platform::ContentDocument::Parse(text, error);
+    allocations += bench::AllocationCount() - before;
+    if (!document || !document->root().is_object()) {
+      state.SkipWithError("scenes/GamePlay.json is not read as an object");
+      return;
+    }
+    benchmark::DoNotOptimize(document);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.counters["allocs/read"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ReadGamePlayDocument)->Unit(benchmark::kMillisecond);
 
 void BM_ParseGamePlayJsonWithNlohmann(benchmark::State& state) {
   readGamePlay(state, [](const std::string& text) { return nlohmann::json::parse(text); });

@@ -4,7 +4,8 @@
 // the simulated frames per real second and the real-time factor (simulated seconds per real second)
 // of the whole, the set-up's share, and of the frames alone their mean, median, 99th percentile and
 // heaviest time, their heap allocations, and how many of them allocated at all.
-// And the gameplay scene's load on its own, and a level's whole set-up on its own.
+// And the gameplay scene's load on its own, a level's whole set-up on its own, and a run of no
+// frames from its start to its end.
 #include "level_bench.h"
 
 #include <benchmark/benchmark.h>
@@ -140,6 +141,36 @@ void BM_SessionSetUp(benchmark::State& state) {
   state.counters["allocs/setup"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SessionSetUp)->Unit(benchmark::kMillisecond);
+
+// A run of no frames from its start to its end, as `aisle sim --level 1.1 --seconds 0` makes it in
+// the program (with a store in memory, which writes nothing to disk): the session opened and
+// started, the run finished and its report written, and the session torn down (every object
+// destroyed, then the world taken apart).
+void BM_SessionStartToEnd(benchmark::State& state) {
+  platform::Log::SetEcho(platform::LogLevel::Error);
+  app::RunOptions options;
+  options.level = {1, 1};
+  app::SessionOptions session;
+  session.inMemory = true;
+  app::LoopRules rules;
+  rules.command = "sim";
+  for (auto _ : state) {
+    auto loop = std::make_unique<app::SessionLoop>(options, session, rules);
+    std::ostringstream errors;
+    if (!loop->Open(errors) || !loop->Start(errors)) {
+      state.SkipWithError(errors.str().c_str());
+      return;
+    }
+    loop->Finish(errors);
+    std::string report = loop->recorder().ReportText(loop->session());
+    benchmark::DoNotOptimize(report);
+    loop.reset();
+    state.PauseTiming();
+    platform::Log::SetEcho(platform::LogLevel::Error);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SessionStartToEnd)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,11 +2,11 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/content/content.h"
+#include "platform/content/content_document.h"
 #include "game_flow/game_manager.h"
 #include "game_flow/level_properties.h"
 #include "platform/core/world.h"
@@ -37,7 +37,8 @@ std::vector<CatalogueEntry> CatalogueOf(const game::GameManager& manager) {
 
 namespace {
 
-using nlohmann::json;
+using json = platform::ContentValue;
+using Items = std::span<const json>;
 
 constexpr const char* kGamePlayScene = "scenes/GamePlay.json";
 
@@ -52,16 +53,16 @@ class SceneRows {
   explicit SceneRows(const json& scene) : scene_(scene) {}
 
   std::optional<std::vector<CatalogueEntry>> read() const {
-    const json* objects = listAt(scene_, "objects");
+    const std::optional<Items> objects = listAt(scene_, "objects");
     if (!objects) return std::nullopt;
     const json* manager = gameManagerIn(*objects);
     if (!manager) return std::nullopt;
-    const auto groups = manager->find("Levels");
-    if (groups == manager->end()) return std::vector<CatalogueEntry>{};
+    const json* groups = manager->find("Levels");
+    if (!groups) return std::vector<CatalogueEntry>{};
     if (!groups->is_array()) return std::nullopt;
     std::vector<CatalogueEntry> entries;
     for (size_t g = 0; g < groups->size(); ++g) {
-      const json* rows = listAt((*groups)[g], "Levels");
+      const std::optional<Items> rows = listAt((*groups)[g], "Levels");
       if (!rows) return std::nullopt;
       for (size_t r = 0; r < rows->size(); ++r) {
         std::optional<CatalogueEntry> entry = entryOf(*objects, (*rows)[r]);
@@ -75,22 +76,22 @@ class SceneRows {
   }
 
  private:
-  // A list under a key of an object: an empty one when the key is missing, null when the value
-  // is not a list.
-  static const json* listAt(const json& object, const char* key) {
-    static const json kNone = json::array();
-    if (!object.is_object()) return nullptr;
-    const auto it = object.find(key);
-    if (it == object.end()) return &kNone;
-    return it->is_array() ? &*it : nullptr;
+  // The items of a list under a key of an object: none when the key is missing, nothing at all
+  // when the value is not a list.
+  static std::optional<Items> listAt(const json& object, const char* key) {
+    if (!object.is_object()) return std::nullopt;
+    const json* list = object.find(key);
+    if (!list) return Items();
+    if (!list->is_array()) return std::nullopt;
+    return Items(list->begin(), list->end());
   }
 
   static const json* componentOf(const json& object, std::string_view type) {
-    const json* components = listAt(object, "components");
+    const std::optional<Items> components = listAt(object, "components");
     if (!components) return nullptr;
     for (const json& c : *components) {
-      const auto it = c.is_object() ? c.find("type") : c.end();
-      if (it != c.end() && it->is_string() && it->get_ref<const std::string&>() == type) return &c;
+      const json* named = c.find("type");
+      if (named && named->is_string() && named->text() == type) return &c;
     }
     return nullptr;
   }
@@ -99,23 +100,23 @@ class SceneRows {
   // of its own takes the template's), and the name.
   static std::optional<std::string_view> nameOf(const json& object) {
     if (!object.is_object()) return std::nullopt;
-    const auto it = object.find("name");
-    if (it == object.end()) {
+    const json* name = object.find("name");
+    if (!name) {
       if (object.contains("template")) return std::nullopt;
       return std::string_view("GameObject");
     }
-    if (!it->is_string()) return std::nullopt;
-    return std::string_view(it->get_ref<const std::string&>());
+    if (!name->is_string()) return std::nullopt;
+    return name->text();
   }
 
   // The first game manager of a list of objects and their children, depth first. Template
   // instances (the scene's services) are passed over: a scene has one game manager, its own.
-  static const json* gameManagerIn(const json& objects) {
+  static const json* gameManagerIn(Items objects) {
     for (const json& object : objects) {
       if (!object.is_object()) return nullptr;
       if (object.contains("template")) continue;
       if (const json* manager = componentOf(object, "GameManager")) return manager;
-      const json* children = listAt(object, "children");
+      const std::optional<Items> children = listAt(object, "children");
       if (!children) return nullptr;
       if (const json* manager = gameManagerIn(*children)) return manager;
     }
@@ -126,7 +127,7 @@ class SceneRows {
   // the name that has the rest of the path, as references are resolved. Null when there is none
   // or the way cannot be told without building the scene.
   enum class Found { Yes, No, CannotTell };
-  static Found objectAt(const json& objects, std::string_view path, const json*& found) {
+  static Found objectAt(Items objects, std::string_view path, const json*& found) {
     const std::string_view first = path.substr(0, path.find('/'));
     for (const json& object : objects) {
       const std::optional<std::string_view> name = nameOf(object);
@@ -137,7 +138,7 @@ class SceneRows {
         found = &object;
         return Found::Yes;
       }
-      const json* children = listAt(object, "children");
+      const std::optional<Items> children = listAt(object, "children");
       if (!children) return Found::CannotTell;
       const Found inside = objectAt(*children, path.substr(first.size() + 1), found);
       if (inside != Found::No) return inside;
@@ -147,33 +148,32 @@ class SceneRows {
 
   template <class E>
   static std::optional<std::string> enumField(const json& level, const char* key) {
-    const auto it = level.find(key);
-    if (it == level.end()) return std::string(platform::EnumNames<E>::names[0]);
-    if (!it->is_string() || platform::EnumIndex(platform::EnumNames<E>::names, it->get_ref<const std::string&>()) < 0) {
-      return std::nullopt;
-    }
-    return it->get<std::string>();
+    const json* value = level.find(key);
+    if (!value) return std::string(platform::EnumNames<E>::names[0]);
+    if (!value->is_string() || platform::EnumIndex(platform::EnumNames<E>::names, value->text()) < 0) return std::nullopt;
+    return value->get<std::string>();
   }
 
   // A row's entry (its place aside): a reference to a level ("Path:LevelProperties"), or null.
-  static std::optional<CatalogueEntry> entryOf(const json& objects, const json& row) {
+  static std::optional<CatalogueEntry> entryOf(Items objects, const json& row) {
     if (row.is_null()) return CatalogueEntryOf(0, 0, nullptr);
-    if (!row.is_object() || row.size() != 1 || !row.contains("ref") || !row["ref"].is_string()) return std::nullopt;
-    const std::string& ref = row["ref"].get_ref<const std::string&>();
+    const json* named = row.find("ref");
+    if (!row.is_object() || row.size() != 1 || !named || !named->is_string()) return std::nullopt;
+    const std::string_view ref = named->text();
     const size_t colon = ref.rfind(':');
     if (colon == std::string::npos || ref.substr(colon + 1) != "LevelProperties") return std::nullopt;
     const json* object = nullptr;
-    if (objectAt(objects, std::string_view(ref).substr(0, colon), object) != Found::Yes) return std::nullopt;
+    if (objectAt(objects, ref.substr(0, colon), object) != Found::Yes) return std::nullopt;
     const json* level = componentOf(*object, "LevelProperties");
     if (!level) return std::nullopt;
     CatalogueEntry entry;
     std::optional<std::string> type = enumField<game::LevelProperties::LevelType>(*level, "_LevelType");
     std::optional<std::string> ending = enumField<game::LevelProperties::endingStyle>(*level, "Ending");
-    const auto path = level->find("Path");
-    if (!type || !ending || (path != level->end() && !path->is_string())) return std::nullopt;
+    const json* path = level->find("Path");
+    if (!type || !ending || (path && !path->is_string())) return std::nullopt;
     entry.type = std::move(*type);
     entry.ending = std::move(*ending);
-    if (path != level->end()) entry.path = path->get<std::string>();
+    if (path) entry.path = path->get<std::string>();
     return entry;
   }
 
@@ -203,8 +203,8 @@ std::vector<CatalogueEntry> ReadCatalogue(std::string& error) {
   // with the session that loads the scene next.
   platform::ContentError unread;
   std::optional<std::vector<CatalogueEntry>> rows;
-  if (std::shared_ptr<const nlohmann::json> scene = platform::Content::SceneDocument(kGamePlayScene, unread)) {
-    rows = SceneRows(*scene).read();
+  if (std::shared_ptr<const platform::ContentDocument> scene = platform::Content::SceneDocument(kGamePlayScene, unread)) {
+    rows = SceneRows(scene->root()).read();
   }
   if (rows && !rows->empty()) return std::move(*rows);
   return readFromScene(error);

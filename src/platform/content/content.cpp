@@ -1,15 +1,18 @@
 #include "platform/content/content.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <type_traits>
 
+#include "platform/content/content_document.h"
 #include "platform/content/json_scalars.h"
 #include "platform/content/json_text.h"
 #include "platform/maths/color.h"
@@ -20,11 +23,15 @@
 
 namespace platform {
 
-using json = nlohmann::json;
+// Content is read from documents of content values; fields are written (for the inspector and the
+// sim) as nlohmann's json.
+using json = ContentValue;
+using Json = nlohmann::json;
 
 struct TemplateData {
   std::string path;
-  json root;
+  std::shared_ptr<const ContentDocument> document;
+  const json& root() const { return document->root(); }
 };
 
 const std::string& Template::path() const {
@@ -57,7 +64,7 @@ struct Scope {
   std::vector<GameObject*> sceneRoots;      // the roots a scene file created
 };
 
-std::string describe(const json& j) { return JsonText::Describe(j); }
+std::string describe(const json& j) { return JsonText::Describe(j.toJson()); }
 
 bool validAssetPath(const std::string& path) {
   if (path.empty() || path.front() == '/') return false;
@@ -87,10 +94,10 @@ std::optional<std::string> readAssetText(const std::string& relative, const std:
   return text;
 }
 
-// The JSON of a content file's text; the error when it is not JSON.
-std::optional<json> parseContent(std::string_view text, const std::string& fileLabel, ContentError& error) {
+// The document of a content file's text; null with the error when it is not JSON.
+std::shared_ptr<const ContentDocument> parseContent(std::string text, const std::string& fileLabel, ContentError& error) {
   std::string why;
-  std::optional<json> document = JsonText::Parse(text, why);
+  std::shared_ptr<const ContentDocument> document = ContentDocument::Parse(std::move(text), why);
   if (!document) error = ContentError{fileLabel, "", "", why};
   return document;
 }
@@ -118,7 +125,6 @@ class JsonReader final : public FieldVisitor {
   // "transform", or nothing).
   JsonReader(const json& node, const Scope& scope, const std::string& objectPath, std::string_view prefix, bool element)
       : node_(node), scope_(scope), objectPath_(objectPath), prefix_(prefix), element_(element) {
-    if (!element_ && node_.is_object()) visited_.reserve(node_.size());
   }
 
   // A component's fields sit beside the "type" that names the component, so a component field
@@ -162,7 +168,7 @@ class JsonReader final : public FieldVisitor {
     const json* keys = j;
     if (j->is_object()) {
       if (!j->contains("keys") || j->size() != 1) bad(name, "expected {\"keys\": [[time, value], ...]}", *j);
-      keys = &(*j)["keys"];
+      keys = j->find("keys");
     }
     if (!keys->is_array()) bad(name, "expected a list of keys", *j);
     AnimationCurve curve;
@@ -182,7 +188,9 @@ class JsonReader final : public FieldVisitor {
     if (!j) return;
     if (!j->is_object()) bad(name, "expected {\"colors\": [...], \"alphas\": [...]}", *j);
     Gradient g;
-    for (const auto& [key, value] : j->items()) {
+    for (size_t m = 0; m < j->size(); ++m) {
+      const std::string_view key = j->key(m);
+      const json& value = (*j)[m];
       if (key == "colors") {
         for (const json& k : value) {
           if (!k.is_array() || k.size() != 2 || !k[0].is_number()) bad(name, "expected a colour key [time, colour]", k);
@@ -196,15 +204,15 @@ class JsonReader final : public FieldVisitor {
           g.alphaKeys.push_back(GradientAlphaKey{number(name, k[1]), number(name, k[0])});
         }
       } else if (key == "mode") {
-        if (value == "Blend") {
+        if (value.is_string() && value.text() == "Blend") {
           g.mode = GradientMode::Blend;
-        } else if (value == "Fixed") {
+        } else if (value.is_string() && value.text() == "Fixed") {
           g.mode = GradientMode::Fixed;
         } else {
           bad(name, "expected the mode \"Blend\" or \"Fixed\"", value);
         }
       } else {
-        bad(name, "unknown gradient key '" + key + "'", *j);
+        bad(name, "unknown gradient key '" + std::string(key) + "'", *j);
       }
     }
     v = std::move(g);
@@ -266,13 +274,12 @@ class JsonReader final : public FieldVisitor {
   void finish(std::initializer_list<std::string_view> allowed = {}) {
     if (element_ || !node_.is_object()) return;
     // A field may be visited twice: each value taken counts once.
-    const std::less<const json*> before;
-    std::sort(visited_.begin(), visited_.end(), before);
-    visited_.erase(std::unique(visited_.begin(), visited_.end()), visited_.end());
-    if (visited_.size() == node_.size()) return;
-    for (const auto& [key, value] : node_.items()) {
-      const bool taken = std::binary_search(visited_.begin(), visited_.end(), &value, before);
-      if (!taken && std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
+    const size_t taken = static_cast<size_t>(std::popcount(takenFirst_)) +
+                         static_cast<size_t>(std::count(takenLater_.begin(), takenLater_.end(), true));
+    if (taken == node_.size()) return;
+    for (size_t m = 0; m < node_.size(); ++m) {
+      const std::string_view key = node_.key(m);
+      if (!wasTaken(m) && std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
         throw Failure{{scope_.file, objectPath_, path(key), "unknown field"}};
       }
     }
@@ -306,10 +313,9 @@ class JsonReader final : public FieldVisitor {
     if (name.empty()) return element_ ? &node_ : nullptr;
     if (!node_.is_object()) return nullptr;
     if (component_ && name == "type") name = "$type";
-    auto it = node_.find(name);
-    if (it == node_.end()) return nullptr;
-    visited_.push_back(&*it);
-    return &*it;
+    const json* found = node_.find(name);
+    if (found) markTaken(static_cast<size_t>(found - &node_[0]));
+    return found;
   }
 
   [[noreturn]] void bad(std::string_view name, std::string_view message, const json& value) const {
@@ -380,10 +386,11 @@ class JsonReader final : public FieldVisitor {
 
   Object* resolve(std::string_view name, const json& j, RefSlot& slot) const {
     if (j.is_null()) return nullptr;
-    if (!j.is_object() || j.size() != 1 || !j.contains("ref") || !j["ref"].is_string()) {
+    const json* ref = j.find("ref");
+    if (!j.is_object() || j.size() != 1 || !ref || !ref->is_string()) {
       bad(name, "expected a reference {\"ref\": \"Path\"} or {\"ref\": \"Path:Type\"} or null", j);
     }
-    std::string text = j["ref"].get<std::string>();
+    std::string text = ref->get<std::string>();
     std::string type;
     if (auto colon = text.rfind(':'); colon != std::string::npos) {
       type = text.substr(colon + 1);
@@ -411,41 +418,56 @@ class JsonReader final : public FieldVisitor {
   size_t index_ = kNoIndex;
   bool element_;
   bool component_ = false;
-  std::vector<const json*> visited_;  // the values of the keys taken, to find the unknown ones
+  // The members taken, by their place in the object, to find the unknown ones: the first 64 (all
+  // of most objects) as bits of a word, any after them in a list.
+  void markTaken(size_t member) {
+    if (member < 64) {
+      takenFirst_ |= std::uint64_t{1} << member;
+      return;
+    }
+    if (takenLater_.empty()) takenLater_.resize(node_.size() - 64);
+    takenLater_[member - 64] = true;
+  }
+  bool wasTaken(size_t member) const {
+    if (member < 64) return (takenFirst_ >> member) & 1;
+    return !takenLater_.empty() && takenLater_[member - 64];
+  }
+  std::uint64_t takenFirst_ = 0;
+  std::vector<bool> takenLater_;
 };
 
 // Writes registered fields as JSON, rotations as Euler angles in degrees (what the inspector and
 // the sim show). References go through the given encoder.
 class JsonWriter final : public FieldVisitor {
  public:
-  using RefEncoder = std::function<json(Object*)>;
-  JsonWriter(json& out, const RefEncoder& refs) : out_(out), refs_(refs) {}
+  using RefEncoder = std::function<Json(Object*)>;
+  JsonWriter(Json& out, const RefEncoder& refs) : out_(out), refs_(refs) {}
 
   void field(std::string_view name, bool& v) override { put(name, v); }
   void field(std::string_view name, int& v) override { put(name, v); }
   void field(std::string_view name, float& v) override { put(name, v); }
   void field(std::string_view name, std::string& v) override { put(name, v); }
-  void field(std::string_view name, Vec2& v) override { put(name, json::array({v.x, v.y})); }
-  void field(std::string_view name, Vec3& v) override { put(name, json::array({v.x, v.y, v.z})); }
-  void field(std::string_view name, Vec4& v) override { put(name, json::array({v.x, v.y, v.z, v.w})); }
+  void field(std::string_view name, Vec2& v) override { put(name, Json::array({v.x, v.y})); }
+  void field(std::string_view name, Vec3& v) override { put(name, Json::array({v.x, v.y, v.z})); }
+  void field(std::string_view name, Vec4& v) override { put(name, Json::array({v.x, v.y, v.z, v.w})); }
   void field(std::string_view name, Quat& v) override {
     Vec3 e = math::EulerAngles(v);
-    put(name, json::array({e.x, e.y, e.z}));
+    put(name, Json::array({e.x, e.y, e.z}));
   }
   void field(std::string_view name, Color& v) override { put(name, color(v)); }
   void field(std::string_view name, AnimationCurve& v) override {
-    json keys = json::array();
-    for (const Keyframe& k : v.keys) keys.push_back(json::array({k.time, k.value, k.inTangent, k.outTangent}));
-    put(name, json{{"keys", keys}});
+    Json keys = Json::array();
+    for (const Keyframe& k : v.keys) keys.push_back(Json::array({k.time, k.value, k.inTangent, k.outTangent}));
+    put(name, Json{{"keys", keys}});
   }
   void field(std::string_view name, Gradient& v) override {
-    json colors = json::array(), alphas = json::array();
-    for (const auto& k : v.colorKeys) colors.push_back(json::array({k.time, color(k.color)}));
-    for (const auto& k : v.alphaKeys) alphas.push_back(json::array({k.time, k.alpha}));
-    put(name, json{{"colors", colors}, {"alphas", alphas}, {"mode", v.mode == GradientMode::Fixed ? "Fixed" : "Blend"}});
+    Json colors = Json::array(), alphas = Json::array();
+    for (const auto& k : v.colorKeys) colors.push_back(Json::array({k.time, color(k.color)}));
+    for (const auto& k : v.alphaKeys) alphas.push_back(Json::array({k.time, k.alpha}));
+    put(name, Json{{"colors", colors}, {"alphas", alphas}, {"mode", v.mode == GradientMode::Fixed ? "Fixed" : "Blend"}});
   }
   void field(std::string_view name, Template& v) override {
-    put(name, v ? json(v.path()) : json(nullptr));
+    put(name, v ? Json(v.path()) : Json(nullptr));
   }
   void enumeration(std::string_view name, int& v, std::span<const std::string_view> names) override {
     if (v >= 0 && static_cast<size_t>(v) < names.size()) {
@@ -456,15 +478,15 @@ class JsonWriter final : public FieldVisitor {
   }
   void reference(std::string_view name, RefSlot& slot) override { put(name, refs_(slot.get())); }
   void record(std::string_view name, RecordSlot& slot) override {
-    json inner = json::object();
+    Json inner = Json::object();
     JsonWriter writer(inner, refs_);
     slot.visit(writer);
     put(name, std::move(inner));
   }
   void list(std::string_view name, ListSlot& slot) override {
-    json items = json::array();
+    Json items = Json::array();
     for (size_t i = 0; i < slot.size(); ++i) {
-      json element;
+      Json element;
       JsonWriter writer(element, refs_);
       slot.element(writer, i);
       items.push_back(std::move(element));
@@ -473,8 +495,8 @@ class JsonWriter final : public FieldVisitor {
   }
 
  private:
-  static json color(const Color& c) { return json::array({c.r, c.g, c.b, c.a}); }
-  void put(std::string_view name, json value) {
+  static Json color(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
+  void put(std::string_view name, Json value) {
     if (name.empty()) {
       out_ = std::move(value);
     } else {
@@ -482,12 +504,16 @@ class JsonWriter final : public FieldVisitor {
     }
   }
 
-  json& out_;
+  Json& out_;
   const RefEncoder& refs_;
 };
 
-const std::set<std::string, std::less<>> kObjectKeys = {"name",     "tag",      "layer",    "active", "transform",
-                                                        "components", "children", "template", "override"};
+constexpr std::string_view kObjectKeys[] = {"name",       "tag",      "layer",    "active",  "transform",
+                                            "components", "children", "template", "override"};
+
+bool isObjectKey(std::string_view key) {
+  return std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) != std::end(kObjectKeys);
+}
 
 // Builds object trees from JSON in two passes: first every object and component, then every field,
 // so that references can point anywhere in what is being built. Nothing wakes until the caller
@@ -506,8 +532,9 @@ class Builder {
                     bool templateRoot = false, int depth = 0) {
     if (depth > 32) throw Failure{{scope.file, parentPath, "", "templates nest too deeply (a template contains itself?)"}};
     if (!node.is_object()) throw Failure{{scope.file, parentPath, "", "expected an object, got " + describe(node)}};
-    for (const auto& [key, value] : node.items()) {
-      if (!kObjectKeys.contains(key)) throw Failure{{scope.file, pathOf(parentPath, node), key, "unknown object key"}};
+    for (size_t m = 0; m < node.size(); ++m) {
+      const std::string_view key = node.key(m);
+      if (!isObjectKey(key)) throw Failure{{scope.file, pathOf(parentPath, node), std::string(key), "unknown object key"}};
     }
     if (node.contains("template")) return buildInstance(node, parent, scope, parentPath, depth);
     if (node.contains("override")) throw Failure{{scope.file, pathOf(parentPath, node), "override", "only a template instance has overrides"}};
@@ -519,19 +546,21 @@ class Builder {
     if (templateRoot) scope.base = object;
     applyObjectKeys(node, *object, scope, objectPath, false);
 
-    if (auto it = node.find("components"); it != node.end()) {
-      if (!it->is_array()) throw Failure{{scope.file, objectPath, "components", "expected a list"}};
-      for (const json& c : *it) {
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+    if (const json* components = node.find("components")) {
+      if (!components->is_array()) throw Failure{{scope.file, objectPath, "components", "expected a list"}};
+      object->reserveComponents(1 + components->size());
+      for (const json& c : *components) {
+        const json* typeName = c.find("type");
+        if (!c.is_object() || !typeName || !typeName->is_string()) {
           throw Failure{{scope.file, objectPath, "components", "expected {\"type\": \"Name\", ...}, got " + describe(c)}};
         }
-        std::string type = c["type"].get<std::string>();
+        std::string type = typeName->get<std::string>();
         auto component = ComponentRegistry::Create(type);
         if (!component || type == Transform::kTypeName) {
           throw Failure{{scope.file, objectPath, type, "unknown component type '" + type + "'"}};
         }
         Component* added = object->AddComponent(std::move(component));
-        if (auto enabled = c.find("enabled"); enabled != c.end()) {
+        if (const json* enabled = c.find("enabled")) {
           added->setEnabled(objectKey(JsonScalars::Bool(*enabled), JsonScalars::kTrueOrFalse, scope, objectPath,
                                       type + ".enabled", *enabled));
         }
@@ -572,7 +601,8 @@ class Builder {
   };
 
   static std::string pathOf(const std::string& parentPath, const json& node) {
-    std::string name = node.is_object() && node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : "?";
+    const json* named = node.find("name");
+    std::string name = named && named->is_string() ? named->get<std::string>() : "?";
     return parentPath.empty() ? name : parentPath + "/" + name;
   }
 
@@ -586,27 +616,27 @@ class Builder {
 
   std::string stringKey(const json& node, const char* key, std::string fallback, const Scope& scope,
                         const std::string& parentPath) {
-    auto it = node.find(key);
-    if (it == node.end()) return fallback;
-    return objectKey(JsonScalars::Text(*it), JsonScalars::kText, scope, pathOf(parentPath, node), key, *it);
+    const json* value = node.find(key);
+    if (!value) return fallback;
+    return objectKey(JsonScalars::Text(*value), JsonScalars::kText, scope, pathOf(parentPath, node), key, *value);
   }
 
   // The name only when asked: an object built from its own node was named when it was made.
   void applyObjectKeys(const json& node, GameObject& object, const Scope& scope, const std::string& objectPath,
                        bool withName) {
-    if (auto it = node.find("name"); withName && it != node.end()) {
+    if (const json* it = node.find("name"); withName && it) {
       object.setName(objectKey(JsonScalars::Text(*it), JsonScalars::kText, scope, objectPath, "name", *it));
     }
-    if (auto it = node.find("tag"); it != node.end()) {
+    if (const json* it = node.find("tag")) {
       object.setTag(objectKey(JsonScalars::Text(*it), JsonScalars::kText, scope, objectPath, "tag", *it));
     }
-    if (auto it = node.find("layer"); it != node.end()) {
+    if (const json* it = node.find("layer")) {
       object.setLayer(objectKey(JsonScalars::Int(*it), JsonScalars::kWholeNumber, scope, objectPath, "layer", *it));
     }
-    if (auto it = node.find("active"); it != node.end()) {
+    if (const json* it = node.find("active")) {
       object.SetActive(objectKey(JsonScalars::Bool(*it), JsonScalars::kTrueOrFalse, scope, objectPath, "active", *it));
     }
-    if (auto it = node.find("transform"); it != node.end()) {
+    if (const json* it = node.find("transform")) {
       if (!it->is_object()) throw Failure{{scope.file, objectPath, "transform", "expected an object of fields"}};
       JsonReader reader(*it, scope, objectPath, "transform", false);
       object.transform()->Reflect(reader);
@@ -615,27 +645,30 @@ class Builder {
   }
 
   void buildChildren(const json& node, GameObject& object, Scope& scope, const std::string& objectPath, int depth) {
-    auto it = node.find("children");
-    if (it == node.end()) return;
-    if (!it->is_array()) throw Failure{{scope.file, objectPath, "children", "expected a list"}};
-    for (const json& child : *it) build(child, object.transform(), scope, objectPath, false, depth + 1);
+    const json* children = node.find("children");
+    if (!children) return;
+    if (!children->is_array()) throw Failure{{scope.file, objectPath, "children", "expected a list"}};
+    object.reserveChildren(object.transform()->children().size() + children->size());
+    for (const json& child : *children) build(child, object.transform(), scope, objectPath, false, depth + 1);
   }
 
   GameObject* buildInstance(const json& node, Transform* parent, Scope& scope, const std::string& parentPath, int depth) {
     const std::string& objectPath = objectPaths_.emplace_back(pathOf(parentPath, node));
-    const json& pathValue = node["template"];
+    const json& pathValue = *node.find("template");
     if (!pathValue.is_string()) throw Failure{{scope.file, objectPath, "template", "expected a template path"}};
     ContentError error;
     Template source = Content::LoadTemplate(pathValue.get<std::string>(), &error);
     if (!source) throw Failure{{scope.file, objectPath, "template", "template cannot be loaded: " + error.text()}};
     templates_.push_back(source);
     Scope& inner = newScope(source.path() + ".json");
-    GameObject* object = build(source.data()->root, parent, inner, "", true, depth + 1);
+    GameObject* object = build(source.data()->root(), parent, inner, "", true, depth + 1);
     applyObjectKeys(node, *object, scope, objectPath, true);
 
-    if (auto it = node.find("override"); it != node.end()) {
-      if (!it->is_object()) throw Failure{{scope.file, objectPath, "override", "expected {\"Type\": {fields}, ...}"}};
-      for (const auto& [key, fields] : it->items()) {
+    if (const json* overrides = node.find("override")) {
+      if (!overrides->is_object()) throw Failure{{scope.file, objectPath, "override", "expected {\"Type\": {fields}, ...}"}};
+      for (size_t m = 0; m < overrides->size(); ++m) {
+        const std::string key(overrides->key(m));
+        const json& fields = (*overrides)[m];
         std::string where = key;
         std::string type = key;
         GameObject* target = object;
@@ -661,7 +694,7 @@ class Builder {
   std::vector<Pending> pending_;
   std::deque<std::string> objectPaths_;  // the path of every object built, for messages
   std::vector<GameObject*> roots_;
-  std::vector<Template> templates_;  // keeps the JSON of every template in use alive while building
+  std::vector<Template> templates_;  // keeps the document of every template in use alive while building
 };
 
 ContentError report(const ContentError& error) {
@@ -701,8 +734,8 @@ std::optional<ContentError> buildScene(World& world, const json& document, const
                                        const std::function<void()>& beforeWake, bool wake) {
   Builder builder(world);
   try {
-    auto objects = document.is_object() ? document.find("objects") : document.end();
-    if (objects == document.end() || !objects->is_array()) {
+    const json* objects = document.find("objects");
+    if (!objects || !objects->is_array()) {
       throw Failure{{fileLabel, "", "objects", "expected {\"objects\": [...]}"}};
     }
     Scope& scope = builder.newScope(fileLabel);
@@ -720,17 +753,11 @@ std::optional<ContentError> buildScene(World& world, const json& document, const
   return std::nullopt;
 }
 
-// A scene file's text and its JSON as last parsed, by the file's place on disk. A scene is loaded
-// again and again (every level reloads the gameplay scene, the catalogue reads it too), and its
-// parse costs more than building its objects: the file is still read each time, and parsed again
-// only when its text is not the one kept.
-struct ParsedScene {
-  std::string text;
-  std::shared_ptr<const json> document;
-};
-
-std::map<std::string, ParsedScene>& sceneCache() {
-  static auto* cache = new std::map<std::string, ParsedScene>;  // kept to the end, as the templates are
+// A scene file's document as last parsed, by the file's place on disk. A scene is loaded again and
+// again (every level reloads the gameplay scene, the catalogue reads it too): the file is still
+// read each time, and parsed again only when its text is not the one the document was read from.
+std::map<std::string, std::shared_ptr<const ContentDocument>>& sceneCache() {
+  static auto* cache = new std::map<std::string, std::shared_ptr<const ContentDocument>>;  // kept to the end, as the templates are
   return *cache;
 }
 
@@ -741,9 +768,9 @@ std::optional<ContentError> buildSceneFile(World& world, const std::string& path
                                            const std::function<void()>& beforeWake, bool wake) {
   ContentError error;
   // The builder may load a scene under a callback (a component waking): keep this document alive.
-  const std::shared_ptr<const json> document = SceneDocument(path, error);
+  const std::shared_ptr<const ContentDocument> document = SceneDocument(path, error);
   if (!document) return report(error);
-  return buildScene(world, *document, sceneLabel(path), beforeWake, wake);
+  return buildScene(world, document->root(), sceneLabel(path), beforeWake, wake);
 }
 
 }  // namespace
@@ -751,24 +778,21 @@ std::optional<ContentError> buildSceneFile(World& world, const std::string& path
 std::optional<ContentError> LoadSceneText(World& world, std::string_view text, const std::string& fileLabel,
                                           const std::function<void()>& beforeWake) {
   ContentError error;
-  std::optional<json> document = parseContent(text, fileLabel, error);
+  std::shared_ptr<const ContentDocument> document = parseContent(std::string(text), fileLabel, error);
   if (!document) return report(error);
-  return buildScene(world, *document, fileLabel, beforeWake, true);
+  return buildScene(world, document->root(), fileLabel, beforeWake, true);
 }
 
-std::shared_ptr<const nlohmann::json> SceneDocument(const std::string& path, ContentError& error) {
+std::shared_ptr<const ContentDocument> SceneDocument(const std::string& path, ContentError& error) {
   const std::string label = sceneLabel(path);
   std::optional<std::string> text = readAssetText(label.substr(0, label.size() - 5), ".json", error);
   if (!text) return nullptr;
-  ParsedScene& parsed = sceneCache()[(Content::AssetsRoot() / label).string()];
-  if (!parsed.document || parsed.text != *text) {
-    parsed.document.reset();
-    std::optional<json> document = parseContent(*text, label, error);
-    if (!document) return nullptr;
-    parsed.text = std::move(*text);
-    parsed.document = std::make_shared<const json>(std::move(*document));
+  std::shared_ptr<const ContentDocument>& parsed = sceneCache()[(Content::AssetsRoot() / label).string()];
+  if (!parsed || parsed->text() != *text) {
+    parsed.reset();
+    parsed = parseContent(std::move(*text), label, error);
   }
-  return parsed.document;
+  return parsed;
 }
 
 std::optional<ContentError> LoadScene(World& world, const std::string& path, const std::function<void()>& beforeWake) {
@@ -781,15 +805,15 @@ std::optional<ContentError> ReadScene(World& world, const std::string& path) {
 
 Template TemplateFromText(std::string_view text, const std::string& path, ContentError* error) {
   ContentError failure;
-  std::optional<json> root = parseContent(text, path + ".json", failure);
-  if (!root) {
+  std::shared_ptr<const ContentDocument> document = parseContent(std::string(text), path + ".json", failure);
+  if (!document) {
     if (error) *error = failure;
     return Template();
   }
   auto data = std::make_shared<TemplateData>();
   data->path = path;
-  data->root = std::move(*root);
-  if (!data->root.is_object()) {
+  data->document = std::move(document);
+  if (!data->root().is_object()) {
     if (error) *error = ContentError{path + ".json", "", "", "a template is one object"};
     return Template();
   }
@@ -814,14 +838,16 @@ void ClearTemplateCache() { templateCache().clear(); }
 
 std::optional<ContentError> ReadRecordText(std::string_view text, const std::string& fileLabel, RecordSlot& record) {
   ContentError error;
-  std::optional<json> document = parseContent(text, fileLabel, error);
+  std::shared_ptr<const ContentDocument> document = parseContent(std::string(text), fileLabel, error);
   if (!document) return error;
-  if (!document->is_object()) return ContentError{fileLabel, "", "", "expected an object of fields, got " + describe(*document)};
+  if (!document->root().is_object()) {
+    return ContentError{fileLabel, "", "", "expected an object of fields, got " + describe(document->root())};
+  }
   Scope scope;
   scope.file = fileLabel;
   try {
     const std::string noObject;
-    JsonReader reader(*document, scope, noObject, "", false);
+    JsonReader reader(document->root(), scope, noObject, "", false);
     record.visit(reader);
     reader.finish();
   } catch (const Failure& failure) {
@@ -852,7 +878,7 @@ GameObject* Instantiate(World& world, const Template& source, Transform* parent)
   GameObject* root = nullptr;
   try {
     Scope& scope = builder.newScope(source.path() + ".json");
-    root = builder.build(source.data()->root, nullptr, scope, "", true);
+    root = builder.build(source.data()->root(), nullptr, scope, "", true);
     builder.applyFields();
   } catch (const Failure& failure) {
     builder.abandon();
@@ -866,11 +892,11 @@ GameObject* Instantiate(World& world, const Template& source, Transform* parent)
 }
 
 std::string DescribeFields(Component& component) {
-  json fields = json::object();
-  JsonWriter::RefEncoder refs = [](Object* target) -> json {
+  Json fields = Json::object();
+  JsonWriter::RefEncoder refs = [](Object* target) -> Json {
     if (!target) return nullptr;
-    if (auto* object = dynamic_cast<GameObject*>(target)) return json{{"ref", object->name()}};
-    if (auto* c = dynamic_cast<Component*>(target)) return json{{"ref", c->name() + ":" + c->TypeName()}};
+    if (auto* object = dynamic_cast<GameObject*>(target)) return Json{{"ref", object->name()}};
+    if (auto* c = dynamic_cast<Component*>(target)) return Json{{"ref", c->name() + ":" + c->TypeName()}};
     return nullptr;
   };
   JsonWriter writer(fields, refs);

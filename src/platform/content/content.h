@@ -32,8 +32,6 @@
 #include <type_traits>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/maths/math.h"
@@ -42,6 +40,7 @@ namespace platform {
 
 class World;
 class GameObject;
+class ContentDocument;
 class Transform;
 struct TemplateData;
 
@@ -89,9 +88,9 @@ std::optional<ContentError> LoadSceneText(World& world, std::string_view text, c
 // Start, and are found only by searches that include inactive objects. Refused as LoadScene is.
 std::optional<ContentError> ReadScene(World& world, const std::string& path);
 
-// A scene file's JSON, parsed once for as long as its text stays the same: every load and read of
-// the file shares it. Null with the error when the file is missing or not JSON.
-std::shared_ptr<const nlohmann::json> SceneDocument(const std::string& path, ContentError& error);
+// A scene file's document, parsed once for as long as its text stays the same: every load and read
+// of the file shares it. Null with the error when the file is missing or not JSON.
+std::shared_ptr<const ContentDocument> SceneDocument(const std::string& path, ContentError& error);
 
 // Loads (and caches) a template by path, without extension. An empty template and the error when
 // the file is missing or bad.

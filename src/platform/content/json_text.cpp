@@ -1,9 +1,13 @@
 #include "platform/content/json_text.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include "platform/content/json_quick_parse.h"
 
@@ -130,25 +134,44 @@ std::string Describe(const nlohmann::json& value, std::size_t limit) { return de
 std::string Describe(const nlohmann::ordered_json& value, std::size_t limit) { return describe(value, limit); }
 
 std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  // The system's own calls: a stream would set up its buffer and locale for each file, which costs
+  // more than reading a small content file.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     error = "cannot be read";
     return std::nullopt;
   }
   // Read straight into the text, in pieces, up to one byte past the cap: a file that gives more is
   // refused without reading it all. A file's size makes the first piece hold it all; a pipe or a
   // device has no size to ask for beforehand.
-  std::error_code noSize;
-  const std::uintmax_t size = std::filesystem::file_size(file, noSize);
-  const std::size_t piece = noSize ? 64 * 1024 : static_cast<std::size_t>(std::min<std::uintmax_t>(size, kMaxBytes)) + 1;
+  struct stat status {};
+  const bool sized = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  const std::size_t piece =
+      sized ? static_cast<std::size_t>(std::min<std::uintmax_t>(static_cast<std::uintmax_t>(status.st_size), kMaxBytes)) + 1
+            : 64 * 1024;
   std::string text;
-  while (text.size() <= kMaxBytes && in) {
+  bool failed = false;
+  while (text.size() <= kMaxBytes) {
     const std::size_t had = text.size();
     text.resize(had + piece);
-    in.read(text.data() + had, static_cast<std::streamsize>(piece));
-    text.resize(had + static_cast<std::size_t>(in.gcount()));
+    ssize_t got = 0;
+    std::size_t filled = 0;
+    // A piece is filled until the file ends or fails, as a stream's read fills it.
+    while (filled < piece) {
+      got = ::read(fd, text.data() + had + filled, piece - filled);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      filled += static_cast<std::size_t>(got);
+    }
+    text.resize(had + filled);
+    if (got < 0) {
+      failed = true;
+      break;
+    }
+    if (filled < piece) break;  // the end of the file
   }
-  if (in.bad()) {
+  ::close(fd);
+  if (failed) {
     error = "cannot be read";
     return std::nullopt;
   }

@@ -299,6 +299,7 @@ class TreeCopier {
     GameObject* object =
         root ? world_.CreateUnderConstruction(original.name(), parent) : world_.CreateObject(original.name(), parent);
     object->reserveComponents(original.components().size());
+    object->reserveChildren(original.transform()->children().size());
     if (root) root_ = object;
     buffers_.counterparts.add(&original, object);
     buffers_.counterparts.add(original.transform(), object->transform());

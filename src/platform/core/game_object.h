@@ -97,8 +97,10 @@ class GameObject : public Object {
   }
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
-  // Room for that many components, for a maker that knows how many the object will hold.
+  // Room for that many components, or children, for a maker that knows how many the object will
+  // hold.
   void reserveComponents(size_t count) { components_.reserve(count); }
+  void reserveChildren(size_t count) { transform_->children_.reserve(count); }
 
  private:
   friend class World;

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <type_traits>
 
 namespace platform {
@@ -43,6 +44,14 @@ class Object {
   }
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
+
+  // Objects and components are made in blocks of their size kept by the engine, each freed block
+  // kept for the next object of the size: a scene's thousands of objects are made and freed
+  // without a trip through the heap each (see object.cpp).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size);
+  static void* operator new(std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
+  static void operator delete(void* block, std::size_t, std::align_val_t alignment) { ::operator delete(block, alignment); }
 
   // False from the moment the object is destroyed (at once for DestroyImmediate, at the end of the
   // frame for Destroy); the memory itself is released a little later, at a safe point.

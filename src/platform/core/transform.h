@@ -98,6 +98,7 @@ class Transform : public Component {
 
  private:
   friend class World;
+  friend class GameObject;
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};

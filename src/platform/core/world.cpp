@@ -103,13 +103,18 @@ void World::insertInOrder(TypeList& list, const TypeEntry& entry) {
 }
 
 void World::clearEntry(TypeList& list, const Component& component) {
-  auto at = std::lower_bound(list.entries.begin(), list.entries.end(), component,
-                             [](const TypeEntry& e, const Component& c) {
-                               return inOrder(e.objectOrder, e.componentOrder, c.owner_->worldOrder_, c.worldOrder_);
-                             });
+  // A tree goes object by object in the order its objects were made, and so does a scene: the
+  // entry to clear is mostly the one after the entry cleared last, and is looked for there first.
+  auto at = list.entries.begin() + static_cast<std::ptrdiff_t>(std::min(list.lastCleared + 1, list.entries.size()));
+  if (at == list.entries.end() || at->component != &component) {
+    at = std::lower_bound(list.entries.begin(), list.entries.end(), component, [](const TypeEntry& e, const Component& c) {
+      return inOrder(e.objectOrder, e.componentOrder, c.owner_->worldOrder_, c.worldOrder_);
+    });
+  }
   if (at != list.entries.end() && at->component == &component) {
     at->component = nullptr;
     list.holes = true;
+    list.lastCleared = static_cast<size_t>(at - list.entries.begin());
   }
 }
 

@@ -150,6 +150,7 @@ class World {
   struct TypeList {
     std::vector<TypeEntry> entries;
     bool holes = false;
+    size_t lastCleared = 0;  // the place of the entry emptied last
   };
   // The components that override one per-frame method and are running (active, enabled and
   // started), in creation order; `changes` counts insertions and removals, so that a walk over

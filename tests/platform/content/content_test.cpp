@@ -449,5 +449,54 @@ TEST_F(ContentTest, CopiesKeepTheOriginalsInfiniteNumbers) {
   EXPECT_EQ(copy->GetComponent<Spinner>()->axis.x, -math::kInfinity);
 }
 
+// A record of many fields, so that its objects hold more members than most.
+struct WideRecord {
+  static constexpr int kFields = 70;
+  int values[kFields] = {};
+  void Reflect(FieldVisitor& v) {
+    static const std::vector<std::string> names = [] {
+      std::vector<std::string> all;
+      for (int i = 0; i < kFields; ++i) all.push_back("f" + std::to_string(100 + i));
+      return all;
+    }();
+    for (int i = 0; i < kFields; ++i) v(names[static_cast<size_t>(i)], values[i]);
+  }
+};
+
+// Every member of an object is checked against the fields, however many it holds: an unknown one
+// is refused wherever it stands among the known ones, and a known one given twice is still known.
+TEST(ContentRecords, AnUnknownFieldIsFoundAmongAnyNumberOfKnownOnes) {
+  const auto fields = [](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += ", \"f" + std::to_string(100 + i) + "\": " + std::to_string(i);
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string error;  // "" when the record is read
+  };
+  const Case cases[] = {
+      {"every field", "{" + fields(WideRecord::kFields).substr(1) + "}", ""},
+      {"every field, one given twice", "{\"f100\": 7" + fields(WideRecord::kFields) + "}", ""},
+      {"an unknown one first", "{\"a\": 1" + fields(WideRecord::kFields) + "}", "wide.json: a: unknown field"},
+      {"an unknown one among the first 64", "{\"f120x\": 1" + fields(WideRecord::kFields) + "}",
+       "wide.json: f120x: unknown field"},
+      {"an unknown one after the first 64", "{\"f168x\": 1" + fields(WideRecord::kFields) + "}",
+       "wide.json: f168x: unknown field"},
+      {"an unknown one last", "{\"z\": 1" + fields(WideRecord::kFields) + "}", "wide.json: z: unknown field"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WideRecord record;
+    const std::optional<ContentError> error = Content::ReadRecordText(c.text, "wide.json", record);
+    EXPECT_EQ(error ? error->text() : "", c.error);
+    if (c.error.empty()) {
+      EXPECT_EQ(record.values[0], 0);
+      EXPECT_EQ(record.values[69], 69);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace platform

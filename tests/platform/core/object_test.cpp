@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -81,6 +83,73 @@ TEST(ObjectTest, ObjectsMadeAndFreedOnSeveralThreadsAtOnceEachHoldACellOfTheirOw
   }
   std::sort(cells.begin(), cells.end());
   EXPECT_EQ(std::adjacent_find(cells.begin(), cells.end()), cells.end()) << "two living objects share a cell";
+}
+
+// An object of a given size that fills its bytes with a mark and tells whether they still hold it.
+template <std::size_t N>
+class Sized final : public Object {
+ public:
+  explicit Sized(unsigned char mark) { std::fill(std::begin(bytes_), std::end(bytes_), mark); }
+  bool holds(unsigned char mark) const {
+    return std::all_of(std::begin(bytes_), std::end(bytes_), [&](unsigned char b) { return b == mark; });
+  }
+
+ private:
+  unsigned char bytes_[N];
+};
+
+struct alignas(64) WideAligned final : Object {
+  unsigned char bytes[40] = {};
+};
+
+// Objects of every size, made and freed in any order (on several threads at once), each keep
+// their own memory: no two living objects share a byte, whatever sizes they round to, and an
+// object that asks for a stricter alignment gets it.
+TEST(ObjectTest, ObjectsOfEverySizeMadeAndFreedInAnyOrderKeepTheirOwnMemory) {
+  struct Made {
+    std::unique_ptr<Object> object;
+    std::function<bool()> intact;
+  };
+  // Sizes on both sides of each rounding and of the largest kept block, and one far past it.
+  const auto makeAll = [](std::vector<Made>& made, unsigned char mark) {
+    const auto add = [&]<std::size_t N>(Sized<N>* object) {
+      made.push_back(Made{std::unique_ptr<Object>(object), [object, mark] { return object->holds(mark); }});
+    };
+    add(new Sized<1>(mark));
+    add(new Sized<15>(mark));
+    add(new Sized<16>(mark));
+    add(new Sized<17>(mark));
+    add(new Sized<100>(mark));
+    add(new Sized<480>(mark));
+    add(new Sized<495>(mark));
+    add(new Sized<496>(mark));
+    add(new Sized<497>(mark));
+    add(new Sized<4000>(mark));
+  };
+  constexpr int kThreads = 4;
+  std::vector<int> spoilt(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      std::vector<Made> made;
+      for (int round = 0; round < 300; ++round) {
+        makeAll(made, static_cast<unsigned char>(round * kThreads + t));
+        // Every third object made so far is freed, the newest first, so freed blocks are taken again.
+        for (std::size_t i = made.size(); i-- > 0;) {
+          if ((i + static_cast<std::size_t>(round)) % 3 == 0) made.erase(made.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+      }
+      for (const Made& m : made) spoilt[t] += m.intact() ? 0 : 1;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(spoilt[t], 0) << "thread " << t;
+
+  std::vector<std::unique_ptr<WideAligned>> aligned;
+  for (int i = 0; i < 8; ++i) {
+    aligned.push_back(std::make_unique<WideAligned>());
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(aligned.back().get()) % 64, 0u);
+  }
 }
 
 TEST(ObjectTest, DestroyedBeforeItsMemoryGoes) {

@@ -152,6 +152,18 @@ TEST(WorldIndexTest, LookupsAndActivityMatchAWalkOfTheScene) {
          s.world.CreateObject("C2", s.b->transform())->AddComponent<TaggedMarker>();
        }},
       {"a scene's objects destroyed", [](MarkedScene& s) { s.world.DestroyScene(s.world.activeScene()); }},
+      {"objects destroyed one by one, newest first",
+       [](MarkedScene& s) {
+         for (GameObject* object : {s.e, s.c, s.b}) s.world.DestroyImmediate(object);
+       }},
+      {"objects destroyed one by one, oldest first, on both sides of a frame",
+       [](MarkedScene& s) {
+         s.world.DestroyImmediate(s.a);
+         s.world.DestroyImmediate(s.c);
+         s.world.Step(0.01);
+         s.world.DestroyImmediate(s.b);
+         s.world.DestroyImmediate(s.e);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

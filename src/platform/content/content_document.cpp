@@ -1,0 +1,322 @@
+#include "platform/content/content_document.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/content/json_scanner.h"
+#include "platform/content/json_text.h"
+
+namespace platform {
+
+const ContentValue* ContentValue::find(std::string_view key) const {
+  if (type_ != Type::Object) return nullptr;
+  // The few members of most objects are passed one by one, most told apart by their length alone.
+  if (count_ <= 8) {
+    for (std::uint32_t m = 0; m < count_; ++m) {
+      if (keys_[m] == key) return items_ + m;
+    }
+    return nullptr;
+  }
+  const std::string_view* const end = keys_ + count_;
+  const std::string_view* const at = std::lower_bound(keys_, end, key);
+  if (at == end || *at != key) return nullptr;
+  return items_ + (at - keys_);
+}
+
+nlohmann::json ContentValue::toJson() const {
+  switch (type_) {
+    case Type::Null:
+      return nullptr;
+    case Type::Boolean:
+      return boolean_;
+    case Type::Unsigned:
+      return unsigned_;
+    case Type::Integer:
+      return integer_;
+    case Type::Float:
+      return float_;
+    case Type::String:
+      return std::string(text());
+    case Type::Array: {
+      nlohmann::json list = nlohmann::json::array();
+      for (std::size_t i = 0; i < count_; ++i) list.push_back(items_[i].toJson());
+      return list;
+    }
+    case Type::Object: {
+      nlohmann::json object = nlohmann::json::object();
+      for (std::size_t i = 0; i < count_; ++i) object[std::string(keys_[i])] = items_[i].toJson();
+      return object;
+    }
+  }
+  return nullptr;
+}
+
+// Fills a document's values, from its text or from nlohmann's json. A list's or an object's items
+// are gathered on one stack shared by every container being read and go into the document side by
+// side once the container is whole; the place of the first is kept in the container until every
+// value is in, and then turned into the address of it.
+class ContentDocumentReader {
+ public:
+  explicit ContentDocumentReader(ContentDocument& document) : document_(document), scan_(document.text_) {}
+
+  bool readText() {
+    // Room for about as many values as a content file holds for its length, so that the lists
+    // seldom grow (and copy what they hold) while being filled.
+    const std::size_t expected = document_.text_.size() / 16 + 16;
+    document_.values_.reserve(expected);
+    document_.keys_.reserve(expected);
+    stack_.reserve(256);
+    scan_.skipByteOrderMark();
+    ContentValue root;
+    if (!value(root, 0)) return false;
+    scan_.skipSpace();
+    if (!scan_.atEnd()) return false;
+    finish(root);
+    return true;
+  }
+
+  void readJson(const nlohmann::json& json) {
+    ContentValue root;
+    convert(json, root);
+    finish(root);
+  }
+
+ private:
+  using Type = ContentValue::Type;
+  struct Item {
+    std::string_view key;
+    ContentValue value;
+  };
+
+  // The root goes last; then the places of the items become their addresses.
+  void finish(const ContentValue& root) {
+    document_.values_.push_back(root);
+    document_.keys_.emplace_back();
+    ContentValue* const values = document_.values_.data();
+    const std::string_view* const keys = document_.keys_.data();
+    for (ContentValue& v : document_.values_) {
+      if (v.type_ != Type::Array && v.type_ != Type::Object) continue;
+      const std::uint64_t first = v.unsigned_;
+      v.items_ = values + first;
+      v.keys_ = keys + first;
+    }
+  }
+
+  // A text kept by the document: a view of its text, or a copy of an escaped one.
+  std::string_view keep(std::string_view text, bool copied) {
+    if (!copied) return text;
+    return document_.copies_.emplace_back(text);
+  }
+
+  static void setText(ContentValue& out, std::string_view text) {
+    out.type_ = Type::String;
+    out.text_ = text.data();
+    out.count_ = static_cast<std::uint32_t>(text.size());
+  }
+
+  // Moves the items from `first` on off the stack into the document, as the list or object `out`.
+  // An object's members are put in the order of their keys, a key given twice keeping its last value.
+  void close(ContentValue& out, Type type, std::size_t first) {
+    const auto begin = stack_.begin() + static_cast<std::ptrdiff_t>(first);
+    auto end = stack_.end();
+    if (type == Type::Object) {
+      const auto byKey = [](const Item& a, const Item& b) { return a.key < b.key; };
+      if (end - begin <= 32) {
+        // Stable, as insertion goes: an item moves only past greater keys.
+        for (auto at = begin; at < end; ++at) {
+          Item item = *at;
+          auto to = at;
+          while (to > begin && byKey(item, *(to - 1))) {
+            *to = *(to - 1);
+            --to;
+          }
+          *to = item;
+        }
+      } else {
+        std::stable_sort(begin, end, byKey);
+      }
+      // Of each run of one key, the last.
+      auto kept = begin;
+      for (auto at = begin; at < end; ++at) {
+        if (at + 1 < end && at[1].key == at->key) continue;
+        *kept++ = *at;
+      }
+      end = kept;
+    }
+    out.type_ = type;
+    out.count_ = static_cast<std::uint32_t>(end - begin);
+    out.unsigned_ = document_.values_.size();
+    for (auto at = begin; at < end; ++at) {
+      document_.values_.push_back(at->value);
+      document_.keys_.push_back(at->key);
+    }
+    stack_.erase(begin, stack_.end());
+  }
+
+  bool value(ContentValue& out, int depth) {
+    scan_.skipSpace();
+    if (scan_.atEnd()) return false;
+    switch (scan_.peek()) {
+      case '{':
+        return object(out, depth + 1);
+      case '[':
+        return array(out, depth + 1);
+      case '"': {
+        std::string_view read;
+        if (!scan_.text(read)) return false;
+        setText(out, keep(read, scan_.escaped()));
+        return true;
+      }
+      case 't':
+      case 'f':
+        out.type_ = Type::Boolean;
+        out.boolean_ = scan_.peek() == 't';
+        return scan_.word(out.boolean_ ? "true" : "false");
+      case 'n':
+        out.type_ = Type::Null;
+        return scan_.word("null");
+      default:
+        return number(out);
+    }
+  }
+
+  bool object(ContentValue& out, int depth) {
+    if (depth > JsonText::kMaxDepth) return false;
+    scan_.take('{');
+    const std::size_t first = stack_.size();
+    scan_.skipSpace();
+    if (!scan_.take('}')) {
+      for (;;) {
+        scan_.skipSpace();
+        if (scan_.atEnd() || scan_.peek() != '"') return false;
+        std::string_view read;
+        if (!scan_.text(read)) return false;
+        const std::string_view key = keep(read, scan_.escaped());
+        scan_.skipSpace();
+        if (!scan_.take(':')) return false;
+        ContentValue member;
+        if (!value(member, depth)) return false;
+        stack_.push_back(Item{key, member});
+        scan_.skipSpace();
+        if (scan_.take('}')) break;
+        if (!scan_.take(',')) return false;
+      }
+    }
+    close(out, Type::Object, first);
+    return true;
+  }
+
+  bool array(ContentValue& out, int depth) {
+    if (depth > JsonText::kMaxDepth) return false;
+    scan_.take('[');
+    const std::size_t first = stack_.size();
+    scan_.skipSpace();
+    if (!scan_.take(']')) {
+      for (;;) {
+        ContentValue element;
+        if (!value(element, depth)) return false;
+        stack_.push_back(Item{{}, element});
+        scan_.skipSpace();
+        if (scan_.take(']')) break;
+        if (!scan_.take(',')) return false;
+      }
+    }
+    close(out, Type::Array, first);
+    return true;
+  }
+
+  bool number(ContentValue& out) {
+    JsonText::JsonScanner::Number read;
+    if (!scan_.number(read)) return false;
+    switch (read.kind) {
+      case JsonText::JsonScanner::Number::Kind::Unsigned:
+        out.type_ = Type::Unsigned;
+        out.unsigned_ = read.whole;
+        break;
+      case JsonText::JsonScanner::Number::Kind::Integer:
+        out.type_ = Type::Integer;
+        out.integer_ = read.signedWhole;
+        break;
+      case JsonText::JsonScanner::Number::Kind::Float:
+        out.type_ = Type::Float;
+        out.float_ = read.real;
+        break;
+    }
+    return true;
+  }
+
+  void convert(const nlohmann::json& json, ContentValue& out) {
+    switch (json.type()) {
+      case nlohmann::json::value_t::null:
+      case nlohmann::json::value_t::discarded:
+        out.type_ = Type::Null;
+        break;
+      case nlohmann::json::value_t::boolean:
+        out.type_ = Type::Boolean;
+        out.boolean_ = json.get<bool>();
+        break;
+      case nlohmann::json::value_t::number_unsigned:
+        out.type_ = Type::Unsigned;
+        out.unsigned_ = json.get<std::uint64_t>();
+        break;
+      case nlohmann::json::value_t::number_integer:
+        out.type_ = Type::Integer;
+        out.integer_ = json.get<std::int64_t>();
+        break;
+      case nlohmann::json::value_t::number_float:
+        out.type_ = Type::Float;
+        out.float_ = json.get<double>();
+        break;
+      case nlohmann::json::value_t::string:
+      case nlohmann::json::value_t::binary:
+        setText(out, keep(json.get_ref<const std::string&>(), true));
+        break;
+      case nlohmann::json::value_t::array: {
+        const std::size_t first = stack_.size();
+        for (const nlohmann::json& element : json) {
+          ContentValue read;
+          convert(element, read);
+          stack_.push_back(Item{{}, read});
+        }
+        close(out, Type::Array, first);
+        break;
+      }
+      case nlohmann::json::value_t::object: {
+        const std::size_t first = stack_.size();
+        for (const auto& [key, member] : json.items()) {
+          ContentValue read;
+          convert(member, read);
+          stack_.push_back(Item{keep(key, true), read});
+        }
+        close(out, Type::Object, first);
+        break;
+      }
+    }
+  }
+
+  ContentDocument& document_;
+  JsonText::JsonScanner scan_;
+  std::vector<Item> stack_;
+};
+
+std::shared_ptr<const ContentDocument> ContentDocument::Parse(std::string text, std::string& error) {
+  std::shared_ptr<ContentDocument> document(new ContentDocument);
+  document->text_ = std::move(text);
+  if (document->text_.size() <= JsonText::kMaxBytes && ContentDocumentReader(*document).readText()) return document;
+  // Not the quick way's to read: nlohmann's parser says what is wrong, or reads it (a number too
+  // small for a double, bytes after a NUL).
+  std::optional<nlohmann::json> read = JsonText::Parse(document->text_, error);
+  if (!read) return nullptr;
+  std::shared_ptr<ContentDocument> converted(new ContentDocument);
+  converted->text_ = std::move(document->text_);
+  ContentDocumentReader(*converted).readJson(*read);
+  return converted;
+}
+
+std::shared_ptr<const ContentDocument> ContentDocument::FromJson(const nlohmann::json& value) {
+  std::shared_ptr<ContentDocument> document(new ContentDocument);
+  ContentDocumentReader(*document).readJson(value);
+  return document;
+}
+
+}  // namespace platform

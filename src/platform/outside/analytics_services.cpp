@@ -29,6 +29,7 @@ std::string sendResult(ServiceCondition condition, std::string_view service, con
 
 AnalyticsRecorder::AnalyticsRecorder(ServiceScheduler& clock, const std::filesystem::path& directory)
     : clock_(clock) {
+  records_.reserve(kRoomForRecords);
   if (directory.empty()) return;
   std::error_code error;
   std::filesystem::create_directories(directory, error);

@@ -51,6 +51,7 @@ bool IsOpenableLink(std::string_view url);
 
 class Device {
  public:
+  Device();
   virtual ~Device() = default;
 
   virtual void Vibrate(int milliseconds) = 0;

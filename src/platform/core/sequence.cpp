@@ -18,6 +18,11 @@ BlockPool& framePool() {
   return *pool;
 }
 
+BlockPool& taskPool() {
+  static BlockPool* pool = new BlockPool;
+  return *pool;
+}
+
 }  // namespace
 
 void* Sequence::promise_type::operator new(std::size_t size) { return framePool().take(size); }
@@ -25,6 +30,10 @@ void* Sequence::promise_type::operator new(std::size_t size) { return framePool(
 void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept { framePool().give(frame, size); }
 
 size_t SequenceFrames::reserved() { return framePool().reserved(); }
+
+void* SequenceTask::operator new(std::size_t size) { return taskPool().take(size); }
+
+void SequenceTask::operator delete(void* task, std::size_t size) noexcept { taskPool().give(task, size); }
 
 std::coroutine_handle<> Sequence::FinalAwaiter::await_suspend(Handle finished) noexcept {
   promise_type& promise = finished.promise();
@@ -100,6 +109,11 @@ void WaitUntil::await_suspend(Sequence::Handle h) { beginWait(h, SequenceWait::K
 
 void WaitWhile::await_suspend(Sequence::Handle h) {
   beginWait(h, SequenceWait::Kind::Until, 0, [p = std::move(pred)] { return !p(); });
+}
+
+SequenceScheduler::SequenceScheduler(const Clock& clock) : clock_(clock) {
+  tasks_.reserve(kRoomForSequences);
+  spare_.reserve(kRoomForSequences);
 }
 
 SequenceScheduler::~SequenceScheduler() { clear(); }

@@ -26,10 +26,13 @@ void collectTreeRefs(GameObject& root, std::vector<Ref<GameObject>>& out) {
 }  // namespace
 
 World::World() : sequences_(clock_), previous_(current) {
-  pendingDestroys_.reserve(kRoomForDestroys);
-  dueDestroys_.reserve(kRoomForDestroys);
-  graveyard_.reserve(kRoomForDestroys);
-  destroying_.reserve(kRoomForDestroys);
+  pendingStarts_.reserve(kRoomForChanges);
+  starting_.reserve(kRoomForChanges);
+  treeStack_.reserve(kRoomForChanges);
+  pendingDestroys_.reserve(kRoomForChanges);
+  dueDestroys_.reserve(kRoomForChanges);
+  graveyard_.reserve(kRoomForChanges);
+  destroying_.reserve(kRoomForChanges);
   current = this;
   Log::SetClock(&currentGameTime);
 }

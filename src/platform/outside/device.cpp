@@ -363,8 +363,8 @@ class ScriptedEchoProbe final : public EchoProbe {
 
 TestDevice::TestDevice() : qualityNames(defaultQualityNames()) { calls.reserve(kRoomForRecords); }
 
-void TestDevice::record(std::string name, std::string argument) {
-  calls.push_back(DeviceCall{Now(), std::move(name), std::move(argument)});
+void TestDevice::record(std::string_view name, std::string argument) {
+  calls.push_back(DeviceCall{Now(), name, std::move(argument)});
 }
 
 void TestDevice::Vibrate(int milliseconds) {

@@ -1,7 +1,6 @@
 #include "platform/core/sequence.h"
 
 #include <algorithm>
-#include <cassert>
 #include <exception>
 
 #include "platform/core/block_pool.h"

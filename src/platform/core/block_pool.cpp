@@ -9,6 +9,16 @@ void BlockPool::checkThread() const {
   assert(thread_ == std::this_thread::get_id() && "a block pool is used from one thread only");
 }
 
+BlockPool::~BlockPool() {
+  for (FreeBlock* block : free_) {
+    while (block) {
+      FreeBlock* next = block->next;
+      ::operator delete(block);
+      block = next;
+    }
+  }
+}
+
 void* BlockPool::take(std::size_t size) {
   checkThread();
   const std::size_t c = classOf(size);

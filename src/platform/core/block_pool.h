@@ -5,7 +5,8 @@
 //
 // Blocks come in classes of whole grains: a request of n bytes takes a block of n rounded up to the
 // grain, and the free blocks of each class form a list threaded through the blocks themselves.
-// The blocks are never given back to the heap. A pool is used from one thread only.
+// The kept blocks go back to the heap only when the pool itself goes, and every block taken must
+// have been given back by then. A pool is used from one thread only.
 
 #include <cstddef>
 #include <thread>
@@ -18,6 +19,7 @@ class BlockPool {
   static constexpr std::size_t kGrain = 64;
 
   BlockPool() = default;
+  ~BlockPool();
   BlockPool(const BlockPool&) = delete;
   BlockPool& operator=(const BlockPool&) = delete;
 

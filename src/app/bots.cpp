@@ -316,7 +316,7 @@ class SideBot final : public SteeringBot {
 // kind says what that change is worth.
 class JudgingBot final : public SteeringBot {
  public:
-  explicit JudgingBot(bool best) : best_(best) {}
+  explicit JudgingBot(bool best) : best_(best) { items_.reserve(kRoomForItems); }
 
  protected:
   bool takesVideos() const override { return best_; }
@@ -354,6 +354,8 @@ class JudgingBot final : public SteeringBot {
 
  private:
   static bool ahead(float z, float here) { return z > here + 0.2f && z < here + 40; }
+
+  static constexpr size_t kRoomForItems = 64;  // more than a track shows ahead at once
 
   using Worth = double (*)(const game::PickupChange&);
 

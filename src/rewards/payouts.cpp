@@ -10,8 +10,14 @@ using namespace platform;
 
 namespace {
 
+// Room for a level's payouts from the start, so that a payout does not grow the ledger.
+constexpr size_t kRoomForEntries = 64;
+
 struct Ledger : WorldSystem {
-  explicit Ledger(World&) {}
+  explicit Ledger(World&) {
+    payouts.reserve(kRoomForEntries);
+    spending.reserve(kRoomForEntries);
+  }
   std::vector<PayoutEntry> payouts;
   std::vector<SpendingEntry> spending;
 };

@@ -1,10 +1,9 @@
 #include "platform/core/sequence.h"
 
 #include <algorithm>
-#include <cassert>
 #include <exception>
-#include <thread>
 
+#include "platform/core/block_pool.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 
@@ -12,54 +11,28 @@ namespace platform {
 
 namespace {
 
-// Frames are kept in classes of whole grains: a frame of n bytes takes a block of n rounded up to
-// the grain, and the free blocks of each class form a list threaded through the blocks themselves.
-constexpr std::size_t kFrameGrain = 64;
-
-struct FreeFrame {
-  FreeFrame* next;
-};
-
-struct FramePool {
-  std::vector<FreeFrame*> free;  // by class: blocks of (class + 1) grains
-  size_t reserved = 0;
-  std::thread::id thread = std::this_thread::get_id();
-};
-
 // Never destroyed: frames of sequences still alive at exit go back to it after static destructors ran.
-FramePool& framePool() {
-  static FramePool* pool = new FramePool;
-  assert(pool->thread == std::this_thread::get_id() && "sequences run on the main thread only");
+BlockPool& framePool() {
+  static BlockPool* pool = new BlockPool;
   return *pool;
 }
 
-std::size_t frameClass(std::size_t size) { return size == 0 ? 0 : (size - 1) / kFrameGrain; }
+BlockPool& taskPool() {
+  static BlockPool* pool = new BlockPool;
+  return *pool;
+}
 
 }  // namespace
 
-void* Sequence::promise_type::operator new(std::size_t size) {
-  FramePool& pool = framePool();
-  std::size_t c = frameClass(size);
-  if (c < pool.free.size() && pool.free[c]) {
-    FreeFrame* block = pool.free[c];
-    pool.free[c] = block->next;
-    return block;
-  }
-  if (c >= pool.free.size()) pool.free.resize(c + 1, nullptr);  // so that giving it back never allocates
-  void* block = ::operator new((c + 1) * kFrameGrain);
-  ++pool.reserved;
-  return block;
-}
+void* Sequence::promise_type::operator new(std::size_t size) { return framePool().take(size); }
 
-void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
-  FramePool& pool = framePool();
-  std::size_t c = frameClass(size);
-  auto* block = static_cast<FreeFrame*>(frame);
-  block->next = pool.free[c];
-  pool.free[c] = block;
-}
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept { framePool().give(frame, size); }
 
-size_t SequenceFrames::reserved() { return framePool().reserved; }
+size_t SequenceFrames::reserved() { return framePool().reserved(); }
+
+void* SequenceTask::operator new(std::size_t size) { return taskPool().take(size); }
+
+void SequenceTask::operator delete(void* task, std::size_t size) noexcept { taskPool().give(task, size); }
 
 std::coroutine_handle<> Sequence::FinalAwaiter::await_suspend(Handle finished) noexcept {
   promise_type& promise = finished.promise();
@@ -135,6 +108,11 @@ void WaitUntil::await_suspend(Sequence::Handle h) { beginWait(h, SequenceWait::K
 
 void WaitWhile::await_suspend(Sequence::Handle h) {
   beginWait(h, SequenceWait::Kind::Until, 0, [p = std::move(pred)] { return !p(); });
+}
+
+SequenceScheduler::SequenceScheduler(const Clock& clock) : clock_(clock) {
+  tasks_.reserve(kRoomForSequences);
+  spare_.reserve(kRoomForSequences);
 }
 
 SequenceScheduler::~SequenceScheduler() { clear(); }

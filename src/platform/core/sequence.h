@@ -151,6 +151,11 @@ struct SequenceHandle {
 };
 
 struct SequenceTask {
+  // From a pool of their own, like the coroutine frames: a world made later reuses the tasks of
+  // worlds gone before.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* task, std::size_t size) noexcept;
+
   uint64_t id = 0;
   Component* owner = nullptr;
   std::string name;
@@ -166,7 +171,7 @@ struct SequenceTask {
 // Runs the sequences of one world.
 class SequenceScheduler {
  public:
-  explicit SequenceScheduler(const Clock& clock) : clock_(clock) {}
+  explicit SequenceScheduler(const Clock& clock);
   ~SequenceScheduler();
   void clear();  // drops every sequence without resuming it
   SequenceScheduler(const SequenceScheduler&) = delete;
@@ -195,6 +200,10 @@ class SequenceScheduler {
   void stopTask(SequenceTask& task);
   void collect();
   bool ready(const SequenceTask& task, bool endOfFrame) const;
+
+  // Room kept from the start for this many sequences at once, so that the first sequences of a run
+  // do not grow the lists frame after frame.
+  static constexpr size_t kRoomForSequences = 64;
 
   const Clock& clock_;
   std::vector<std::unique_ptr<SequenceTask>> tasks_;

@@ -26,6 +26,13 @@ void collectTreeRefs(GameObject& root, std::vector<Ref<GameObject>>& out) {
 }  // namespace
 
 World::World() : sequences_(clock_), previous_(current) {
+  pendingStarts_.reserve(kRoomForChanges);
+  starting_.reserve(kRoomForChanges);
+  treeStack_.reserve(kRoomForChanges);
+  pendingDestroys_.reserve(kRoomForChanges);
+  dueDestroys_.reserve(kRoomForChanges);
+  graveyard_.reserve(kRoomForChanges);
+  destroying_.reserve(kRoomForChanges);
   current = this;
   Log::SetClock(&currentGameTime);
 }
@@ -270,19 +277,25 @@ void World::DestroyImmediate(Object* target) {
 
 void World::destroyObjectNow(GameObject& root) {
   if (root.destroyed_) return;
-  std::vector<GameObject*> tree;
-  collectTree(root, tree);
+  // The tree goes on the end of a list kept between destroys; a tree destroyed from a callback
+  // below goes after it and comes off again when that destroy ends.
+  const size_t first = destroying_.size();
+  collectTree(root, destroying_);
+  const size_t last = destroying_.size();
   // First every active component of the tree is disabled, then every awake one is told it is
   // destroyed; only then do handles to the tree read as empty.
-  for (GameObject* object : tree) {
+  for (size_t t = first; t < last; ++t) {
+    GameObject* object = destroying_[t];
     object->destroyed_ = true;
     object->activeInHierarchy_ = false;
     firstDeadOrder_ = std::min(firstDeadOrder_, object->worldOrder_);
   }
-  for (GameObject* object : tree) {
+  for (size_t t = first; t < last; ++t) {
+    GameObject* object = destroying_[t];
     for (size_t i = 0; i < object->components_.size(); ++i) refresh(*object->components_[i]);
   }
-  for (GameObject* object : tree) {
+  for (size_t t = first; t < last; ++t) {
+    GameObject* object = destroying_[t];
     for (size_t i = 0; i < object->components_.size(); ++i) {
       Component& c = *object->components_[i];
       if (c.destroyed_) continue;
@@ -297,7 +310,8 @@ void World::destroyObjectNow(GameObject& root) {
     root.transform_->parent_ = nullptr;
     root.transform_->placementChanged();
   }
-  for (GameObject* object : tree) {
+  for (size_t t = first; t < last; ++t) {
+    GameObject* object = destroying_[t];
     for (auto& c : object->components_) {
       if (c->alive()) {
         unregisterComponent(*c);
@@ -306,6 +320,7 @@ void World::destroyObjectNow(GameObject& root) {
     }
     object->markDestroyed();
   }
+  destroying_.resize(first);
   garbage_ = true;
 }
 

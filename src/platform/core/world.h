@@ -195,6 +195,10 @@ class World {
   std::vector<PendingDestroy> pendingDestroys_;
   std::vector<PendingDestroy> dueDestroys_;  // the same
   std::vector<std::unique_ptr<Object>> graveyard_;
+  std::vector<GameObject*> destroying_;  // the trees being destroyed, outermost first
+  // Room kept from the start for this many objects started, switched or destroyed at once, so
+  // that taking pickups and showing effects during a run does not grow these lists.
+  static constexpr size_t kRoomForChanges = 64;
   std::vector<Ref<GameObject>> treeStack_;  // the trees being refreshed, outermost first
   bool garbage_ = false;  // something was destroyed since the last collection
   uint64_t firstDeadOrder_ = UINT64_MAX;  // the earliest made of the objects destroyed since then

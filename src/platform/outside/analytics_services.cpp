@@ -1,5 +1,9 @@
 #include "platform/outside/analytics_services.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <system_error>
 #include <utility>
 
@@ -13,6 +17,109 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 std::string dumpJson(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
+bool wellFormedUtf8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto byte = [&](size_t at) { return static_cast<unsigned char>(text[at]); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t length;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    if (byte(i + 1) < low || byte(i + 1) > high) return false;
+    for (size_t k = 2; k < length; ++k) {
+      if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// An event's payload written piece by piece into text kept from event to event, exactly as
+// dumpJson writes the same values: compact, strings escaped with their UTF-8 kept as it is.
+class PayloadText {
+ public:
+  PayloadText() { text_.reserve(1024); }
+
+  PayloadText& clear() {
+    text_.clear();
+    return *this;
+  }
+  PayloadText& raw(std::string_view json) {
+    text_ += json;
+    return *this;
+  }
+  PayloadText& string(std::string_view value) {
+    if (!wellFormedUtf8(value)) {
+      text_ += dumpJson(Json(std::string(value)));  // its bad bytes replaced as dumpJson does
+      return *this;
+    }
+    text_ += '"';
+    for (char c : value) {
+      switch (c) {
+        case '"': text_ += "\\\""; break;
+        case '\\': text_ += "\\\\"; break;
+        case '\b': text_ += "\\b"; break;
+        case '\f': text_ += "\\f"; break;
+        case '\n': text_ += "\\n"; break;
+        case '\r': text_ += "\\r"; break;
+        case '\t': text_ += "\\t"; break;
+        default:
+          if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+            text_ += escaped;
+          } else {
+            text_ += c;
+          }
+      }
+    }
+    text_ += '"';
+    return *this;
+  }
+  PayloadText& number(std::int64_t value) {
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    text_.append(digits, written.ptr);
+    return *this;
+  }
+  PayloadText& number(double value) {
+    if (!std::isfinite(value)) return raw("null");
+    char digits[64];
+    text_.append(digits, nlohmann::detail::to_chars(digits, digits + sizeof digits, value));
+    return *this;
+  }
+
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// The payload text of the calling thread (services are called from the main thread and from the
+// worker).
+PayloadText& payloadText() {
+  thread_local PayloadText text;
+  return text.clear();
+}
 
 // What became of a send under the service's condition; a failed send is logged as a warning.
 std::string sendResult(ServiceCondition condition, std::string_view service, const std::string& payload) {
@@ -29,6 +136,7 @@ std::string sendResult(ServiceCondition condition, std::string_view service, con
 
 AnalyticsRecorder::AnalyticsRecorder(ServiceScheduler& clock, const std::filesystem::path& directory)
     : clock_(clock) {
+  records_.reserve(kRoomForRecords);
   if (directory.empty()) return;
   std::error_code error;
   std::filesystem::create_directories(directory, error);
@@ -120,31 +228,28 @@ bool ProgressionAnalytics::IsInitialized() const {
 }
 
 void ProgressionAnalytics::ProgressionEvent(ProgressionStatus status, std::string_view name) {
-  Json payload;
-  payload["type"] = "progression";
-  payload["status"] = ProgressionStatusName(status);
-  payload["name"] = std::string(name);
-  send(dumpJson(payload));
+  PayloadText& payload = payloadText();
+  payload.raw("{\"type\":\"progression\",\"status\":").string(ProgressionStatusName(status));
+  payload.raw(",\"name\":").string(name).raw("}");
+  send(payload.text());
 }
 
 void ProgressionAnalytics::ErrorEvent(ErrorSeverity severity, std::string_view message) {
-  Json payload;
-  payload["type"] = "error";
-  payload["severity"] = ErrorSeverityName(severity);
-  payload["message"] = std::string(message);
-  send(dumpJson(payload));
+  PayloadText& payload = payloadText();
+  payload.raw("{\"type\":\"error\",\"severity\":").string(ErrorSeverityName(severity));
+  payload.raw(",\"message\":").string(message).raw("}");
+  send(payload.text());
 }
 
 void ProgressionAnalytics::AdImpressionEvent(std::string_view network, std::string_view format,
                                              std::string_view unitId, double value, std::string_view currency) {
-  Json payload;
-  payload["type"] = "ad_impression";
-  payload["network"] = std::string(network);
-  payload["format"] = std::string(format);
-  payload["unit"] = std::string(unitId);
-  payload["value"] = value;
-  payload["currency"] = std::string(currency);
-  send(dumpJson(payload));
+  PayloadText& payload = payloadText();
+  payload.raw("{\"type\":\"ad_impression\",\"network\":").string(network);
+  payload.raw(",\"format\":").string(format);
+  payload.raw(",\"unit\":").string(unitId);
+  payload.raw(",\"value\":").number(value);
+  payload.raw(",\"currency\":").string(currency).raw("}");
+  send(payload.text());
 }
 
 void ProgressionAnalytics::send(std::string payload) {
@@ -206,10 +311,9 @@ void ProgressionAnalytics::SetStartLatency(double seconds) {
 EventMetricsAnalytics::EventMetricsAnalytics(AnalyticsRecorder& recorder) : recorder_(recorder) {}
 
 void EventMetricsAnalytics::ReportEvent(std::string_view name, std::string_view parameters) {
-  Json payload;
-  payload["name"] = std::string(name);
-  payload["parameters"] = std::string(parameters);
-  std::string text = dumpJson(payload);
+  PayloadText& payload = payloadText();
+  payload.raw("{\"name\":").string(name).raw(",\"parameters\":").string(parameters).raw("}");
+  std::string text = payload.text();
   ServiceCondition condition;
   {
     std::lock_guard lock(mutex_);
@@ -264,18 +368,25 @@ bool WebAnalytics::CollectionEnabled() const {
 }
 
 void WebAnalytics::LogEvent(std::string_view name, const std::vector<WebParameter>& parameters) {
-  Json payload;
-  payload["name"] = std::string(name);
-  Json list = Json::array();
-  for (const WebParameter& parameter : parameters) {
-    Json entry;
-    entry["name"] = parameter.name;
-    entry["type"] = WebParameterTypeName(parameter.value);
-    std::visit([&entry](const auto& value) { entry["value"] = value; }, parameter.value);
-    list.push_back(std::move(entry));
+  PayloadText& payload = payloadText();
+  payload.raw("{\"name\":").string(name).raw(",\"parameters\":[");
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    const WebParameter& parameter = parameters[i];
+    payload.raw(i == 0 ? "{\"name\":" : ",{\"name\":").string(parameter.name);
+    payload.raw(",\"type\":").string(WebParameterTypeName(parameter.value)).raw(",\"value\":");
+    if (const std::string* text = std::get_if<std::string>(&parameter.value)) {
+      payload.string(*text);
+    } else if (const double* number = std::get_if<double>(&parameter.value)) {
+      payload.number(*number);
+    } else if (const std::int32_t* whole = std::get_if<std::int32_t>(&parameter.value)) {
+      payload.number(static_cast<std::int64_t>(*whole));
+    } else {
+      payload.number(std::get<std::int64_t>(parameter.value));
+    }
+    payload.raw("}");
   }
-  payload["parameters"] = std::move(list);
-  std::string text = dumpJson(payload);
+  payload.raw("]}");
+  std::string text = payload.text();
 
   ServiceCondition condition;
   bool enabled;

@@ -75,6 +75,8 @@ class AnalyticsRecorder {
   std::filesystem::path FilePath() const { return path_; }
 
   static constexpr const char* kFileName = "analytics.jsonl";
+  // Room for the events of a whole session from the start, so that an event does not grow the list.
+  static constexpr size_t kRoomForRecords = 256;
 
  private:
   ServiceScheduler& clock_;

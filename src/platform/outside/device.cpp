@@ -159,6 +159,15 @@ std::function<double()> Device::Clock() const {
   return clock;
 }
 
+// Room for the toasts and vibrations of a whole level from the start, so that a vibration does not
+// grow the record.
+constexpr size_t kRoomForRecords = 256;
+
+Device::Device() {
+  toasts.reserve(kRoomForRecords);
+  vibrations.reserve(kRoomForRecords);
+}
+
 std::vector<TimedText> Device::Toasts() const {
   std::lock_guard lock(recordMutex);
   return toasts;
@@ -352,10 +361,10 @@ class ScriptedEchoProbe final : public EchoProbe {
 
 }  // namespace
 
-TestDevice::TestDevice() : qualityNames(defaultQualityNames()) {}
+TestDevice::TestDevice() : qualityNames(defaultQualityNames()) { calls.reserve(kRoomForRecords); }
 
-void TestDevice::record(std::string name, std::string argument) {
-  calls.push_back(DeviceCall{Now(), std::move(name), std::move(argument)});
+void TestDevice::record(std::string_view name, std::string argument) {
+  calls.push_back(DeviceCall{Now(), name, std::move(argument)});
 }
 
 void TestDevice::Vibrate(int milliseconds) {

@@ -51,6 +51,7 @@ bool IsOpenableLink(std::string_view url);
 
 class Device {
  public:
+  Device();
   virtual ~Device() = default;
 
   virtual void Vibrate(int milliseconds) = 0;
@@ -162,8 +163,8 @@ class DesktopDevice final : public Device {
 // One call made on a test device, for tests to read back.
 struct DeviceCall {
   double time;
-  std::string name;      // the method, e.g. "Vibrate"
-  std::string argument;  // its argument as text, empty when it has none
+  std::string_view name;  // the method, e.g. "Vibrate" (the method's own text, never freed)
+  std::string argument;   // its argument as text, empty when it has none
 };
 
 // A scripted device: every condition is set by the test or the sim, and every call (but the const
@@ -208,7 +209,7 @@ class TestDevice final : public Device {
   std::vector<std::string> OpenedLinks() const;
 
  private:
-  void record(std::string name, std::string argument = {});
+  void record(std::string_view name, std::string argument = {});
 
   Reachability reachability = Reachability::ReachableViaLocalAreaNetwork;
   int echoTimeMs = 40;

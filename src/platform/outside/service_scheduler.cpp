@@ -28,7 +28,15 @@ const char* ServiceConditionName(ServiceCondition condition) {
   return "online";
 }
 
-ServiceScheduler::ServiceScheduler() : worker_([this] { workerLoop(); }) {}
+ServiceScheduler::ServiceScheduler() {
+  // The nodes of the task list are made now and kept: a task posted takes one, a task run gives it back.
+  spare_.reserve(kRoomForTasks);
+  for (std::uint64_t i = 0; i < kRoomForTasks; ++i) {
+    tasks_.emplace(Key{0.0, i}, Task{nullptr, {}});
+    spare_.push_back(tasks_.extract(tasks_.begin()));
+  }
+  worker_ = std::thread([this] { workerLoop(); });
+}
 
 ServiceScheduler::~ServiceScheduler() {
   {
@@ -47,8 +55,16 @@ double ServiceScheduler::Now() const {
 void ServiceScheduler::Post(const void* owner, double delaySeconds, std::function<void()> task) {
   {
     std::lock_guard lock(mutex_);
-    double due = now_ + std::max(0.0, delaySeconds);
-    tasks_.emplace(Key{due, nextSequence_++}, Task{owner, std::move(task)});
+    const Key key{now_ + std::max(0.0, delaySeconds), nextSequence_++};
+    if (spare_.empty()) {
+      tasks_.emplace(key, Task{owner, std::move(task)});
+    } else {
+      TaskList::node_type node = std::move(spare_.back());
+      spare_.pop_back();
+      node.key() = key;
+      node.mapped() = Task{owner, std::move(task)};
+      tasks_.insert(std::move(node));
+    }
   }
   wake_.notify_all();
 }
@@ -114,8 +130,9 @@ void ServiceScheduler::workerLoop() {
       } catch (...) {
         Log::Error("Service task failed");
       }
-      node = {};  // whatever the task captured dies here, outside the lock
+      node.mapped() = Task{};  // whatever the task captured dies here, outside the lock
       lock.lock();
+      spare_.push_back(std::move(node));
       running_ = false;
       runningOwner_ = nullptr;
       idleSeen_.store(idleLocked(), std::memory_order_release);

@@ -31,6 +31,7 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -79,7 +80,13 @@ class ServiceScheduler {
   mutable std::mutex mutex_;
   std::condition_variable wake_;  // the worker waits on it
   std::condition_variable idle_;  // Advance, Settle and Cancel wait on it
-  std::map<Key, Task> tasks_;
+  using TaskList = std::map<Key, Task>;
+  // Room for this many tasks waiting at once, made when the scheduler is: posting one then takes
+  // no memory beyond what its function holds.
+  static constexpr std::size_t kRoomForTasks = 32;
+
+  TaskList tasks_;
+  std::vector<TaskList::node_type> spare_;  // nodes of tasks that ran, for the next ones
   double now_ = 0.0;
   double target_ = 0.0;
   std::uint64_t nextSequence_ = 0;

@@ -19,8 +19,16 @@ AISLE_REGISTER_COMPONENT(AudioSource)
 
 namespace {
 
+// Room for the sounds of a whole level from the start (Clear keeps it), so that playing a sound
+// does not grow the record.
+constexpr size_t kRoomForSounds = 512;
+
 std::vector<PlayedSound>& record() {
-  static std::vector<PlayedSound> entries;
+  static std::vector<PlayedSound> entries = [] {
+    std::vector<PlayedSound> room;
+    room.reserve(kRoomForSounds);
+    return room;
+  }();
   return entries;
 }
 

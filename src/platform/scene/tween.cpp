@@ -5,11 +5,23 @@
 #include <limits>
 
 #include "platform/maths/curves.h"
+#include "platform/core/block_pool.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
 
 namespace platform {
+
+namespace {
+
+// The memory of tweens and of what they animate: a tween made during play reuses the blocks of
+// tweens that ended. Never destroyed, like the tweens of a world still alive at exit.
+BlockPool& tweenPool() {
+  static BlockPool* pool = new BlockPool;
+  return *pool;
+}
+
+}  // namespace
 
 // ---- What a tween animates ------------------------------------------------------------------
 
@@ -18,6 +30,9 @@ namespace platform {
 // overshooting eases).
 class TweenDriver {
  public:
+  static void* operator new(std::size_t size) { return tweenPool().take(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { tweenPool().give(block, size); }
+
   virtual ~TweenDriver() = default;
   virtual void capture(bool relative) = 0;
   virtual void apply(float e) = 0;
@@ -226,6 +241,9 @@ class PathDriver : public TweenDriver {
 // ---- A tween or a sequence ------------------------------------------------------------------
 
 struct TweenState {
+  static void* operator new(std::size_t size) { return tweenPool().take(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { tweenPool().give(block, size); }
+
   struct Placed {
     uint64_t id;
     double at;  // where on the sequence's timeline the tween's own time 0 falls
@@ -554,9 +572,13 @@ Tweener punch(Transform* t, PunchDriver::Kind kind, Vec3 amount, float duration,
 
 }  // namespace
 
+size_t TweenMemory::reserved() { return tweenPool().reserved(); }
+
 // ---- The manager ----------------------------------------------------------------------------
 
-TweenManager::TweenManager(World& world) : world_(world) {}
+TweenManager::TweenManager(World& world) : world_(world) {
+  states_.reserve(kRoomForTweens);
+}
 TweenManager::~TweenManager() = default;
 
 TweenManager& TweenManager::Instance() { return World::Current().system<TweenManager>(); }

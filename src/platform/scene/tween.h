@@ -146,6 +146,14 @@ class TweenSequence : public Tweener {
   TweenSequence InsertCallback(float at, std::function<void()> call) const;
 };
 
+// The memory of tweens: the blocks of a tween that ended (and of what it animated) are kept for the
+// next tweens, so that once a run has seen its tweens, starting one takes nothing from the heap.
+// The kept blocks are never given back. Main thread only, like the tweens themselves.
+namespace TweenMemory {
+// How many blocks were taken from the heap so far, in use or kept.
+size_t reserved();
+}  // namespace TweenMemory
+
 inline WaitUntil WaitForCompletion(Tweener tween) {
   return WaitUntil{[tween] { return !tween.IsActive(); }};
 }
@@ -229,6 +237,10 @@ class TweenManager : public WorldSystem {
 
  private:
   void compact();
+
+  // Room kept from the start for this many live tweens, so that the first tweens of a run do not
+  // grow the list frame after frame.
+  static constexpr size_t kRoomForTweens = 128;
 
   World& world_;
   std::vector<std::unique_ptr<TweenState>> states_;  // in creation order, so sorted by id

@@ -499,7 +499,15 @@ void KeyValueStore::write(std::string_view key, T value) {
   auto it = values_.find(key);
   if (it != values_.end()) {
     if (sameValue(it->second, value)) return;  // nothing to write
-    it->second = storable(value);
+    if constexpr (std::is_same_v<T, std::string_view>) {
+      if (std::string* text = std::get_if<std::string>(&it->second)) {
+        text->assign(value);  // into the room the old text had
+      } else {
+        it->second = storable(value);
+      }
+    } else {
+      it->second = storable(value);
+    }
   } else {
     values_.emplace(std::string(key), storable(value));
   }
@@ -523,7 +531,7 @@ void KeyValueStore::DeleteAll() {
   values_.clear();
   if (!disk_) return;
   if (changed_.empty() && !clearedAll_) firstChange_ = std::chrono::steady_clock::now();
-  changed_.clear();
+  forgetChanges();
   clearedAll_ = true;
   flushIfDue();
 }
@@ -531,8 +539,21 @@ void KeyValueStore::DeleteAll() {
 void KeyValueStore::markChanged(std::string_view key) {
   if (!disk_) return;
   if (changed_.empty() && !clearedAll_) firstChange_ = std::chrono::steady_clock::now();
-  if (changed_.find(key) == changed_.end()) changed_.emplace(key);
+  if (changed_.find(key) == changed_.end()) {
+    if (spareChanges_.empty()) {
+      changed_.emplace(key);
+    } else {
+      ChangedKeys::node_type node = std::move(spareChanges_.back());
+      spareChanges_.pop_back();
+      node.value().assign(key);
+      changed_.insert(std::move(node));
+    }
+  }
   flushIfDue();
+}
+
+void KeyValueStore::forgetChanges() {
+  while (!changed_.empty()) spareChanges_.push_back(changed_.extract(changed_.begin()));
 }
 
 void KeyValueStore::flushIfDue() {
@@ -606,7 +627,7 @@ bool KeyValueStore::flushLocked() {
   }
   if (flushFailing_) Log::Info(fmt::format("store: {} is written again", file_.string()));
   flushFailing_ = false;
-  changed_.clear();
+  forgetChanges();
   clearedAll_ = false;
   return true;
 }

@@ -110,6 +110,7 @@ class KeyValueStore {
   template <typename T>
   void write(std::string_view key, T value);
   void markChanged(std::string_view key);
+  void forgetChanges();  // after a flush: the keys' nodes are kept for the next changes
   void flushIfDue();
   bool flushLocked();
 
@@ -117,7 +118,11 @@ class KeyValueStore {
   std::unique_ptr<Disk> disk_;  // null while in memory
   mutable std::mutex mutex_;
   Table values_;
-  std::set<std::string, StringLess> changed_;  // keys written or deleted since the last flush
+  using ChangedKeys = std::set<std::string, StringLess>;
+  ChangedKeys changed_;  // keys written or deleted since the last flush
+  // The nodes of keys flushed before, reused for the next changes, so that a change between two
+  // timed flushes takes no memory once as many keys have changed before.
+  std::vector<ChangedKeys::node_type> spareChanges_;
   bool clearedAll_ = false;                     // DeleteAll since the last flush
   std::chrono::steady_clock::time_point firstChange_;
   std::optional<std::chrono::milliseconds> autoFlushDelay_ = std::chrono::seconds(2);

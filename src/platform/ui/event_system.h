@@ -58,7 +58,7 @@ struct Touch {
 
 class EventSystem : public WorldSystem {
  public:
-  explicit EventSystem(World& world) : world_(world) {}
+  explicit EventSystem(World& world) : world_(world) { queue_.reserve(kRoomForEvents); }
 
   // Queued; applied at the start of the next frame.
   void PointerDown(Vec2 screenPoint);
@@ -103,6 +103,8 @@ class EventSystem : public WorldSystem {
   PointerEvent event(Vec2 p) const;
   template <class Send>
   void send(GameObject* target, Send send);
+
+  static constexpr size_t kRoomForEvents = 16;  // queued at once, so that queueing does not grow the list
 
   World& world_;
   std::vector<Queued> queue_;  // in order; the applied ones are taken off the front each frame

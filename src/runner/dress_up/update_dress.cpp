@@ -1,6 +1,8 @@
 #include "runner/dress_up/update_dress.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "game_flow/game_data.h"
 #include "game_flow/game_manager.h"
@@ -39,9 +41,22 @@ void pickSound(float score) {
   if (score < 0) sound->PlayOnShot(SoundType::PickBadObj, 0.5f);
 }
 
-std::string savedKey(UpdateDress::PickableType type, const char* what) {
-  return std::string("Saved_") + std::string(EnumNames<UpdateDress::PickableType>::names[static_cast<size_t>(type)]) +
-         "_" + what;
+// The store's keys of a saved outfit piece, "Saved_<type>_Index" and "Saved_<type>_Score", spelled
+// out once so that saving an outfit change builds no text.
+struct SavedKeys {
+  std::string index, score;
+};
+
+const SavedKeys& savedKeys(UpdateDress::PickableType type) {
+  static const std::vector<SavedKeys> keys = [] {
+    std::vector<SavedKeys> all;
+    for (std::string_view name : EnumNames<UpdateDress::PickableType>::names) {
+      const std::string prefix = "Saved_" + std::string(name) + "_";
+      all.push_back({prefix + "Index", prefix + "Score"});
+    }
+    return all;
+  }();
+  return keys[static_cast<size_t>(type)];
 }
 
 }  // namespace
@@ -97,13 +112,15 @@ void UpdateDress::Reflect(FieldVisitor& v) {
 
 std::pair<int, float> UpdateDress::getSaved(PickableType type) {
   KeyValueStore& store = Prefs::Current();
-  return {store.GetInt(savedKey(type, "Index"), 0), store.GetFloat(savedKey(type, "Score"), 0.0f)};
+  const SavedKeys& keys = savedKeys(type);
+  return {store.GetInt(keys.index, 0), store.GetFloat(keys.score, 0.0f)};
 }
 
 void UpdateDress::SetSaved(PickableType type, int value, float score) {
   KeyValueStore& store = Prefs::Current();
-  store.SetInt(savedKey(type, "Index"), value);
-  store.SetFloat(savedKey(type, "Score"), score);
+  const SavedKeys& keys = savedKeys(type);
+  store.SetInt(keys.index, value);
+  store.SetFloat(keys.score, score);
 }
 
 int* UpdateDress::indexOf(PickableType type) {

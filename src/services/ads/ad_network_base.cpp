@@ -49,32 +49,33 @@ void AdNetworkBase::listen() {
   listener.initialized = [post](bool success, const std::string& reason) {
     post([success, reason](AdNetworkBase& n) { n.answerInitialized(success, reason); });
   };
+  // Each answer takes on to the main thread only what it uses of the event.
   listener.loaded = [post](const AdEvent& e) {
-    post([e](AdNetworkBase& n) {
-      AnalyticsManager::Ads_ReportLogs(n.network(), e.format, AdAction::Loaded);
-      n.onLoaded(e.format);
+    post([format = e.format](AdNetworkBase& n) {
+      AnalyticsManager::Ads_ReportLogs(n.network(), format, AdAction::Loaded);
+      n.onLoaded(format);
     });
   };
   listener.loadFailed = [post](const AdEvent& e) {
-    post([e](AdNetworkBase& n) {
-      AnalyticsManager::Ads_ReportLogs(n.network(), e.format, AdAction::Failed);
-      n.onLoadFailed(e.format);
+    post([format = e.format](AdNetworkBase& n) {
+      AnalyticsManager::Ads_ReportLogs(n.network(), format, AdAction::Failed);
+      n.onLoadFailed(format);
     });
   };
   listener.shown = [post](const AdEvent& e) {
-    post([e](AdNetworkBase& n) {
+    post([format = e.format](AdNetworkBase& n) {
       // Full-screen impressions also carry the placement they were asked for.
-      if (platform::IsFullScreen(e.format)) {
-        AnalyticsManager::Ads_ReportPlacement(n.network(), e.format);
+      if (platform::IsFullScreen(format)) {
+        AnalyticsManager::Ads_ReportPlacement(n.network(), format);
       } else {
-        AnalyticsManager::Ads_ReportLogs(n.network(), e.format, AdAction::Impression);
+        AnalyticsManager::Ads_ReportLogs(n.network(), format, AdAction::Impression);
       }
     });
   };
   listener.showFailed = [post](const AdEvent& e) {
-    post([e](AdNetworkBase& n) {
+    post([format = e.format, reason = e.reason](AdNetworkBase& n) {
       platform::Log::Warning(std::string(AdNetworkName(n.network())) + " could not show " +
-                             platform::AdFormatName(e.format) + ": " + e.reason);
+                             platform::AdFormatName(format) + ": " + reason);
     });
   };
   listener.revenue = [post](const platform::AdRevenue& r) {
@@ -84,7 +85,7 @@ void AdNetworkBase::listen() {
     post([](AdNetworkBase& n) { n.answerReward(); });
   };
   listener.closed = [post](const AdEvent& e) {
-    post([e](AdNetworkBase& n) { n.answerClosed(e.format); });
+    post([format = e.format](AdNetworkBase& n) { n.answerClosed(format); });
   };
   sdk().SetListener(std::move(listener));
 }

@@ -42,6 +42,14 @@ void appendQuoted(std::string& out, std::string_view text) {
   out += '"';
 }
 
+// The text of an ad event, kept from event to event (ad answers reach the game on more than one
+// thread), so that writing one takes no memory once the text has grown.
+std::string& adsEventText() {
+  thread_local std::string text;
+  text.clear();
+  return text;
+}
+
 void reportAdsEvent(const std::string& parameters) {
   platform::Services::EventMetrics().ReportEvent(AnalyticsTypeName(AnalyticsType::Ads), parameters);
 }
@@ -100,7 +108,8 @@ void AnalyticsManager::SendCustomEvent(AnalyticsType type, const std::vector<std
 
 void AnalyticsManager::Ads_ReportLogs(AdNetwork network, AdFormat format, AdAction action) {
   if (!DataBase<AdsRemoteSettings>::Instance().LogAdEvents) return;
-  std::string text = "{\"";
+  std::string& text = adsEventText();
+  text += "{\"";
   text += platform::AdFormatName(format);
   text += "\":{\"Networks\":{\"";
   text += AdNetworkName(network);

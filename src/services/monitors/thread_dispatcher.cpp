@@ -41,10 +41,13 @@ void ThreadDispatcher::Update() {
   std::lock_guard lock(_queueLock);
   // An action may queue more work (served in this loop) or switch the dispatcher off (the rest
   // waits for the next frame it runs).
-  while (!_executionQueue.empty() && isActiveAndEnabled()) {
-    std::function<void()> action = std::move(_executionQueue.front());
-    _executionQueue.pop_front();
+  while (_executionHead < _executionQueue.size() && isActiveAndEnabled()) {
+    std::function<void()> action = std::move(_executionQueue[_executionHead++]);
     StartSequence(ActionWrapper(std::move(action)));
+  }
+  if (_executionHead == _executionQueue.size()) {
+    _executionQueue.clear();
+    _executionHead = 0;
   }
 }
 

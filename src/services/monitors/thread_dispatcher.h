@@ -15,9 +15,10 @@
 // The dispatcher object is made on first use of Instance() (main thread), survives scene loads,
 // and a second dispatcher (one placed in a scene, say) destroys its object when it wakes.
 
-#include <deque>
+#include <cstddef>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/object.h"
@@ -45,7 +46,10 @@ class ThreadDispatcher : public SingletonX<ThreadDispatcher, SingletonLookup::Ma
   // The action as a one-step sequence: it runs, and an error it throws ends the sequence logged.
   static platform::Sequence ActionWrapper(std::function<void()> action);
 
-  static inline std::deque<std::function<void()>> _executionQueue;
+  // The actions waiting, from _executionHead on; the list is emptied (keeping its room) once every
+  // action in it was taken, so queueing and serving take no memory once it has grown.
+  static inline std::vector<std::function<void()>> _executionQueue;
+  static inline size_t _executionHead = 0;
   static inline std::recursive_mutex _queueLock;
 };
 

@@ -200,6 +200,33 @@ TEST_F(LifecycleTest, DestroyImmediateDisablesThenDestroysTheWholeTree) {
   EXPECT_TRUE(take().empty());
 }
 
+TEST_F(LifecycleTest, ATreeDestroyedFromADestroyCallbackGoesWholeAndTheOuterTreeGoesOnWhole) {
+  // Leaf's OnDisable destroys Other's tree (big enough to need more room than the last destroy
+  // left); Root's tree must still go in full, each tree in its own order.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Recorder* root = make("Root");
+    Recorder* leaf = make("Leaf", root->transform());
+    make("Tip", leaf->transform());
+    Recorder* other = make("Other");
+    Transform* below = other->transform();
+    for (int i = 0; i < 3; ++i) below = make("O" + std::to_string(i), below)->transform();
+    world.Step(0.01);
+    take();
+    GameObject* otherObject = other->gameObject();
+    leaf->onCall = [&](Recorder&, const std::string& event) {
+      if (event == "OnDisable") world.DestroyImmediate(otherObject);
+    };
+    world.DestroyImmediate(root->gameObject());
+    EXPECT_EQ(take(), (Calls{"Root:OnDisable", "Leaf:OnDisable", "Other:OnDisable", "O0:OnDisable", "O1:OnDisable",
+                             "O2:OnDisable", "Other:OnDestroy", "O0:OnDestroy", "O1:OnDestroy", "O2:OnDestroy",
+                             "Tip:OnDisable", "Root:OnDestroy", "Leaf:OnDestroy", "Tip:OnDestroy"}));
+    EXPECT_EQ(world.FindObjectOfType<Recorder>(), nullptr);
+    world.Step(0.01);
+    EXPECT_TRUE(take().empty());
+  }
+}
+
 TEST_F(LifecycleTest, RefReadsEmptyOnceItsTargetIsDestroyed) {
   Recorder* recorder = make("A");
   Ref<Recorder> component = recorder;

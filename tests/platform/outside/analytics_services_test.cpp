@@ -148,6 +148,55 @@ TEST_F(AnalyticsServicesTest, TheServicesOwnEventsAreKeptAsTheSamePayloadTextRec
   EXPECT_EQ(readLines(other.FilePath()), readLines(recorder.FilePath()));
 }
 
+// Texts at the edges of UTF-8 and of escaping, each written by every service exactly as a JSON
+// library writes the same values (bad bytes replaced, good ones kept).
+TEST_F(AnalyticsServicesTest, PayloadTextsAtTheEdgesOfUtf8AreWrittenAsAJsonLibraryWritesThem) {
+  using Ordered = nlohmann::ordered_json;
+  auto dump = [](const Ordered& json) { return json.dump(-1, ' ', false, Ordered::error_handler_t::replace); };
+  std::string controls;
+  for (char c = 1; c < 0x20; ++c) controls += c;
+  const std::vector<std::pair<const char*, std::string>> texts = {
+      {"empty", ""},
+      {"controls and DEL", controls + "\x7f"},
+      {"two, three and four bytes", "\xc2\xa2 \xe2\x82\xac \xf0\x9f\x92\x8d \xf4\x8f\xbf\xbf"},
+      {"overlong", "a\xc0\x80" "b"},
+      {"overlong of three", "a\xe0\x80\x80" "b"},
+      {"surrogate", "a\xed\xa0\x80" "b"},
+      {"past the last code point", "a\xf4\x90\x80\x80" "b"},
+      {"cut short", "a\xe2\x82"},
+      {"lone continuation", "\x80" "a"},
+      {"slashes and quotes", "/\\\"'"},
+  };
+  web.SetCollectionEnabled(true);
+  for (const auto& [what, text] : texts) {
+    SCOPED_TRACE(what);
+    recorder.Clear();
+    metrics.ReportEvent(text, text);
+    web.LogEvent(text, {{text, text}, {"n", 1.5}});
+    progression.ErrorEvent(ErrorSeverity::Info, text);
+    const std::vector<AnalyticsRecord> records = recorder.Records();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].payload, dump(Ordered{{"name", text}, {"parameters", text}}));
+    Ordered parameter;
+    parameter["name"] = text;
+    parameter["type"] = "string";
+    parameter["value"] = text;
+    Ordered number;
+    number["name"] = "n";
+    number["type"] = "double";
+    number["value"] = 1.5;
+    Ordered event;
+    event["name"] = text;
+    event["parameters"] = Ordered::array({parameter, number});
+    EXPECT_EQ(records[1].payload, dump(event));
+    Ordered error;
+    error["type"] = "error";
+    error["severity"] = "Info";
+    error["message"] = text;
+    EXPECT_EQ(records[2].payload, dump(error));
+  }
+}
+
 TEST_F(AnalyticsServicesTest, VisitFromReadsTheRecordsFromAnIndexOnAndGivesTheNextIndex) {
   auto namesFrom = [&](size_t first, size_t& next) {
     std::vector<std::string> names;

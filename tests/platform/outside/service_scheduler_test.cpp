@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -55,6 +56,33 @@ TEST(ServiceScheduler, RunsDueTasksOnItsWorkerInDueThenPostOrder) {
   for (std::thread::id id : trace.threads) {
     EXPECT_NE(id, std::this_thread::get_id());
     EXPECT_EQ(id, scheduler.WorkerId());
+  }
+}
+
+TEST(ServiceScheduler, ManyMoreTasksThanItKeepsRoomForRunInOrderAndLetGoOfWhatTheyHeld) {
+  // Rounds of 100 tasks at ten delays, posted backwards, reusing the places of the rounds before.
+  ServiceScheduler scheduler;
+  Trace trace;
+  auto held = std::make_shared<int>(0);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    trace.names.clear();
+    const double start = scheduler.Now();
+    for (int i = 99; i >= 0; --i) {
+      scheduler.Post(nullptr, 0.01 * (1 + i / 10),
+                     [&trace, &scheduler, held, i] { trace.add(std::to_string(i), scheduler.Now()); });
+    }
+    EXPECT_EQ(scheduler.PendingTasks(), 100u);
+    EXPECT_EQ(held.use_count(), 101);
+    scheduler.Advance(1.0);
+    std::vector<std::string> expected;
+    for (int tens = 0; tens < 10; ++tens) {
+      for (int i = tens * 10 + 9; i >= tens * 10; --i) expected.push_back(std::to_string(i));
+    }
+    EXPECT_EQ(trace.namesSoFar(), expected);
+    EXPECT_DOUBLE_EQ(trace.times.back(), start + 0.1);
+    EXPECT_EQ(scheduler.PendingTasks(), 0u);
+    EXPECT_EQ(held.use_count(), 1);
   }
 }
 

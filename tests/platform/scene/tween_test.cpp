@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -589,6 +590,42 @@ TEST(TweenKill, StopsTheTweensAskedForAndNoOthers) {
     EXPECT_EQ(aCompletes, c.aCompletes ? 1 : 0);
     EXPECT_EQ(bCompletes, c.bCompletes ? 1 : 0);
     EXPECT_NEAR(b->position().x, c.bCompletes ? 1.0f : 0.3f, kNear);
+  }
+}
+
+// ---- Memory ---------------------------------------------------------------------------------------
+
+TEST(TweenMemory, TweensMadeAfterOthersEndedReuseTheirMemoryPlayAlikeAndLetGoOfWhatTheyHeld) {
+  // Each round runs a value tween holding a share of `held`, a move and a sequence of two, then a
+  // killed one, in a fresh world; after the first round, no round takes new memory.
+  auto held = std::make_shared<int>(0);
+  auto round = [&] {
+    Stage stage;
+    float value = 0;
+    int completes = 0;
+    Tween::Float(0, 4, 0.5f, [&value, held](float v) { value = v + static_cast<float>(*held); })
+        .OnComplete([&completes] { ++completes; });
+    Tween::MoveX(stage.box, 3, 0.3f).SetEase(Ease::Linear);
+    Tween::NewSequence().Append(Tween::ScaleY(stage.box, 2, 0.2f)).Append(Tween::ScaleZ(stage.box, 5, 0.2f));
+    Tweener killed = Tween::LocalMoveZ(stage.parent, 9, 1).OnComplete([held] { ++*held; });
+    EXPECT_EQ(held.use_count(), 3);
+    stage.loop.frames(2);
+    killed.Kill();
+    stage.loop.frames(6);
+    EXPECT_EQ(value, 4.0f);
+    EXPECT_EQ(completes, 1);
+    EXPECT_NEAR(stage.box->position().x, 3.0f, kNear);
+    EXPECT_EQ(stage.box->localScale(), Vec3(1, 2, 5));
+    EXPECT_EQ(*held, 0);
+    EXPECT_EQ(held.use_count(), 1);  // the ended and the killed tween let go of their shares
+    EXPECT_EQ(stage.world.system<TweenManager>().activeCount(), 0);
+  };
+  round();
+  const size_t warmedUp = TweenMemory::reserved();
+  for (int i = 2; i <= 4; ++i) {
+    SCOPED_TRACE("round " + std::to_string(i));
+    round();
+    EXPECT_EQ(TweenMemory::reserved(), warmedUp);
   }
 }
 

@@ -155,6 +155,61 @@ TEST_F(StoreFile, ValuesSurviveReopeningWithAndWithoutAnExplicitFlush) {
   EXPECT_TRUE(Log::Entries().empty());
 }
 
+// Every row of a store's file, key to value as text, read with the file's own reader.
+std::map<std::string, std::string> savedRows(const fs::path& file) {
+  std::map<std::string, std::string> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_exec(
+        db, "SELECT key, value FROM entries",
+        [](void* out, int, char** values, char**) {
+          (*static_cast<std::map<std::string, std::string>*>(out))[values[0]] = values[1] ? values[1] : "";
+          return 0;
+        },
+        &rows, nullptr);
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
+TEST_F(StoreFile, ChangesAfterEarlierFlushesReachTheFileWhateverTheyChangedBefore) {
+  // Each round changes keys of other lengths and types than the round before (texts rewritten
+  // longer and shorter, a key deleted and set again) and flushes; the file always holds the last.
+  struct Round {
+    std::vector<std::pair<std::string, std::string>> texts;
+    std::vector<std::string> deleted;
+  };
+  const std::vector<Round> rounds = {
+      {{{"Saved_Dress_Index_Long_Key", "a much longer text than any small text"}, {"S", "short"}}, {}},
+      {{{"S", "now the longest text of the whole store, longer than before"}, {"Saved_Dress_Index_Long_Key", "x"}},
+       {}},
+      {{{"Other_Key_Written_Only_Now", "o"}}, {"S"}},
+      {{{"S", "back"}, {"Saved_Dress_Index_Long_Key", ""}}, {"Other_Key_Written_Only_Now"}},
+  };
+  std::map<std::string, std::string> expected;
+  {
+    std::unique_ptr<KeyValueStore> store = KeyValueStore::Open(file_);
+    ASSERT_TRUE(store->IsPersistent());
+    for (size_t r = 0; r < rounds.size(); ++r) {
+      SCOPED_TRACE("round " + std::to_string(r));
+      for (const auto& [key, text] : rounds[r].texts) {
+        store->SetString(key, text);
+        expected[key] = text;
+      }
+      for (const std::string& key : rounds[r].deleted) {
+        store->DeleteKey(key);
+        expected.erase(key);
+      }
+      store->SetInt("Round", static_cast<int>(r));
+      EXPECT_TRUE(store->Flush());
+      std::map<std::string, std::string> saved = savedRows(file_);  // read beside the open store
+      EXPECT_EQ(saved["Round"], std::to_string(r));
+      saved.erase("Round");
+      EXPECT_EQ(saved, expected);
+    }
+  }
+}
+
 TEST_F(StoreFile, DeletesReachTheFileInTheOrderTheyWereMade) {
   {
     std::unique_ptr<KeyValueStore> store = KeyValueStore::Open(file_);

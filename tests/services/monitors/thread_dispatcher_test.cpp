@@ -69,6 +69,28 @@ TEST_F(ThreadDispatcherTest, WorkQueuedByAnActionRunsInTheSameFrameAfterWhatWasA
   EXPECT_EQ(ran, (Strings{"A", "after A", "B", "C", "D"}));
 }
 
+TEST_F(ThreadDispatcherTest, ActionsLeftByADispatcherSwitchedOffRunInOrderOnceItIsBackBeforeNewerOnes) {
+  note("1");
+  ThreadDispatcher::Enqueue([this] {
+    ran.push_back("off");
+    dispatcher->setEnabled(false);
+  });
+  note("2");
+  note("3");
+  frame();
+  EXPECT_EQ(ran, (Strings{"1", "off"}));
+  frame();
+  EXPECT_EQ(ran, (Strings{"1", "off"}));  // switched off: the rest waits
+
+  note("4");
+  dispatcher->setEnabled(true);
+  frame();
+  EXPECT_EQ(ran, (Strings{"1", "off", "2", "3", "4"}));
+  for (int round = 0; round < 3; ++round) note("again " + std::to_string(round));
+  frame();
+  EXPECT_EQ(ran, (Strings{"1", "off", "2", "3", "4", "again 0", "again 1", "again 2"}));
+}
+
 TEST_F(ThreadDispatcherTest, AFailingActionIsLoggedAndReportedAndTheNextOneStillRuns) {
   struct Case {
     const char* name;

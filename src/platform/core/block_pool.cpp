@@ -1,40 +1,91 @@
 #include "platform/core/block_pool.h"
 
-#include <cassert>
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <new>
 
 namespace platform {
 
-void BlockPool::checkThread() const {
-  assert(thread_ == std::this_thread::get_id() && "a block pool is used from one thread only");
-}
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kKeepBlocks = false;
+#else
+constexpr bool kKeepBlocks = true;
+#endif
+#else
+constexpr bool kKeepBlocks = true;
+#endif
+
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+constexpr bool kHugePages = true;
+#else
+constexpr bool kHugePages = false;
+#endif
+
+}  // namespace
+
+bool BlockPool::keepsBlocks() { return kKeepBlocks; }
+
+BlockPool::BlockPool(const Shape& shape) : shape_(shape) { free_.assign(classOf(shape_.largest) + 1, nullptr); }
 
 BlockPool::~BlockPool() {
-  for (FreeBlock* block : free_) {
-    while (block) {
-      FreeBlock* next = block->next;
-      ::operator delete(block);
-      block = next;
-    }
+  for (void* piece : pieces_) freePiece(piece);
+}
+
+char* BlockPool::newPiece() {
+  if (!shape_.hugePages || !kHugePages) return static_cast<char*>(::operator new(shape_.pieceBytes));
+  // Twice the size is mapped and the ends around the one aligned piece are given back.
+  const std::size_t bytes = shape_.pieceBytes;
+  void* mapped = ::mmap(nullptr, 2 * bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  char* const start = static_cast<char*>(mapped);
+  const auto address = reinterpret_cast<std::uintptr_t>(start);
+  char* const piece = start + ((bytes - address % bytes) % bytes);
+  if (piece > start) ::munmap(start, static_cast<std::size_t>(piece - start));
+  char* const end = start + 2 * bytes;
+  if (end > piece + bytes) ::munmap(piece + bytes, static_cast<std::size_t>(end - (piece + bytes)));
+  ::madvise(piece, bytes, MADV_HUGEPAGE);
+  return piece;
+}
+
+void BlockPool::freePiece(void* piece) noexcept {
+  if (!shape_.hugePages || !kHugePages) {
+    ::operator delete(piece);
+  } else {
+    ::munmap(piece, shape_.pieceBytes);
   }
 }
 
 void* BlockPool::take(std::size_t size) {
-  checkThread();
+  if (!kKeepBlocks || size > shape_.largest) return ::operator new(size);
   const std::size_t c = classOf(size);
-  if (c < free_.size() && free_[c]) {
-    FreeBlock* block = free_[c];
+  if (FreeBlock* block = free_[c]) {
     free_[c] = block->next;
     return block;
   }
-  if (c >= free_.size()) free_.resize(c + 1, nullptr);  // so that giving it back never allocates
-  void* block = ::operator new((c + 1) * kGrain);
+  const std::size_t rounded = (c + 1) * shape_.grain;
+  if (static_cast<std::size_t>(pieceEnd_ - pieceAt_) < rounded) {
+    pieces_.reserve(pieces_.size() + 1);  // before the piece, so that a failure loses nothing
+    pieceAt_ = newPiece();
+    pieceEnd_ = pieceAt_ + shape_.pieceBytes;
+    pieces_.push_back(pieceAt_);
+  }
+  void* block = pieceAt_;
+  pieceAt_ += rounded;
   ++reserved_;
   return block;
 }
 
 void BlockPool::give(void* block, std::size_t size) noexcept {
-  checkThread();
+  if (!kKeepBlocks || size > shape_.largest) {
+    ::operator delete(block);
+    return;
+  }
   auto* freed = static_cast<FreeBlock*>(block);
   const std::size_t c = classOf(size);
   freed->next = free_[c];

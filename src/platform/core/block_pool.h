@@ -1,24 +1,34 @@
 #pragma once
 // Memory kept for reuse: blocks of the sizes a kind of object needs, handed out again once given
-// back, so that objects made and dropped every now and then during play (coroutine frames, tweens)
-// take nothing from the heap once the first of each size was made.
+// back, so that objects made and dropped again and again (scene objects and their components,
+// coroutine frames, tweens) take nothing from the heap once the first of each size was made.
 //
 // Blocks come in classes of whole grains: a request of n bytes takes a block of n rounded up to the
-// grain, and the free blocks of each class form a list threaded through the blocks themselves.
-// The kept blocks go back to the heap only when the pool itself goes, and every block taken must
-// have been given back by then. A pool is used from one thread only.
+// grain, and the free blocks of each class form a list threaded through the blocks themselves. New
+// blocks are cut one after the other from a piece taken from the heap (or, for a pool of huge
+// pages, from the system on a huge page's boundary, so that its blocks cost one page fault instead
+// of hundreds). A request larger than the pool's largest block goes to the heap as it is.
+// The pieces go back only when the pool itself goes, and every block taken must have been given
+// back by then. A pool is not locked: it is used from one thread at a time.
+// Under AddressSanitizer every block comes from the heap as it is, so that the sanitiser still
+// sees each one's life.
 
 #include <cstddef>
-#include <thread>
 #include <vector>
 
 namespace platform {
 
 class BlockPool {
  public:
-  static constexpr std::size_t kGrain = 64;
+  struct Shape {
+    std::size_t grain = 64;          // every block is a whole number of these (a multiple of 16)
+    std::size_t largest = 4096;      // the largest block the pool keeps
+    std::size_t pieceBytes = 65536;  // taken at a time, at least `largest`
+    bool hugePages = false;          // pieces of one huge page each (pieceBytes is the page's size)
+  };
 
-  BlockPool() = default;
+  BlockPool() : BlockPool(Shape{}) {}
+  explicit BlockPool(const Shape& shape);
   ~BlockPool();
   BlockPool(const BlockPool&) = delete;
   BlockPool& operator=(const BlockPool&) = delete;
@@ -28,19 +38,26 @@ class BlockPool {
   // Gives back a block taken for the same size.
   void give(void* block, std::size_t size) noexcept;
 
-  // How many blocks were taken from the heap so far, in use or kept.
+  // How many blocks were cut so far, in use or kept.
   std::size_t reserved() const { return reserved_; }
+  std::size_t grain() const { return shape_.grain; }
+  // False under AddressSanitizer, where every block comes from the heap.
+  static bool keepsBlocks();
 
  private:
   struct FreeBlock {
     FreeBlock* next;
   };
-  static std::size_t classOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGrain; }
-  void checkThread() const;
+  std::size_t classOf(std::size_t size) const { return size == 0 ? 0 : (size - 1) / shape_.grain; }
+  char* newPiece();
+  void freePiece(void* piece) noexcept;
 
-  std::vector<FreeBlock*> free_;  // by class: blocks of (class + 1) grains
+  Shape shape_;
+  std::vector<FreeBlock*> free_;  // by class: blocks of (class + 1) grains, room for every class
+  std::vector<void*> pieces_;
+  char* pieceAt_ = nullptr;       // the unused rest of the piece taken last
+  char* pieceEnd_ = nullptr;
   std::size_t reserved_ = 0;
-  std::thread::id thread_ = std::this_thread::get_id();
 };
 
 }  // namespace platform

@@ -1,12 +1,12 @@
 #include "platform/core/object.h"
 
-#include <sys/mman.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/core/block_pool.h"
 
 namespace platform::life {
 
@@ -75,97 +75,31 @@ void GiveBack(uint32_t cell) {
 namespace platform {
 namespace {
 
-// The blocks objects are made in. Sizes up to kLargestKept are rounded up to a multiple of kGrain,
-// and each rounded size has a list of the blocks of it that were freed; a new block is cut from
-// the piece taken last, kPieceBytes at a time. Blocks and pieces are kept until the program ends.
-// Under AddressSanitizer every object comes from the heap as it is, so that the sanitiser still
-// sees each one's life.
-constexpr std::size_t kGrain = 16;  // every block starts at a multiple of it, as the heap's do
-constexpr std::size_t kLargestKept = 512;
-constexpr std::size_t kPieceBytes = 2 * 1024 * 1024;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kKeepBlocks = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kKeepBlocks = false;
-#else
-constexpr bool kKeepBlocks = true;
-#endif
-#else
-constexpr bool kKeepBlocks = true;
-#endif
-
-struct FreeBlock {
-  FreeBlock* next;
-};
-
+// The blocks objects are made in, kept for the next objects of their size: a scene's thousands of
+// objects are made and freed without a trip through the heap each, and cost the program a page
+// fault or two instead of hundreds. Never destroyed: objects of static duration may outlive it.
 struct Blocks {
   life::SpinLock lock;
-  FreeBlock* free[kLargestKept / kGrain] = {};  // by rounded size, kGrain first
-  char* pieceAt = nullptr;                      // the unused rest of the piece taken last
-  char* pieceEnd = nullptr;
+  BlockPool pool{BlockPool::Shape{.grain = 16, .largest = 512, .pieceBytes = 2 * 1024 * 1024, .hugePages = true}};
 };
 
 Blocks& blocks() {
-  static Blocks* kept = new Blocks;  // never destroyed: objects of static duration may outlive it
+  static Blocks* kept = new Blocks;
   return *kept;
-}
-
-std::size_t sizeClass(std::size_t size) { return (size + kGrain - 1) / kGrain - 1; }
-
-// A piece the size of a huge page and on a huge page's boundary, which the system is asked to back
-// with one such page: the objects of a scene then cost the program one page fault instead of
-// hundreds. Elsewhere than on Linux, a piece of the heap.
-char* newPiece() {
-#if !defined(__linux__) || !defined(MADV_HUGEPAGE)
-  return static_cast<char*>(::operator new(kPieceBytes));
-#else
-  void* mapped = ::mmap(nullptr, 2 * kPieceBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) throw std::bad_alloc();
-  char* const start = static_cast<char*>(mapped);
-  const auto address = reinterpret_cast<std::uintptr_t>(start);
-  char* const piece = start + ((kPieceBytes - address % kPieceBytes) % kPieceBytes);
-  if (piece > start) ::munmap(start, static_cast<std::size_t>(piece - start));
-  char* const end = start + 2 * kPieceBytes;
-  if (end > piece + kPieceBytes) ::munmap(piece + kPieceBytes, static_cast<std::size_t>(end - (piece + kPieceBytes)));
-  ::madvise(piece, kPieceBytes, MADV_HUGEPAGE);
-  return piece;
-#endif
 }
 
 }  // namespace
 
 void* Object::operator new(std::size_t size) {
-  if (!kKeepBlocks || size > kLargestKept) return ::operator new(size);
-  const std::size_t kind = sizeClass(size);
   Blocks& kept = blocks();
   std::lock_guard lock(kept.lock);
-  if (FreeBlock* block = kept.free[kind]) {
-    kept.free[kind] = block->next;
-    return block;
-  }
-  const std::size_t rounded = (kind + 1) * kGrain;
-  if (static_cast<std::size_t>(kept.pieceEnd - kept.pieceAt) < rounded) {
-    kept.pieceAt = newPiece();
-    kept.pieceEnd = kept.pieceAt + kPieceBytes;
-  }
-  void* block = kept.pieceAt;
-  kept.pieceAt += rounded;
-  return block;
+  return kept.pool.take(size);
 }
 
 void Object::operator delete(void* block, std::size_t size) {
-  if (!kKeepBlocks || size > kLargestKept) {
-    ::operator delete(block);
-    return;
-  }
-  const std::size_t kind = sizeClass(size);
   Blocks& kept = blocks();
   std::lock_guard lock(kept.lock);
-  auto* freed = static_cast<FreeBlock*>(block);
-  freed->next = kept.free[kind];
-  kept.free[kind] = freed;
+  kept.pool.give(block, size);
 }
 
 }  // namespace platform

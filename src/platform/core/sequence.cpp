@@ -13,7 +13,7 @@ namespace {
 
 // Never destroyed: frames of sequences still alive at exit go back to it after static destructors ran.
 BlockPool& framePool() {
-  static BlockPool* pool = new BlockPool;
+  static BlockPool* pool = new BlockPool(BlockPool::Shape{.grain = 64, .largest = 16384, .pieceBytes = 65536});
   return *pool;
 }
 

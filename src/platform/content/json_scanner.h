@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/maths/utf8.h"
+
 namespace platform::JsonText {
 
 class JsonScanner {
@@ -173,34 +175,6 @@ class JsonScanner {
   // The text from the reading point on.
   std::string_view rest() const { return std::string_view(at_, static_cast<std::size_t>(end_ - at_)); }
 
-  // The length of the UTF-8 character that starts at `at` (a byte of 0x80 or more), or 0 when the
-  // bytes are not one: an overlong form, a surrogate, past U+10FFFF, or cut short by the end.
-  static std::size_t utf8Length(const char* at, const char* end) {
-    const auto byte = [&](std::size_t n) { return static_cast<unsigned char>(at[n]); };
-    const unsigned char first = byte(0);
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-    if (first >= 0xC2 && first <= 0xDF) {
-      length = 2;
-    } else if (first >= 0xE0 && first <= 0xEF) {
-      length = 3;
-      if (first == 0xE0) low = 0xA0;
-      if (first == 0xED) high = 0x9F;
-    } else if (first >= 0xF0 && first <= 0xF4) {
-      length = 4;
-      if (first == 0xF0) low = 0x90;
-      if (first == 0xF4) high = 0x8F;
-    } else {
-      return 0;
-    }
-    if (static_cast<std::size_t>(end - at) < length) return 0;
-    if (byte(1) < low || byte(1) > high) return 0;
-    for (std::size_t n = 2; n < length; ++n) {
-      if (byte(n) < 0x80 || byte(n) > 0xBF) return 0;
-    }
-    return length;
-  }
-
   static void appendUtf8(std::string& out, unsigned code) {
     const auto put = [&](unsigned bits) { out += static_cast<char>(bits); };
     if (code < 0x80) {
@@ -228,7 +202,7 @@ class JsonScanner {
       if (kPlain[c]) {
         ++at_;
       } else if (c >= 0x80) {
-        const std::size_t length = utf8Length(at_, end_);
+        const std::size_t length = Utf8Length(at_, end_);
         if (length == 0) return;
         at_ += length;
       } else {

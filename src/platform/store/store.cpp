@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "platform/core/log.h"
+#include "platform/maths/utf8.h"
 
 namespace platform {
 namespace {
@@ -183,40 +184,6 @@ bool checkStore(sqlite3* db) {
   return fresh;
 }
 
-// Whether the bytes are UTF-8: no stray continuation byte, no overlong form, no surrogate, nothing
-// past U+10FFFF.
-bool isUtf8(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto byte = [&](size_t n) { return static_cast<unsigned char>(text[n]); };
-    const unsigned char lead = byte(i);
-    size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-    if (lead < 0x80) {
-      length = 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (i + length > text.size()) return false;
-    for (size_t n = 1; n < length; ++n) {
-      const unsigned char c = byte(i + n);
-      if (n == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF)) return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
 // Reads every entry of a checked store into `values`. A value that does not fit its type is left
 // out with a warning; a text that is not UTF-8 is a damaged value: left out with an error, and its
 // key added to `damaged`.
@@ -237,7 +204,7 @@ void readValues(sqlite3* db, const fs::path& file, Table& values, std::vector<st
       values.insert_or_assign(std::move(key), std::numeric_limits<float>::quiet_NaN());
     } else if (type == "text" && storage == SQLITE_TEXT) {
       std::string text = columnText(read.get(), 2);
-      if (isUtf8(text) && isUtf8(key)) {
+      if (IsUtf8(text) && IsUtf8(key)) {
         values.insert_or_assign(std::move(key), std::move(text));
       } else {
         Log::Error(fmt::format("store: {}: the text of key \"{}\" is damaged (not UTF-8); it reads as its default",

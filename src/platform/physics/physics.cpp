@@ -25,7 +25,7 @@ constexpr int kLayerCount = 32;
 // Up to this many objects whose bodies came or went are remembered between two steps; past that,
 // every collider looks its body up again.
 constexpr size_t kFewBodyChanges = 8;
-constexpr uint32_t kNoProxy = ~0u;
+constexpr size_t kNone = ~size_t{0};
 
 int layerBit(int layer) { return layer >= 0 && layer < kLayerCount ? static_cast<int>(1u << layer) : 0; }
 
@@ -90,23 +90,27 @@ bool sameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
+// Puts the item into a list kept by serial and returns its place; none when it is there already.
 template <class Item, class Serial>
-void insertBySerial(std::vector<Item*>& items, Item* item, Serial serialOf) {
+size_t insertBySerial(std::vector<Item*>& items, Item* item, Serial serialOf) {
   auto at =
       std::lower_bound(items.begin(), items.end(), item, [&](Item* x, Item* y) { return serialOf(x) < serialOf(y); });
-  if (at != items.end() && *at == item) return;
+  if (at != items.end() && *at == item) return kNone;
+  const size_t place = static_cast<size_t>(at - items.begin());
   items.insert(at, item);
+  return place;
 }
 
-// Takes the item out of a list kept by serial (found by it, the rest moved up at once); false
-// when it is not in the list.
+// Takes the item out of a list kept by serial (found by it, the rest moved up at once) and returns
+// the place it had; none when it is not in the list.
 template <class Item, class Serial>
-bool eraseBySerial(std::vector<Item*>& items, Item* item, Serial serialOf) {
+size_t eraseBySerial(std::vector<Item*>& items, Item* item, Serial serialOf) {
   auto at =
       std::lower_bound(items.begin(), items.end(), item, [&](Item* x, Item* y) { return serialOf(x) < serialOf(y); });
-  if (at == items.end() || *at != item) return false;
+  if (at == items.end() || *at != item) return kNone;
+  const size_t place = static_cast<size_t>(at - items.begin());
   items.erase(at);
-  return true;
+  return place;
 }
 
 bool before(uint64_t a1, uint64_t b1, uint64_t a2, uint64_t b2) { return a1 != a2 ? a1 < a2 : b1 < b2; }
@@ -129,16 +133,43 @@ void PhysicsWorld::setBounds(Proxy& p) {
   p.boundsMax = p.box.center + extent;
 }
 
+void PhysicsWorld::shiftFixedFrom(uint32_t from, int by) {
+  auto shift = [&](std::vector<Fixed>& list) {
+    if (by < 0) std::erase_if(list, [&](const Fixed& f) { return f.index == from; });
+    for (Fixed& f : list) {
+      if (f.index >= from) f.index = static_cast<uint32_t>(static_cast<int64_t>(f.index) + by);
+    }
+  };
+  shift(fixedOrder_);
+  for (Sweep* sweep : {&solids_, &triggers_}) {
+    shift(sweep->shortBoxes);
+    shift(sweep->longBoxes);
+  }
+}
+
 // ---- Registration ----------------------------------------------------------------------------
 
 void PhysicsWorld::add(Collider& collider) {
   if (collider.serial_ == 0) collider.serial_ = nextColliderSerial_++;
-  collidersChanged_ = true;
-  insertBySerial(colliders_, &collider, [](Collider* c) { return c->serial_; });
+  const size_t place = insertBySerial(colliders_, &collider, [](Collider* c) { return c->serial_; });
+  if (place == kNone) return;
+  // Its proxy takes the same place among the proxies, with nothing worked out for it yet.
+  Proxy p;
+  p.collider = &collider;
+  p.serial = collider.serial_;
+  proxies_.insert(proxies_.begin() + static_cast<std::ptrdiff_t>(place), p);
+  shiftFixedFrom(static_cast<uint32_t>(place), 1);
 }
 
 void PhysicsWorld::remove(Collider& collider) {
-  if (eraseBySerial(colliders_, &collider, [](Collider* c) { return c->serial_; })) collidersChanged_ = true;
+  if (const size_t place = eraseBySerial(colliders_, &collider, [](Collider* c) { return c->serial_; });
+      place != kNone) {
+    // A fixed box going leaves the order by z and the sweeps, which are sorted out again at the next step.
+    const auto at = static_cast<uint32_t>(place);
+    if (proxies_[at].ordered) fixedGone_ = true;
+    proxies_.erase(proxies_.begin() + static_cast<std::ptrdiff_t>(place));
+    shiftFixedFrom(at, -1);
+  }
   uint64_t serial = collider.serial_;
   if (serial == 0) return;
   // Its pairs end here, while it still exists: their exits go out at once.
@@ -176,7 +207,7 @@ void PhysicsWorld::add(Rigidbody& body) {
 
 // The pairs that needed the body end at the next step, which no longer finds them.
 void PhysicsWorld::remove(Rigidbody& body) {
-  if (!eraseBySerial(bodies_, &body, [](Rigidbody* b) { return b->serial_; })) return;
+  if (eraseBySerial(bodies_, &body, [](Rigidbody* b) { return b->serial_; }) == kNone) return;
   const auto owner = std::make_pair(static_cast<const GameObject*>(body.gameObject()), &body);
   if (auto at = std::lower_bound(owners_.begin(), owners_.end(), owner,
                                  [](const auto& x, const auto& y) { return ownerBefore(x, y); });
@@ -224,30 +255,9 @@ void PhysicsWorld::buildProxies() {
     return false;
   };
 
-  // The proxies are kept from the last step, with what was worked out for them; when colliders
-  // have come or gone, those of the colliders still there are taken over (both lists run by serial).
-  if (collidersChanged_) {
-    spareProxies_.swap(proxies_);
-    proxies_.clear();
-    takenOverAt_.assign(spareProxies_.size(), kNoProxy);
-    size_t k = 0;
-    for (Collider* collider : colliders_) {
-      while (k < spareProxies_.size() && spareProxies_[k].serial < collider->serial_) ++k;
-      if (k < spareProxies_.size() && spareProxies_[k].serial == collider->serial_) {
-        takenOverAt_[k] = static_cast<uint32_t>(proxies_.size());
-        proxies_.push_back(spareProxies_[k]);
-      } else {
-        Proxy p;
-        p.collider = collider;
-        p.serial = collider->serial_;
-        p.fresh = true;
-        proxies_.push_back(p);
-      }
-    }
-  }
   // The fixed boxes (see below) are worked over again only when one of them changed.
   auto fixed = [](const Proxy& p) { return p.usable && !p.dynamic; };
-  bool fixedChanged = collidersChanged_;
+  bool fixedChanged = fixedGone_;
   for (Proxy& p : proxies_) {
     const Collider* collider = p.collider;
     const Transform* transform = collider->transform();
@@ -329,14 +339,13 @@ void PhysicsWorld::buildProxies() {
   auto inOrder = [](const Fixed& x, const Fixed& y) { return x.lowZ != y.lowZ ? x.lowZ < y.lowZ : x.index < y.index; };
   size_t kept = 0;
   for (const Fixed& f : fixedOrder_) {
-    const uint32_t at = collidersChanged_ ? takenOverAt_[f.index] : f.index;
-    if (at == kNoProxy) continue;
+    const uint32_t at = f.index;
     Proxy& p = proxies_[at];
     p.ordered = fixed(p);
     if (p.ordered) fixedOrder_[kept++] = Fixed{p.boundsMin.z, at};
   }
   fixedOrder_.resize(kept);
-  collidersChanged_ = false;
+  fixedGone_ = false;
   for (uint32_t i : newlyFixed_) {
     proxies_[i].ordered = true;
     fixedOrder_.push_back(Fixed{proxies_[i].boundsMin.z, i});

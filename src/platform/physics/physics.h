@@ -165,6 +165,9 @@ class PhysicsWorld final : public WorldSystem {
   void remove(Collider& collider);
   void add(Rigidbody& body);
   void remove(Rigidbody& body);
+  // The fixed boxes at or after `from` in proxies_ moved by `by` places, as a proxy came (by 1) or
+  // went (by -1, the one at `from` leaving the order and the sweeps).
+  void shiftFixedFrom(uint32_t from, int by);
 
   struct Fixed {
     float lowZ;
@@ -220,17 +223,16 @@ class PhysicsWorld final : public WorldSystem {
   std::vector<Report> reports_;       // waiting or under way
   std::vector<std::vector<Recipient>> spareLists_;  // empty, with room
   int delivering_ = 0;                // depth of report deliveries under way
-  // Kept from step to step: every registered collider's shape, in the order of colliders_ (and a
-  // spare list to take them over into when colliders come or go); all of them by the low end of
-  // their bounds on z. Scratch of one step, kept to spare the allocations: the fixed solid and
+  // Kept from step to step: every registered collider's shape, in the order of colliders_ (a
+  // collider coming or going puts its proxy in or takes it out there); the fixed ones by the low
+  // end of their bounds on z. Scratch of one step, kept to spare the allocations: the fixed solid and
   // trigger boxes sorted out of that order; the dynamic bodies' boxes, all of them and the
   // triggers among them, and each dynamic body's (from bodyBoxBegin_[b] to bodyBoxBegin_[b + 1]
   // in bodyBoxes_, for the body at b in bodies_); the pairs found.
-  std::vector<Proxy> proxies_, spareProxies_;
-  std::vector<uint32_t> takenOverAt_;  // for each spare proxy, its new place, or none
+  std::vector<Proxy> proxies_;
   std::vector<Fixed> fixedOrder_;
   std::vector<uint32_t> newlyFixed_;  // boxes to put into fixedOrder_ (scratch of one step)
-  bool collidersChanged_ = true;
+  bool fixedGone_ = false;     // a fixed box went since the last buildProxies()
   bool solidsChanged_ = true;  // some fixed box came, went or changed in the last buildProxies()
   bool bodiesChanged_ = true;
   std::vector<const GameObject*> bodyObjectsChanged_;  // the first few since the last step

@@ -133,42 +133,45 @@ void PhysicsWorld::setBounds(Proxy& p) {
   p.boundsMax = p.box.center + extent;
 }
 
-void PhysicsWorld::shiftFixedFrom(uint32_t from, int by) {
-  auto shift = [&](std::vector<Fixed>& list) {
-    if (by < 0) std::erase_if(list, [&](const Fixed& f) { return f.index == from; });
-    for (Fixed& f : list) {
-      if (f.index >= from) f.index = static_cast<uint32_t>(static_cast<int64_t>(f.index) + by);
-    }
-  };
-  shift(fixedOrder_);
-  for (Sweep* sweep : {&solids_, &triggers_}) {
-    shift(sweep->shortBoxes);
-    shift(sweep->longBoxes);
-  }
-}
-
 // ---- Registration ----------------------------------------------------------------------------
 
 void PhysicsWorld::add(Collider& collider) {
   if (collider.serial_ == 0) collider.serial_ = nextColliderSerial_++;
   const size_t place = insertBySerial(colliders_, &collider, [](Collider* c) { return c->serial_; });
   if (place == kNone) return;
-  // Its proxy takes the same place among the proxies, with nothing worked out for it yet.
-  Proxy p;
-  p.collider = &collider;
-  p.serial = collider.serial_;
-  proxies_.insert(proxies_.begin() + static_cast<std::ptrdiff_t>(place), p);
-  shiftFixedFrom(static_cast<uint32_t>(place), 1);
+  // Its proxy takes a free slot, with nothing worked out for it yet, and the same place in the order.
+  uint32_t slot = 0;
+  if (freeSlots_.empty()) {
+    slot = static_cast<uint32_t>(proxies_.size());
+    proxies_.emplace_back();
+  } else {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+    proxies_[slot] = Proxy{};
+  }
+  proxies_[slot].collider = &collider;
+  proxies_[slot].serial = collider.serial_;
+  order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(place), slot);
 }
 
 void PhysicsWorld::remove(Collider& collider) {
   if (const size_t place = eraseBySerial(colliders_, &collider, [](Collider* c) { return c->serial_; });
       place != kNone) {
-    // A fixed box going leaves the order by z and the sweeps, which are sorted out again at the next step.
-    const auto at = static_cast<uint32_t>(place);
-    if (proxies_[at].ordered) fixedGone_ = true;
-    proxies_.erase(proxies_.begin() + static_cast<std::ptrdiff_t>(place));
-    shiftFixedFrom(at, -1);
+    const uint32_t slot = order_[place];
+    order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(place));
+    // A fixed box going leaves the order by z and the sweeps (worked over again at the next step)
+    // before its slot can be taken again.
+    if (proxies_[slot].ordered) {
+      auto leave = [&](std::vector<Fixed>& list) { std::erase_if(list, [&](const Fixed& f) { return f.index == slot; }); };
+      leave(fixedOrder_);
+      for (Sweep* sweep : {&solids_, &triggers_}) {
+        leave(sweep->shortBoxes);
+        leave(sweep->longBoxes);
+      }
+      fixedGone_ = true;
+    }
+    proxies_[slot] = Proxy{};
+    freeSlots_.push_back(slot);
   }
   uint64_t serial = collider.serial_;
   if (serial == 0) return;
@@ -258,7 +261,8 @@ void PhysicsWorld::buildProxies() {
   // The fixed boxes (see below) are worked over again only when one of them changed.
   auto fixed = [](const Proxy& p) { return p.usable && !p.dynamic; };
   bool fixedChanged = fixedGone_;
-  for (Proxy& p : proxies_) {
+  for (const uint32_t slot : order_) {
+    Proxy& p = proxies_[slot];
     const Collider* collider = p.collider;
     const Transform* transform = collider->transform();
     const bool wasTrigger = p.trigger;
@@ -300,7 +304,7 @@ void PhysicsWorld::buildProxies() {
     // A fixed box that came, went, changed its shape or its kind, or a box that became fixed or
     // stopped being fixed.
     if (fixed(p) != p.ordered || (p.ordered && (reshaped || p.trigger != wasTrigger))) fixedChanged = true;
-    if (fixed(p) && !p.ordered) newlyFixed_.push_back(static_cast<uint32_t>(&p - proxies_.data()));
+    if (fixed(p) && !p.ordered) newlyFixed_.push_back(slot);
   }
   bodiesChanged_ = false;
   bodyObjectsChanged_.clear();
@@ -308,11 +312,11 @@ void PhysicsWorld::buildProxies() {
   dynamic_.clear();
   dynamicTriggers_.clear();
   bodyBoxBegin_.assign(bodies_.size() + 1, 0);
-  for (size_t i = 0; i < proxies_.size(); ++i) {
-    Proxy& p = proxies_[i];
+  for (const uint32_t slot : order_) {
+    const Proxy& p = proxies_[slot];
     if (!p.usable || !p.dynamic) continue;
-    dynamic_.push_back(static_cast<uint32_t>(i));
-    if (p.trigger) dynamicTriggers_.push_back(static_cast<uint32_t>(i));
+    dynamic_.push_back(slot);
+    if (p.trigger) dynamicTriggers_.push_back(slot);
     ++bodyBoxBegin_[p.bodyIndex + 1];
   }
   // Each body's boxes in the order of dynamic_.
@@ -328,27 +332,25 @@ void PhysicsWorld::buildProxies() {
 
   // Everything but the dynamic bodies' boxes stays put while the bodies move. Those "fixed" boxes
   // (the usable ones: a box thrown to infinity or to no number at all is left out) are kept in
-  // order of the low end of their bounds on z (ties by place in proxies_, that is by serial). The
-  // order is carried over from the last step: it is then mostly in order already, and an insertion
-  // sort finishes it in about one pass. Boxes that stopped being fixed, or went, leave it; the
-  // boxes still there take their new places, and boxes that became fixed, or came, are put at the
-  // end for the sort to place. The dynamic bodies' boxes, which move at every step, are never in it.
+  // order of the low end of their bounds on z (ties by serial). The order is carried over from the
+  // last step: it is then mostly in order already, and an insertion sort finishes it in about one
+  // pass. Boxes that stopped being fixed leave it (those that went left it as they went), and boxes
+  // that became fixed, or came, are put at the end for the sort to place. The dynamic bodies' boxes, which move at every step, are never in it.
   // While no fixed box changed, the order, the sweeps and the solid boxes of the last step stand.
   solidsChanged_ = fixedChanged;
   if (!fixedChanged) return;  // (and so none newly fixed)
-  auto inOrder = [](const Fixed& x, const Fixed& y) { return x.lowZ != y.lowZ ? x.lowZ < y.lowZ : x.index < y.index; };
+  auto inOrder = [](const Fixed& x, const Fixed& y) { return x.lowZ != y.lowZ ? x.lowZ < y.lowZ : x.serial < y.serial; };
   size_t kept = 0;
   for (const Fixed& f : fixedOrder_) {
-    const uint32_t at = f.index;
-    Proxy& p = proxies_[at];
+    Proxy& p = proxies_[f.index];
     p.ordered = fixed(p);
-    if (p.ordered) fixedOrder_[kept++] = Fixed{p.boundsMin.z, at};
+    if (p.ordered) fixedOrder_[kept++] = Fixed{p.boundsMin.z, p.serial, f.index};
   }
   fixedOrder_.resize(kept);
   fixedGone_ = false;
   for (uint32_t i : newlyFixed_) {
     proxies_[i].ordered = true;
-    fixedOrder_.push_back(Fixed{proxies_[i].boundsMin.z, i});
+    fixedOrder_.push_back(Fixed{proxies_[i].boundsMin.z, proxies_[i].serial, i});
   }
   newlyFixed_.clear();
   size_t moves = 0;
@@ -395,7 +397,7 @@ void PhysicsWorld::forNear(const Sweep& sweep, Vec3 boundsMin, Vec3 boundsMax, V
   auto end = sweep.shortBoxes.end();
   auto longIt = sweep.longBoxes.begin();
   auto longEnd = sweep.longBoxes.end();
-  auto inOrder = [](const Fixed& x, const Fixed& y) { return x.lowZ != y.lowZ ? x.lowZ < y.lowZ : x.index < y.index; };
+  auto inOrder = [](const Fixed& x, const Fixed& y) { return x.lowZ != y.lowZ ? x.lowZ < y.lowZ : x.serial < y.serial; };
   while (true) {
     bool shortLeft = it != end && it->lowZ <= boundsMax.z;
     bool longLeft = longIt != longEnd && longIt->lowZ <= boundsMax.z;
@@ -493,7 +495,8 @@ void PhysicsWorld::findSolidChanges() {
   changedSolids_.clear();
   if (!solidsChanged_) return;  // the same solid boxes as at the last step
   solidsNow_.clear();
-  for (const Proxy& p : proxies_) {
+  for (const uint32_t slot : order_) {
+    const Proxy& p = proxies_[slot];
     if (p.usable && !p.dynamic && !p.trigger) solidsNow_.push_back(SolidBox{p.serial, p.box, p.boundsMin, p.boundsMax});
   }
   // Both lists run by serial.
@@ -602,8 +605,8 @@ void PhysicsWorld::findPairs() {
     if (p.trigger) forNear(solids_, p.boundsMin, p.boundsMax, near);
     for (uint32_t j : p.trigger ? dynamic_ : dynamicTriggers_) consider(p, proxies_[j]);
   };
-  for (size_t i = 0; i < proxies_.size(); ++i) {
-    if (proxies_[i].usable && !proxies_[i].dynamic) query(i);
+  for (const uint32_t slot : order_) {
+    if (proxies_[slot].usable && !proxies_[slot].dynamic) query(slot);
   }
   for (size_t i : dynamic_) query(i);
   std::sort(found_.begin(), found_.end(), [](const Pair& x, const Pair& y) { return before(x.a, x.b, y.a, y.b); });

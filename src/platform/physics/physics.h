@@ -165,13 +165,11 @@ class PhysicsWorld final : public WorldSystem {
   void remove(Collider& collider);
   void add(Rigidbody& body);
   void remove(Rigidbody& body);
-  // The fixed boxes at or after `from` in proxies_ moved by `by` places, as a proxy came (by 1) or
-  // went (by -1, the one at `from` leaving the order and the sweeps).
-  void shiftFixedFrom(uint32_t from, int by);
 
   struct Fixed {
     float lowZ;
-    uint32_t index;  // into proxies_
+    uint64_t serial;  // of the collider
+    uint32_t index;   // into proxies_
   };
   // Fixed boxes of one kind (solid or trigger) by the low end of their bounds on z, for finding
   // the ones near a box. The long ones (a ramp or a ground strip running down the whole track) are
@@ -186,7 +184,7 @@ class PhysicsWorld final : public WorldSystem {
   void buildProxies();
   void buildSweeps();
   // Calls visit(index) for every box of the sweep whose bounds overlap the given ones, in the order
-  // of the low end of their bounds on z (ties by index).
+  // of the low end of their bounds on z (ties by serial).
   template <class Visit>
   void forNear(const Sweep& sweep, Vec3 boundsMin, Vec3 boundsMax, Visit visit) const;
   // The dynamic body's boxes, by index into proxies_.
@@ -223,13 +221,15 @@ class PhysicsWorld final : public WorldSystem {
   std::vector<Report> reports_;       // waiting or under way
   std::vector<std::vector<Recipient>> spareLists_;  // empty, with room
   int delivering_ = 0;                // depth of report deliveries under way
-  // Kept from step to step: every registered collider's shape, in the order of colliders_ (a
-  // collider coming or going puts its proxy in or takes it out there); the fixed ones by the low
-  // end of their bounds on z. Scratch of one step, kept to spare the allocations: the fixed solid and
+  // Kept from step to step: every registered collider's shape, in a slot of its own that it keeps
+  // while registered (slots left by colliders that went are taken again), and the slots in the
+  // order of colliders_; the fixed ones by the low end of their bounds on z. Scratch of one step, kept to spare the allocations: the fixed solid and
   // trigger boxes sorted out of that order; the dynamic bodies' boxes, all of them and the
   // triggers among them, and each dynamic body's (from bodyBoxBegin_[b] to bodyBoxBegin_[b + 1]
   // in bodyBoxes_, for the body at b in bodies_); the pairs found.
   std::vector<Proxy> proxies_;
+  std::vector<uint32_t> order_;      // slots, by serial
+  std::vector<uint32_t> freeSlots_;
   std::vector<Fixed> fixedOrder_;
   std::vector<uint32_t> newlyFixed_;  // boxes to put into fixedOrder_ (scratch of one step)
   bool fixedGone_ = false;     // a fixed box went since the last buildProxies()

@@ -161,7 +161,9 @@ void PhysicsWorld::remove(Collider& collider) {
     order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(place));
     // A fixed box going leaves the order by z and the sweeps (worked over again at the next step)
     // before its slot can be taken again.
-    if (proxies_[slot].ordered) {
+    const Proxy& p = proxies_[slot];
+    if (p.solid) goneSolids_.push_back(SolidBox{p.serial, p.box, p.boundsMin, p.boundsMax});
+    if (p.ordered) {
       auto leave = [&](std::vector<Fixed>& list) { std::erase_if(list, [&](const Fixed& f) { return f.index == slot; }); };
       leave(fixedOrder_);
       for (Sweep* sweep : {&solids_, &triggers_}) {
@@ -261,6 +263,8 @@ void PhysicsWorld::buildProxies() {
   // The fixed boxes (see below) are worked over again only when one of them changed.
   auto fixed = [](const Proxy& p) { return p.usable && !p.dynamic; };
   bool fixedChanged = fixedGone_;
+  // The solid boxes that appeared, went or changed since the last step, by their bounds old and new.
+  changedSolids_.clear();
   for (const uint32_t slot : order_) {
     Proxy& p = proxies_[slot];
     const Collider* collider = p.collider;
@@ -291,6 +295,7 @@ void PhysicsWorld::buildProxies() {
     // out anew may still come out the same.
     const OrientedBox& box = collider->boxAt(stamp);
     bool reshaped = false;
+    const Vec3 oldMin = p.boundsMin, oldMax = p.boundsMax;
     if (p.fresh || collider->boxVersion_ != p.boxVersion) {
       p.boxVersion = collider->boxVersion_;
       if (p.fresh || !sameBits(box, p.box)) {
@@ -300,12 +305,34 @@ void PhysicsWorld::buildProxies() {
       }
     }
     p.usable = finite(p.boundsMin) && finite(p.boundsMax);
+    const bool solid = fixed(p) && !p.trigger;
+    if (p.fresh && solid) {
+      // A collider switched off and on again since the last step was a solid box there if it is
+      // among those gone; as the same box it has not changed.
+      auto gone = std::find_if(goneSolids_.begin(), goneSolids_.end(),
+                               [&](const SolidBox& g) { return g.serial == p.serial; });
+      if (gone != goneSolids_.end()) {
+        if (!sameBits(gone->box, p.box)) changedSolids_.emplace_back(gone->boundsMin, gone->boundsMax);
+        gone->serial = 0;  // back
+      }
+      if (gone == goneSolids_.end() || !sameBits(gone->box, p.box)) changedSolids_.emplace_back(p.boundsMin, p.boundsMax);
+    } else if (p.solid && (!solid || reshaped)) {
+      changedSolids_.emplace_back(oldMin, oldMax);
+      if (solid) changedSolids_.emplace_back(p.boundsMin, p.boundsMax);
+    } else if (solid && !p.solid) {
+      changedSolids_.emplace_back(p.boundsMin, p.boundsMax);
+    }
+    p.solid = solid;
     p.fresh = false;
     // A fixed box that came, went, changed its shape or its kind, or a box that became fixed or
     // stopped being fixed.
     if (fixed(p) != p.ordered || (p.ordered && (reshaped || p.trigger != wasTrigger))) fixedChanged = true;
     if (fixed(p) && !p.ordered) newlyFixed_.push_back(slot);
   }
+  for (const SolidBox& gone : goneSolids_) {
+    if (gone.serial != 0) changedSolids_.emplace_back(gone.boundsMin, gone.boundsMax);
+  }
+  goneSolids_.clear();
   bodiesChanged_ = false;
   bodyObjectsChanged_.clear();
 
@@ -337,7 +364,6 @@ void PhysicsWorld::buildProxies() {
   // pass. Boxes that stopped being fixed leave it (those that went left it as they went), and boxes
   // that became fixed, or came, are put at the end for the sort to place. The dynamic bodies' boxes, which move at every step, are never in it.
   // While no fixed box changed, the order, the sweeps and the solid boxes of the last step stand.
-  solidsChanged_ = fixedChanged;
   if (!fixedChanged) return;  // (and so none newly fixed)
   auto inOrder = [](const Fixed& x, const Fixed& y) { return x.lowZ != y.lowZ ? x.lowZ < y.lowZ : x.serial < y.serial; };
   size_t kept = 0;
@@ -491,37 +517,6 @@ void PhysicsWorld::moveBody(Rigidbody& body, size_t bodyIndex, float step, Rest&
   body.angularVelocity = spin;
 }
 
-void PhysicsWorld::findSolidChanges() {
-  changedSolids_.clear();
-  if (!solidsChanged_) return;  // the same solid boxes as at the last step
-  solidsNow_.clear();
-  for (const uint32_t slot : order_) {
-    const Proxy& p = proxies_[slot];
-    if (p.usable && !p.dynamic && !p.trigger) solidsNow_.push_back(SolidBox{p.serial, p.box, p.boundsMin, p.boundsMax});
-  }
-  // Both lists run by serial.
-  size_t i = 0, j = 0;
-  while (i < solidsBefore_.size() || j < solidsNow_.size()) {
-    const SolidBox* before = i < solidsBefore_.size() ? &solidsBefore_[i] : nullptr;
-    const SolidBox* now = j < solidsNow_.size() ? &solidsNow_[j] : nullptr;
-    if (!now || (before && before->serial < now->serial)) {
-      changedSolids_.emplace_back(before->boundsMin, before->boundsMax);
-      ++i;
-    } else if (!before || now->serial < before->serial) {
-      changedSolids_.emplace_back(now->boundsMin, now->boundsMax);
-      ++j;
-    } else {
-      if (!sameBits(before->box, now->box)) {
-        changedSolids_.emplace_back(before->boundsMin, before->boundsMax);
-        changedSolids_.emplace_back(now->boundsMin, now->boundsMax);
-      }
-      ++i;
-      ++j;
-    }
-  }
-  solidsBefore_.swap(solidsNow_);
-}
-
 void PhysicsWorld::recordStart(Rest& rest, const Rigidbody& body, size_t bodyIndex) {
   const Transform* t = body.transform();
   rest.worked = true;
@@ -616,7 +611,6 @@ void PhysicsWorld::onFixedStep(float step) {
   if (colliders_.empty() && bodies_.empty() && pairs_.empty()) return;
 
   buildProxies();
-  findSolidChanges();
   const bool sameSteps = sameBits(gravity, lastGravity_) && sameBits(step, lastStep_);
   lastGravity_ = gravity;
   lastStep_ = step;

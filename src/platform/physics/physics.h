@@ -124,6 +124,7 @@ class PhysicsWorld final : public WorldSystem {
     bool usable = true;    // its bounds are numbers
     bool ordered = false;  // in fixedOrder_
     bool fresh = true;     // new this step: nothing worked out for it yet
+    bool solid = false;    // a solid box (usable, fixed, no trigger) at the last step
     uint64_t chainStamp = 0;  // of the collider's transform when its body was looked up
     uint64_t boxVersion = 0;  // the collider's box version that `box` was taken at
     OrientedBox box;
@@ -153,7 +154,7 @@ class PhysicsWorld final : public WorldSystem {
     OrientedBox box;
     bool trigger = false;
   };
-  // A solid box as it was at the last step, for finding what changed.
+  // A solid box as it was at the last step, for finding what changed once its collider went.
   struct SolidBox {
     uint64_t serial = 0;
     OrientedBox box;
@@ -189,8 +190,6 @@ class PhysicsWorld final : public WorldSystem {
   void forNear(const Sweep& sweep, Vec3 boundsMin, Vec3 boundsMax, Visit visit) const;
   // The dynamic body's boxes, by index into proxies_.
   std::span<const uint32_t> boxesOf(size_t bodyIndex) const;
-  // The solid boxes that appeared, went or changed since the last step: their bounds, old and new.
-  void findSolidChanges();
   void recordStart(Rest& rest, const Rigidbody& body, size_t bodyIndex);
   // The body begins the step as recorded in `rest` (with its boxes in `boxes`).
   bool startsAsRecorded(const Rest& rest, const Rigidbody& body, size_t bodyIndex,
@@ -233,7 +232,6 @@ class PhysicsWorld final : public WorldSystem {
   std::vector<Fixed> fixedOrder_;
   std::vector<uint32_t> newlyFixed_;  // boxes to put into fixedOrder_ (scratch of one step)
   bool fixedGone_ = false;     // a fixed box went since the last buildProxies()
-  bool solidsChanged_ = true;  // some fixed box came, went or changed in the last buildProxies()
   bool bodiesChanged_ = true;
   std::vector<const GameObject*> bodyObjectsChanged_;  // the first few since the last step
   Sweep solids_, triggers_;
@@ -248,10 +246,11 @@ class PhysicsWorld final : public WorldSystem {
     return x.first != y.first ? x.first < y.first : x.second->serial_ < y.second->serial_;
   }
   std::vector<Pair> found_;
-  // The rest of bodies across steps: their boxes (this step's and the next's), the solid boxes of
-  // the last step and the bounds of those changed since, the gravity and step of the last step.
+  // The rest of bodies across steps: their boxes (this step's and the next's), the solid boxes whose
+  // colliders went since the last step, the bounds of the solid boxes that came, went or changed
+  // since then (old and new), the gravity and step of the last step.
   std::vector<RestBox> restBoxes_, nextRestBoxes_;
-  std::vector<SolidBox> solidsBefore_, solidsNow_;
+  std::vector<SolidBox> goneSolids_;  // solid at the last step, their colliders gone since
   std::vector<std::pair<Vec3, Vec3>> changedSolids_;
   Vec3 lastGravity_{0, 0, 0};
   float lastStep_ = 0;

@@ -260,8 +260,9 @@ void PhysicsWorld::buildProxies() {
     return false;
   };
 
-  // The fixed boxes (see below) are worked over again only when one of them changed.
+  // The still boxes (see below) are worked over again only when one of them changed.
   auto fixed = [](const Proxy& p) { return p.usable && !p.dynamic; };
+  auto still = [](const Proxy& p) { return p.usable && !p.body; };
   bool fixedChanged = fixedGone_;
   // The solid boxes that appeared, went or changed since the last step, by their bounds old and new.
   changedSolids_.clear();
@@ -326,8 +327,8 @@ void PhysicsWorld::buildProxies() {
     p.fresh = false;
     // A fixed box that came, went, changed its shape or its kind, or a box that became fixed or
     // stopped being fixed.
-    if (fixed(p) != p.ordered || (p.ordered && (reshaped || p.trigger != wasTrigger))) fixedChanged = true;
-    if (fixed(p) && !p.ordered) newlyFixed_.push_back(slot);
+    if (still(p) != p.ordered || (p.ordered && (reshaped || p.trigger != wasTrigger))) fixedChanged = true;
+    if (still(p) && !p.ordered) newlyFixed_.push_back(slot);
   }
   for (const SolidBox& gone : goneSolids_) {
     if (gone.serial != 0) changedSolids_.emplace_back(gone.boundsMin, gone.boundsMax);
@@ -339,8 +340,19 @@ void PhysicsWorld::buildProxies() {
   dynamic_.clear();
   dynamicTriggers_.clear();
   bodyBoxBegin_.assign(bodies_.size() + 1, 0);
+  // The kinematic bodies' boxes, put anew at every step, in lists of their own.
+  for (Moving* moving : {&movingSolids_, &movingTriggers_}) {
+    moving->boxes.clear();
+    moving->depth = 0;
+  }
   for (const uint32_t slot : order_) {
     const Proxy& p = proxies_[slot];
+    if (p.usable && p.body && !p.dynamic) {
+      Moving& moving = p.trigger ? movingTriggers_ : movingSolids_;
+      const Fixed f = fixedOf(p, slot);
+      moving.boxes.push_back(f);
+      if (!f.isLong) moving.depth = std::max(moving.depth, p.boundsMax.z - p.boundsMin.z);
+    }
     if (!p.usable || !p.dynamic) continue;
     dynamic_.push_back(slot);
     if (p.trigger) dynamicTriggers_.push_back(slot);
@@ -357,26 +369,27 @@ void PhysicsWorld::buildProxies() {
   for (size_t b = bodyBoxBegin_.size() - 1; b > 0; --b) bodyBoxBegin_[b] = bodyBoxBegin_[b - 1];
   bodyBoxBegin_[0] = 0;
 
-  // Everything but the dynamic bodies' boxes stays put while the bodies move. Those "fixed" boxes
-  // (the usable ones: a box thrown to infinity or to no number at all is left out) are kept in
-  // order of the low end of their bounds on z (ties by serial). The order is carried over from the
-  // last step: it is then mostly in order already, and an insertion sort finishes it in about one
-  // pass. Boxes that stopped being fixed leave it (those that went left it as they went), and boxes
-  // that became fixed, or came, are put at the end for the sort to place. The dynamic bodies' boxes, which move at every step, are never in it.
-  // While no fixed box changed, the order, the sweeps and the solid boxes of the last step stand.
-  if (!fixedChanged) return;  // (and so none newly fixed)
-  auto inOrder = [](const Fixed& x, const Fixed& y) { return x.lowZ != y.lowZ ? x.lowZ < y.lowZ : x.serial < y.serial; };
+  for (Moving* moving : {&movingSolids_, &movingTriggers_}) std::sort(moving->boxes.begin(), moving->boxes.end(), inOrder);
+
+  // Everything but the bodies' boxes stays put while the bodies move. Those "still" boxes (the
+  // usable ones: a box thrown to infinity or to no number at all is left out) are kept in order of
+  // the low end of their bounds on z (ties by serial). The order is carried over from the last step:
+  // it is then mostly in order already, and an insertion sort finishes it in about one pass. Boxes
+  // that stopped being still leave it (those that went left it as they went), and boxes that became
+  // still, or came, are put at the end for the sort to place. The bodies' boxes, which may move at
+  // every step, are never in it. While no still box changed, the order and the sweeps stand.
+  if (!fixedChanged) return;  // (and so none newly still)
   size_t kept = 0;
   for (const Fixed& f : fixedOrder_) {
     Proxy& p = proxies_[f.index];
-    p.ordered = fixed(p);
-    if (p.ordered) fixedOrder_[kept++] = Fixed{p.boundsMin.z, p.serial, f.index};
+    p.ordered = still(p);
+    if (p.ordered) fixedOrder_[kept++] = fixedOf(p, f.index);
   }
   fixedOrder_.resize(kept);
   fixedGone_ = false;
   for (uint32_t i : newlyFixed_) {
     proxies_[i].ordered = true;
-    fixedOrder_.push_back(Fixed{proxies_[i].boundsMin.z, proxies_[i].serial, i});
+    fixedOrder_.push_back(fixedOf(proxies_[i], i));
   }
   newlyFixed_.clear();
   size_t moves = 0;
@@ -394,6 +407,10 @@ void PhysicsWorld::buildProxies() {
   buildSweeps();
 }
 
+PhysicsWorld::Fixed PhysicsWorld::fixedOf(const Proxy& p, uint32_t index) {
+  return Fixed{p.boundsMin.z, p.serial, index, p.boundsMax.z - p.boundsMin.z > kLongBoxZ};
+}
+
 void PhysicsWorld::buildSweeps() {
   for (Sweep* sweep : {&solids_, &triggers_}) {
     sweep->shortBoxes.clear();
@@ -403,32 +420,40 @@ void PhysicsWorld::buildSweeps() {
   for (const Fixed& f : fixedOrder_) {
     const Proxy& p = proxies_[f.index];
     Sweep& sweep = p.trigger ? triggers_ : solids_;
-    float length = p.boundsMax.z - p.boundsMin.z;
-    if (length > kLongBoxZ) {
+    if (f.isLong) {
       sweep.longBoxes.push_back(f);
     } else {
       sweep.shortBoxes.push_back(f);
-      sweep.depth = std::max(sweep.depth, length);
+      sweep.depth = std::max(sweep.depth, p.boundsMax.z - p.boundsMin.z);
     }
   }
 }
 
 template <class Visit>
-void PhysicsWorld::forNear(const Sweep& sweep, Vec3 boundsMin, Vec3 boundsMax, Visit visit) const {
-  // The short boxes run by the low end on z and none is longer than the sweep's depth, so only
-  // those starting in [low - depth, high] can reach the query. The long ones are merged in by the
-  // same order.
-  auto it = std::lower_bound(sweep.shortBoxes.begin(), sweep.shortBoxes.end(), boundsMin.z - sweep.depth,
+void PhysicsWorld::forNear(const Sweep& still, const Moving& moving, Vec3 boundsMin, Vec3 boundsMax, Visit visit) const {
+  // The short boxes run by the low end on z and none is longer than the depth of the still and
+  // moving ones, so only those starting in [low - depth, high] can reach the query. The long ones
+  // and the moving ones are merged in by the same order.
+  const float low = boundsMin.z - std::max(still.depth, moving.depth);
+  auto it = std::lower_bound(still.shortBoxes.begin(), still.shortBoxes.end(), low,
                              [](const Fixed& f, float z) { return f.lowZ < z; });
-  auto end = sweep.shortBoxes.end();
-  auto longIt = sweep.longBoxes.begin();
-  auto longEnd = sweep.longBoxes.end();
-  auto inOrder = [](const Fixed& x, const Fixed& y) { return x.lowZ != y.lowZ ? x.lowZ < y.lowZ : x.serial < y.serial; };
+  auto end = still.shortBoxes.end();
+  auto longIt = still.longBoxes.begin();
+  auto longEnd = still.longBoxes.end();
+  auto movingIt = moving.boxes.begin();
+  auto movingEnd = moving.boxes.end();
   while (true) {
     bool shortLeft = it != end && it->lowZ <= boundsMax.z;
     bool longLeft = longIt != longEnd && longIt->lowZ <= boundsMax.z;
-    if (!shortLeft && !longLeft) return;
-    const Fixed& f = !longLeft || (shortLeft && inOrder(*it, *longIt)) ? *it++ : *longIt++;
+    while (movingIt != movingEnd && !movingIt->isLong && movingIt->lowZ < low) ++movingIt;
+    bool movingLeft = movingIt != movingEnd && movingIt->lowZ <= boundsMax.z;
+    if (!shortLeft && !longLeft && !movingLeft) return;
+    enum class From { Short, Long, Kinematic } from = From::Kinematic;
+    if (shortLeft || longLeft) {
+      from = !longLeft || (shortLeft && inOrder(*it, *longIt)) ? From::Short : From::Long;
+      if (movingLeft && inOrder(*movingIt, from == From::Short ? *it : *longIt)) from = From::Kinematic;
+    }
+    const Fixed& f = from == From::Short ? *it++ : from == From::Long ? *longIt++ : *movingIt++;
     const Proxy& p = proxies_[f.index];
     if (boundsOverlap(boundsMin, boundsMax, p.boundsMin, p.boundsMax)) visit(f.index);
   }
@@ -467,7 +492,7 @@ void PhysicsWorld::resolveContacts(Rigidbody& body, size_t bodyIndex, Vec3& velo
       if (proxies_[own].trigger) continue;
       reach.reachMin = glm::min(reach.reachMin, proxies_[own].boundsMin);
       reach.reachMax = glm::max(reach.reachMax, proxies_[own].boundsMax);
-      forNear(solids_, proxies_[own].boundsMin, proxies_[own].boundsMax, [&](size_t i) {
+      forNear(solids_, movingSolids_, proxies_[own].boundsMin, proxies_[own].boundsMax, [&](size_t i) {
         const Proxy& solid = proxies_[i];
         BoxPush push;
         if (!BoxesOverlap(proxies_[own].box, solid.box, &push, reach.lastShapes)) return;
@@ -596,8 +621,8 @@ void PhysicsWorld::findPairs() {
     const Proxy& p = proxies_[i];
     if (!p.body) return;
     auto near = [&](size_t j) { consider(p, proxies_[j]); };
-    forNear(triggers_, p.boundsMin, p.boundsMax, near);
-    if (p.trigger) forNear(solids_, p.boundsMin, p.boundsMax, near);
+    forNear(triggers_, movingTriggers_, p.boundsMin, p.boundsMax, near);
+    if (p.trigger) forNear(solids_, movingSolids_, p.boundsMin, p.boundsMax, near);
     for (uint32_t j : p.trigger ? dynamic_ : dynamicTriggers_) consider(p, proxies_[j]);
   };
   for (const uint32_t slot : order_) {

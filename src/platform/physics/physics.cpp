@@ -270,11 +270,18 @@ void PhysicsWorld::buildProxies() {
     Proxy& p = proxies_[slot];
     const Collider* collider = p.collider;
     const Transform* transform = collider->transform();
+    const uint64_t stamp = transform->chainStamp();
+    const bool bodiesChangedAbove = bodiesChanged_ && bodiesChangedOnChain(transform);
+    // A still box whose chain of transforms, kind and box version stayed, and that no body came to,
+    // is as it was: still, and in the order by z.
+    if (!p.fresh && !p.body && stamp == p.chainStamp && p.trigger == collider->isTrigger && !bodiesChangedAbove) {
+      collider->boxAt(stamp);
+      if (collider->boxVersion_ == p.boxVersion) continue;
+    }
     const bool wasTrigger = p.trigger;
     p.trigger = collider->isTrigger;
-    const uint64_t stamp = transform->chainStamp();
     // (A body on the collider's own object stays the nearest however the chain above it changes.)
-    if (p.fresh || (bodiesChanged_ && bodiesChangedOnChain(transform)) ||
+    if (p.fresh || bodiesChangedAbove ||
         (stamp != p.chainStamp && !(p.body && p.body->gameObject() == collider->gameObject()))) {
       p.chainStamp = stamp;
       p.body = nullptr;
@@ -347,13 +354,14 @@ void PhysicsWorld::buildProxies() {
   }
   for (const uint32_t slot : order_) {
     const Proxy& p = proxies_[slot];
-    if (p.usable && p.body && !p.dynamic) {
+    if (!p.body || !p.usable) continue;
+    if (!p.dynamic) {
       Moving& moving = p.trigger ? movingTriggers_ : movingSolids_;
       const Fixed f = fixedOf(p, slot);
       moving.boxes.push_back(f);
       if (!f.isLong) moving.depth = std::max(moving.depth, p.boundsMax.z - p.boundsMin.z);
+      continue;
     }
-    if (!p.usable || !p.dynamic) continue;
     dynamic_.push_back(slot);
     if (p.trigger) dynamicTriggers_.push_back(slot);
     ++bodyBoxBegin_[p.bodyIndex + 1];

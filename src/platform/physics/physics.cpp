@@ -450,11 +450,15 @@ void PhysicsWorld::forNear(const Sweep& still, const Moving& moving, Vec3 bounds
   auto longEnd = still.longBoxes.end();
   auto movingIt = moving.boxes.begin();
   auto movingEnd = moving.boxes.end();
+  // The next moving box that may reach the query, if any.
+  auto nextMoving = [&] {
+    while (movingIt != movingEnd && !movingIt->isLong && movingIt->lowZ < low) ++movingIt;
+    return movingIt != movingEnd && movingIt->lowZ <= boundsMax.z;
+  };
+  bool movingLeft = nextMoving();
   while (true) {
     bool shortLeft = it != end && it->lowZ <= boundsMax.z;
     bool longLeft = longIt != longEnd && longIt->lowZ <= boundsMax.z;
-    while (movingIt != movingEnd && !movingIt->isLong && movingIt->lowZ < low) ++movingIt;
-    bool movingLeft = movingIt != movingEnd && movingIt->lowZ <= boundsMax.z;
     if (!shortLeft && !longLeft && !movingLeft) return;
     enum class From { Short, Long, Kinematic } from = From::Kinematic;
     if (shortLeft || longLeft) {
@@ -462,6 +466,7 @@ void PhysicsWorld::forNear(const Sweep& still, const Moving& moving, Vec3 bounds
       if (movingLeft && inOrder(*movingIt, from == From::Short ? *it : *longIt)) from = From::Kinematic;
     }
     const Fixed& f = from == From::Short ? *it++ : from == From::Long ? *longIt++ : *movingIt++;
+    if (from == From::Kinematic) movingLeft = nextMoving();
     const Proxy& p = proxies_[f.index];
     if (boundsOverlap(boundsMin, boundsMax, p.boundsMin, p.boundsMax)) visit(f.index);
   }

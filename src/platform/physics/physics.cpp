@@ -25,7 +25,7 @@ constexpr int kLayerCount = 32;
 // Up to this many objects whose bodies came or went are remembered between two steps; past that,
 // every collider looks its body up again.
 constexpr size_t kFewBodyChanges = 8;
-constexpr uint32_t kNoProxy = ~0u;
+constexpr size_t kNone = ~size_t{0};
 
 int layerBit(int layer) { return layer >= 0 && layer < kLayerCount ? static_cast<int>(1u << layer) : 0; }
 
@@ -90,23 +90,27 @@ bool sameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
+// Puts the item into a list kept by serial and returns its place; none when it is there already.
 template <class Item, class Serial>
-void insertBySerial(std::vector<Item*>& items, Item* item, Serial serialOf) {
+size_t insertBySerial(std::vector<Item*>& items, Item* item, Serial serialOf) {
   auto at =
       std::lower_bound(items.begin(), items.end(), item, [&](Item* x, Item* y) { return serialOf(x) < serialOf(y); });
-  if (at != items.end() && *at == item) return;
+  if (at != items.end() && *at == item) return kNone;
+  const size_t place = static_cast<size_t>(at - items.begin());
   items.insert(at, item);
+  return place;
 }
 
-// Takes the item out of a list kept by serial (found by it, the rest moved up at once); false
-// when it is not in the list.
+// Takes the item out of a list kept by serial (found by it, the rest moved up at once) and returns
+// the place it had; none when it is not in the list.
 template <class Item, class Serial>
-bool eraseBySerial(std::vector<Item*>& items, Item* item, Serial serialOf) {
+size_t eraseBySerial(std::vector<Item*>& items, Item* item, Serial serialOf) {
   auto at =
       std::lower_bound(items.begin(), items.end(), item, [&](Item* x, Item* y) { return serialOf(x) < serialOf(y); });
-  if (at == items.end() || *at != item) return false;
+  if (at == items.end() || *at != item) return kNone;
+  const size_t place = static_cast<size_t>(at - items.begin());
   items.erase(at);
-  return true;
+  return place;
 }
 
 bool before(uint64_t a1, uint64_t b1, uint64_t a2, uint64_t b2) { return a1 != a2 ? a1 < a2 : b1 < b2; }
@@ -133,12 +137,44 @@ void PhysicsWorld::setBounds(Proxy& p) {
 
 void PhysicsWorld::add(Collider& collider) {
   if (collider.serial_ == 0) collider.serial_ = nextColliderSerial_++;
-  collidersChanged_ = true;
-  insertBySerial(colliders_, &collider, [](Collider* c) { return c->serial_; });
+  const size_t place = insertBySerial(colliders_, &collider, [](Collider* c) { return c->serial_; });
+  if (place == kNone) return;
+  // Its proxy takes a free slot, with nothing worked out for it yet, and the same place in the order.
+  uint32_t slot = 0;
+  if (freeSlots_.empty()) {
+    slot = static_cast<uint32_t>(proxies_.size());
+    proxies_.emplace_back();
+  } else {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+    proxies_[slot] = Proxy{};
+  }
+  proxies_[slot].collider = &collider;
+  proxies_[slot].serial = collider.serial_;
+  order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(place), slot);
 }
 
 void PhysicsWorld::remove(Collider& collider) {
-  if (eraseBySerial(colliders_, &collider, [](Collider* c) { return c->serial_; })) collidersChanged_ = true;
+  if (const size_t place = eraseBySerial(colliders_, &collider, [](Collider* c) { return c->serial_; });
+      place != kNone) {
+    const uint32_t slot = order_[place];
+    order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(place));
+    // A fixed box going leaves the order by z and the sweeps (worked over again at the next step)
+    // before its slot can be taken again.
+    const Proxy& p = proxies_[slot];
+    if (p.solid) goneSolids_.push_back(SolidBox{p.serial, p.box, p.boundsMin, p.boundsMax});
+    if (p.ordered) {
+      auto leave = [&](std::vector<Fixed>& list) { std::erase_if(list, [&](const Fixed& f) { return f.index == slot; }); };
+      leave(fixedOrder_);
+      for (Sweep* sweep : {&solids_, &triggers_}) {
+        leave(sweep->shortBoxes);
+        leave(sweep->longBoxes);
+      }
+      fixedGone_ = true;
+    }
+    proxies_[slot] = Proxy{};
+    freeSlots_.push_back(slot);
+  }
   uint64_t serial = collider.serial_;
   if (serial == 0) return;
   // Its pairs end here, while it still exists: their exits go out at once.
@@ -176,7 +212,7 @@ void PhysicsWorld::add(Rigidbody& body) {
 
 // The pairs that needed the body end at the next step, which no longer finds them.
 void PhysicsWorld::remove(Rigidbody& body) {
-  if (!eraseBySerial(bodies_, &body, [](Rigidbody* b) { return b->serial_; })) return;
+  if (eraseBySerial(bodies_, &body, [](Rigidbody* b) { return b->serial_; }) == kNone) return;
   const auto owner = std::make_pair(static_cast<const GameObject*>(body.gameObject()), &body);
   if (auto at = std::lower_bound(owners_.begin(), owners_.end(), owner,
                                  [](const auto& x, const auto& y) { return ownerBefore(x, y); });
@@ -224,38 +260,28 @@ void PhysicsWorld::buildProxies() {
     return false;
   };
 
-  // The proxies are kept from the last step, with what was worked out for them; when colliders
-  // have come or gone, those of the colliders still there are taken over (both lists run by serial).
-  if (collidersChanged_) {
-    spareProxies_.swap(proxies_);
-    proxies_.clear();
-    takenOverAt_.assign(spareProxies_.size(), kNoProxy);
-    size_t k = 0;
-    for (Collider* collider : colliders_) {
-      while (k < spareProxies_.size() && spareProxies_[k].serial < collider->serial_) ++k;
-      if (k < spareProxies_.size() && spareProxies_[k].serial == collider->serial_) {
-        takenOverAt_[k] = static_cast<uint32_t>(proxies_.size());
-        proxies_.push_back(spareProxies_[k]);
-      } else {
-        Proxy p;
-        p.collider = collider;
-        p.serial = collider->serial_;
-        p.fresh = true;
-        proxies_.push_back(p);
-      }
-    }
-  }
-  // The fixed boxes (see below) are worked over again only when one of them changed.
+  // The still boxes (see below) are worked over again only when one of them changed.
   auto fixed = [](const Proxy& p) { return p.usable && !p.dynamic; };
-  bool fixedChanged = collidersChanged_;
-  for (Proxy& p : proxies_) {
+  auto still = [](const Proxy& p) { return p.usable && !p.body; };
+  bool fixedChanged = fixedGone_;
+  // The solid boxes that appeared, went or changed since the last step, by their bounds old and new.
+  changedSolids_.clear();
+  for (const uint32_t slot : order_) {
+    Proxy& p = proxies_[slot];
     const Collider* collider = p.collider;
     const Transform* transform = collider->transform();
+    const uint64_t stamp = transform->chainStamp();
+    const bool bodiesChangedAbove = bodiesChanged_ && bodiesChangedOnChain(transform);
+    // A still box whose chain of transforms, kind and box version stayed, and that no body came to,
+    // is as it was: still, and in the order by z.
+    if (!p.fresh && !p.body && stamp == p.chainStamp && p.trigger == collider->isTrigger && !bodiesChangedAbove) {
+      collider->boxAt(stamp);
+      if (collider->boxVersion_ == p.boxVersion) continue;
+    }
     const bool wasTrigger = p.trigger;
     p.trigger = collider->isTrigger;
-    const uint64_t stamp = transform->chainStamp();
     // (A body on the collider's own object stays the nearest however the chain above it changes.)
-    if (p.fresh || (bodiesChanged_ && bodiesChangedOnChain(transform)) ||
+    if (p.fresh || bodiesChangedAbove ||
         (stamp != p.chainStamp && !(p.body && p.body->gameObject() == collider->gameObject()))) {
       p.chainStamp = stamp;
       p.body = nullptr;
@@ -277,6 +303,7 @@ void PhysicsWorld::buildProxies() {
     // out anew may still come out the same.
     const OrientedBox& box = collider->boxAt(stamp);
     bool reshaped = false;
+    const Vec3 oldMin = p.boundsMin, oldMax = p.boundsMax;
     if (p.fresh || collider->boxVersion_ != p.boxVersion) {
       p.boxVersion = collider->boxVersion_;
       if (p.fresh || !sameBits(box, p.box)) {
@@ -286,23 +313,57 @@ void PhysicsWorld::buildProxies() {
       }
     }
     p.usable = finite(p.boundsMin) && finite(p.boundsMax);
+    const bool solid = fixed(p) && !p.trigger;
+    if (p.fresh && solid) {
+      // A collider switched off and on again since the last step was a solid box there if it is
+      // among those gone; as the same box it has not changed.
+      auto gone = std::find_if(goneSolids_.begin(), goneSolids_.end(),
+                               [&](const SolidBox& g) { return g.serial == p.serial; });
+      if (gone != goneSolids_.end()) {
+        if (!sameBits(gone->box, p.box)) changedSolids_.emplace_back(gone->boundsMin, gone->boundsMax);
+        gone->serial = 0;  // back
+      }
+      if (gone == goneSolids_.end() || !sameBits(gone->box, p.box)) changedSolids_.emplace_back(p.boundsMin, p.boundsMax);
+    } else if (p.solid && (!solid || reshaped)) {
+      changedSolids_.emplace_back(oldMin, oldMax);
+      if (solid) changedSolids_.emplace_back(p.boundsMin, p.boundsMax);
+    } else if (solid && !p.solid) {
+      changedSolids_.emplace_back(p.boundsMin, p.boundsMax);
+    }
+    p.solid = solid;
     p.fresh = false;
     // A fixed box that came, went, changed its shape or its kind, or a box that became fixed or
     // stopped being fixed.
-    if (fixed(p) != p.ordered || (p.ordered && (reshaped || p.trigger != wasTrigger))) fixedChanged = true;
-    if (fixed(p) && !p.ordered) newlyFixed_.push_back(static_cast<uint32_t>(&p - proxies_.data()));
+    if (still(p) != p.ordered || (p.ordered && (reshaped || p.trigger != wasTrigger))) fixedChanged = true;
+    if (still(p) && !p.ordered) newlyFixed_.push_back(slot);
   }
+  for (const SolidBox& gone : goneSolids_) {
+    if (gone.serial != 0) changedSolids_.emplace_back(gone.boundsMin, gone.boundsMax);
+  }
+  goneSolids_.clear();
   bodiesChanged_ = false;
   bodyObjectsChanged_.clear();
 
   dynamic_.clear();
   dynamicTriggers_.clear();
   bodyBoxBegin_.assign(bodies_.size() + 1, 0);
-  for (size_t i = 0; i < proxies_.size(); ++i) {
-    Proxy& p = proxies_[i];
-    if (!p.usable || !p.dynamic) continue;
-    dynamic_.push_back(static_cast<uint32_t>(i));
-    if (p.trigger) dynamicTriggers_.push_back(static_cast<uint32_t>(i));
+  // The kinematic bodies' boxes, put anew at every step, in lists of their own.
+  for (Moving* moving : {&movingSolids_, &movingTriggers_}) {
+    moving->boxes.clear();
+    moving->depth = 0;
+  }
+  for (const uint32_t slot : order_) {
+    const Proxy& p = proxies_[slot];
+    if (!p.body || !p.usable) continue;
+    if (!p.dynamic) {
+      Moving& moving = p.trigger ? movingTriggers_ : movingSolids_;
+      const Fixed f = fixedOf(p, slot);
+      moving.boxes.push_back(f);
+      if (!f.isLong) moving.depth = std::max(moving.depth, p.boundsMax.z - p.boundsMin.z);
+      continue;
+    }
+    dynamic_.push_back(slot);
+    if (p.trigger) dynamicTriggers_.push_back(slot);
     ++bodyBoxBegin_[p.bodyIndex + 1];
   }
   // Each body's boxes in the order of dynamic_.
@@ -316,30 +377,27 @@ void PhysicsWorld::buildProxies() {
   for (size_t b = bodyBoxBegin_.size() - 1; b > 0; --b) bodyBoxBegin_[b] = bodyBoxBegin_[b - 1];
   bodyBoxBegin_[0] = 0;
 
-  // Everything but the dynamic bodies' boxes stays put while the bodies move. Those "fixed" boxes
-  // (the usable ones: a box thrown to infinity or to no number at all is left out) are kept in
-  // order of the low end of their bounds on z (ties by place in proxies_, that is by serial). The
-  // order is carried over from the last step: it is then mostly in order already, and an insertion
-  // sort finishes it in about one pass. Boxes that stopped being fixed, or went, leave it; the
-  // boxes still there take their new places, and boxes that became fixed, or came, are put at the
-  // end for the sort to place. The dynamic bodies' boxes, which move at every step, are never in it.
-  // While no fixed box changed, the order, the sweeps and the solid boxes of the last step stand.
-  solidsChanged_ = fixedChanged;
-  if (!fixedChanged) return;  // (and so none newly fixed)
-  auto inOrder = [](const Fixed& x, const Fixed& y) { return x.lowZ != y.lowZ ? x.lowZ < y.lowZ : x.index < y.index; };
+  for (Moving* moving : {&movingSolids_, &movingTriggers_}) std::sort(moving->boxes.begin(), moving->boxes.end(), inOrder);
+
+  // Everything but the bodies' boxes stays put while the bodies move. Those "still" boxes (the
+  // usable ones: a box thrown to infinity or to no number at all is left out) are kept in order of
+  // the low end of their bounds on z (ties by serial). The order is carried over from the last step:
+  // it is then mostly in order already, and an insertion sort finishes it in about one pass. Boxes
+  // that stopped being still leave it (those that went left it as they went), and boxes that became
+  // still, or came, are put at the end for the sort to place. The bodies' boxes, which may move at
+  // every step, are never in it. While no still box changed, the order and the sweeps stand.
+  if (!fixedChanged) return;  // (and so none newly still)
   size_t kept = 0;
   for (const Fixed& f : fixedOrder_) {
-    const uint32_t at = collidersChanged_ ? takenOverAt_[f.index] : f.index;
-    if (at == kNoProxy) continue;
-    Proxy& p = proxies_[at];
-    p.ordered = fixed(p);
-    if (p.ordered) fixedOrder_[kept++] = Fixed{p.boundsMin.z, at};
+    Proxy& p = proxies_[f.index];
+    p.ordered = still(p);
+    if (p.ordered) fixedOrder_[kept++] = fixedOf(p, f.index);
   }
   fixedOrder_.resize(kept);
-  collidersChanged_ = false;
+  fixedGone_ = false;
   for (uint32_t i : newlyFixed_) {
     proxies_[i].ordered = true;
-    fixedOrder_.push_back(Fixed{proxies_[i].boundsMin.z, i});
+    fixedOrder_.push_back(fixedOf(proxies_[i], i));
   }
   newlyFixed_.clear();
   size_t moves = 0;
@@ -357,6 +415,10 @@ void PhysicsWorld::buildProxies() {
   buildSweeps();
 }
 
+PhysicsWorld::Fixed PhysicsWorld::fixedOf(const Proxy& p, uint32_t index) {
+  return Fixed{p.boundsMin.z, p.serial, index, p.boundsMax.z - p.boundsMin.z > kLongBoxZ};
+}
+
 void PhysicsWorld::buildSweeps() {
   for (Sweep* sweep : {&solids_, &triggers_}) {
     sweep->shortBoxes.clear();
@@ -366,32 +428,45 @@ void PhysicsWorld::buildSweeps() {
   for (const Fixed& f : fixedOrder_) {
     const Proxy& p = proxies_[f.index];
     Sweep& sweep = p.trigger ? triggers_ : solids_;
-    float length = p.boundsMax.z - p.boundsMin.z;
-    if (length > kLongBoxZ) {
+    if (f.isLong) {
       sweep.longBoxes.push_back(f);
     } else {
       sweep.shortBoxes.push_back(f);
-      sweep.depth = std::max(sweep.depth, length);
+      sweep.depth = std::max(sweep.depth, p.boundsMax.z - p.boundsMin.z);
     }
   }
 }
 
 template <class Visit>
-void PhysicsWorld::forNear(const Sweep& sweep, Vec3 boundsMin, Vec3 boundsMax, Visit visit) const {
-  // The short boxes run by the low end on z and none is longer than the sweep's depth, so only
-  // those starting in [low - depth, high] can reach the query. The long ones are merged in by the
-  // same order.
-  auto it = std::lower_bound(sweep.shortBoxes.begin(), sweep.shortBoxes.end(), boundsMin.z - sweep.depth,
+void PhysicsWorld::forNear(const Sweep& still, const Moving& moving, Vec3 boundsMin, Vec3 boundsMax, Visit visit) const {
+  // The short boxes run by the low end on z and none is longer than the depth of the still and
+  // moving ones, so only those starting in [low - depth, high] can reach the query. The long ones
+  // and the moving ones are merged in by the same order.
+  const float low = boundsMin.z - std::max(still.depth, moving.depth);
+  auto it = std::lower_bound(still.shortBoxes.begin(), still.shortBoxes.end(), low,
                              [](const Fixed& f, float z) { return f.lowZ < z; });
-  auto end = sweep.shortBoxes.end();
-  auto longIt = sweep.longBoxes.begin();
-  auto longEnd = sweep.longBoxes.end();
-  auto inOrder = [](const Fixed& x, const Fixed& y) { return x.lowZ != y.lowZ ? x.lowZ < y.lowZ : x.index < y.index; };
+  auto end = still.shortBoxes.end();
+  auto longIt = still.longBoxes.begin();
+  auto longEnd = still.longBoxes.end();
+  auto movingIt = moving.boxes.begin();
+  auto movingEnd = moving.boxes.end();
+  // The next moving box that may reach the query, if any.
+  auto nextMoving = [&] {
+    while (movingIt != movingEnd && !movingIt->isLong && movingIt->lowZ < low) ++movingIt;
+    return movingIt != movingEnd && movingIt->lowZ <= boundsMax.z;
+  };
+  bool movingLeft = nextMoving();
   while (true) {
     bool shortLeft = it != end && it->lowZ <= boundsMax.z;
     bool longLeft = longIt != longEnd && longIt->lowZ <= boundsMax.z;
-    if (!shortLeft && !longLeft) return;
-    const Fixed& f = !longLeft || (shortLeft && inOrder(*it, *longIt)) ? *it++ : *longIt++;
+    if (!shortLeft && !longLeft && !movingLeft) return;
+    enum class From { Short, Long, Kinematic } from = From::Kinematic;
+    if (shortLeft || longLeft) {
+      from = !longLeft || (shortLeft && inOrder(*it, *longIt)) ? From::Short : From::Long;
+      if (movingLeft && inOrder(*movingIt, from == From::Short ? *it : *longIt)) from = From::Kinematic;
+    }
+    const Fixed& f = from == From::Short ? *it++ : from == From::Long ? *longIt++ : *movingIt++;
+    if (from == From::Kinematic) movingLeft = nextMoving();
     const Proxy& p = proxies_[f.index];
     if (boundsOverlap(boundsMin, boundsMax, p.boundsMin, p.boundsMax)) visit(f.index);
   }
@@ -430,7 +505,7 @@ void PhysicsWorld::resolveContacts(Rigidbody& body, size_t bodyIndex, Vec3& velo
       if (proxies_[own].trigger) continue;
       reach.reachMin = glm::min(reach.reachMin, proxies_[own].boundsMin);
       reach.reachMax = glm::max(reach.reachMax, proxies_[own].boundsMax);
-      forNear(solids_, proxies_[own].boundsMin, proxies_[own].boundsMax, [&](size_t i) {
+      forNear(solids_, movingSolids_, proxies_[own].boundsMin, proxies_[own].boundsMax, [&](size_t i) {
         const Proxy& solid = proxies_[i];
         BoxPush push;
         if (!BoxesOverlap(proxies_[own].box, solid.box, &push, reach.lastShapes)) return;
@@ -478,36 +553,6 @@ void PhysicsWorld::moveBody(Rigidbody& body, size_t bodyIndex, float step, Rest&
 
   body.velocity = velocity;
   body.angularVelocity = spin;
-}
-
-void PhysicsWorld::findSolidChanges() {
-  changedSolids_.clear();
-  if (!solidsChanged_) return;  // the same solid boxes as at the last step
-  solidsNow_.clear();
-  for (const Proxy& p : proxies_) {
-    if (p.usable && !p.dynamic && !p.trigger) solidsNow_.push_back(SolidBox{p.serial, p.box, p.boundsMin, p.boundsMax});
-  }
-  // Both lists run by serial.
-  size_t i = 0, j = 0;
-  while (i < solidsBefore_.size() || j < solidsNow_.size()) {
-    const SolidBox* before = i < solidsBefore_.size() ? &solidsBefore_[i] : nullptr;
-    const SolidBox* now = j < solidsNow_.size() ? &solidsNow_[j] : nullptr;
-    if (!now || (before && before->serial < now->serial)) {
-      changedSolids_.emplace_back(before->boundsMin, before->boundsMax);
-      ++i;
-    } else if (!before || now->serial < before->serial) {
-      changedSolids_.emplace_back(now->boundsMin, now->boundsMax);
-      ++j;
-    } else {
-      if (!sameBits(before->box, now->box)) {
-        changedSolids_.emplace_back(before->boundsMin, before->boundsMax);
-        changedSolids_.emplace_back(now->boundsMin, now->boundsMax);
-      }
-      ++i;
-      ++j;
-    }
-  }
-  solidsBefore_.swap(solidsNow_);
 }
 
 void PhysicsWorld::recordStart(Rest& rest, const Rigidbody& body, size_t bodyIndex) {
@@ -589,12 +634,12 @@ void PhysicsWorld::findPairs() {
     const Proxy& p = proxies_[i];
     if (!p.body) return;
     auto near = [&](size_t j) { consider(p, proxies_[j]); };
-    forNear(triggers_, p.boundsMin, p.boundsMax, near);
-    if (p.trigger) forNear(solids_, p.boundsMin, p.boundsMax, near);
+    forNear(triggers_, movingTriggers_, p.boundsMin, p.boundsMax, near);
+    if (p.trigger) forNear(solids_, movingSolids_, p.boundsMin, p.boundsMax, near);
     for (uint32_t j : p.trigger ? dynamic_ : dynamicTriggers_) consider(p, proxies_[j]);
   };
-  for (size_t i = 0; i < proxies_.size(); ++i) {
-    if (proxies_[i].usable && !proxies_[i].dynamic) query(i);
+  for (const uint32_t slot : order_) {
+    if (proxies_[slot].usable && !proxies_[slot].dynamic) query(slot);
   }
   for (size_t i : dynamic_) query(i);
   std::sort(found_.begin(), found_.end(), [](const Pair& x, const Pair& y) { return before(x.a, x.b, y.a, y.b); });
@@ -604,7 +649,6 @@ void PhysicsWorld::onFixedStep(float step) {
   if (colliders_.empty() && bodies_.empty() && pairs_.empty()) return;
 
   buildProxies();
-  findSolidChanges();
   const bool sameSteps = sameBits(gravity, lastGravity_) && sameBits(step, lastStep_);
   lastGravity_ = gravity;
   lastStep_ = step;

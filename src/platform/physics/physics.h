@@ -122,8 +122,9 @@ class PhysicsWorld final : public WorldSystem {
     bool trigger = false;
     bool dynamic = false;  // moves with a dynamic body
     bool usable = true;    // its bounds are numbers
-    bool ordered = false;  // in fixedOrder_
+    bool ordered = false;  // in fixedOrder_: a still box
     bool fresh = true;     // new this step: nothing worked out for it yet
+    bool solid = false;    // a solid box (usable, fixed, no trigger) at the last step
     uint64_t chainStamp = 0;  // of the collider's transform when its body was looked up
     uint64_t boxVersion = 0;  // the collider's box version that `box` was taken at
     OrientedBox box;
@@ -153,7 +154,7 @@ class PhysicsWorld final : public WorldSystem {
     OrientedBox box;
     bool trigger = false;
   };
-  // A solid box as it was at the last step, for finding what changed.
+  // A solid box as it was at the last step, for finding what changed once its collider went.
   struct SolidBox {
     uint64_t serial = 0;
     OrientedBox box;
@@ -168,9 +169,16 @@ class PhysicsWorld final : public WorldSystem {
 
   struct Fixed {
     float lowZ;
-    uint32_t index;  // into proxies_
+    uint64_t serial;  // of the collider
+    uint32_t index;   // into proxies_
+    bool isLong;      // longer on z than kLongBoxZ
   };
-  // Fixed boxes of one kind (solid or trigger) by the low end of their bounds on z, for finding
+  static Fixed fixedOf(const Proxy& p, uint32_t index);
+  // By the low end on z, ties by serial.
+  static bool inOrder(const Fixed& x, const Fixed& y) {
+    return x.lowZ != y.lowZ ? x.lowZ < y.lowZ : x.serial < y.serial;
+  }
+  // Boxes of one kind (solid or trigger) by the low end of their bounds on z, for finding
   // the ones near a box. The long ones (a ramp or a ground strip running down the whole track) are
   // kept apart, so that they do not widen the window searched among the short ones.
   struct Sweep {
@@ -178,18 +186,21 @@ class PhysicsWorld final : public WorldSystem {
     std::vector<Fixed> longBoxes;
     float depth = 0;  // the longest of shortBoxes on z
   };
+  // The kinematic bodies' boxes of one kind, long and short, by the same order.
+  struct Moving {
+    std::vector<Fixed> boxes;
+    float depth = 0;  // the longest of the short ones on z
+  };
 
   static void setBounds(Proxy& p);
   void buildProxies();
   void buildSweeps();
-  // Calls visit(index) for every box of the sweep whose bounds overlap the given ones, in the order
-  // of the low end of their bounds on z (ties by index).
+  // Calls visit(index) for every box of a kind (the still boxes and the kinematic bodies') whose
+  // bounds overlap the given ones, in the order of the low end of their bounds on z (ties by serial).
   template <class Visit>
-  void forNear(const Sweep& sweep, Vec3 boundsMin, Vec3 boundsMax, Visit visit) const;
+  void forNear(const Sweep& still, const Moving& moving, Vec3 boundsMin, Vec3 boundsMax, Visit visit) const;
   // The dynamic body's boxes, by index into proxies_.
   std::span<const uint32_t> boxesOf(size_t bodyIndex) const;
-  // The solid boxes that appeared, went or changed since the last step: their bounds, old and new.
-  void findSolidChanges();
   void recordStart(Rest& rest, const Rigidbody& body, size_t bodyIndex);
   // The body begins the step as recorded in `rest` (with its boxes in `boxes`).
   bool startsAsRecorded(const Rest& rest, const Rigidbody& body, size_t bodyIndex,
@@ -220,21 +231,23 @@ class PhysicsWorld final : public WorldSystem {
   std::vector<Report> reports_;       // waiting or under way
   std::vector<std::vector<Recipient>> spareLists_;  // empty, with room
   int delivering_ = 0;                // depth of report deliveries under way
-  // Kept from step to step: every registered collider's shape, in the order of colliders_ (and a
-  // spare list to take them over into when colliders come or go); all of them by the low end of
-  // their bounds on z. Scratch of one step, kept to spare the allocations: the fixed solid and
-  // trigger boxes sorted out of that order; the dynamic bodies' boxes, all of them and the
-  // triggers among them, and each dynamic body's (from bodyBoxBegin_[b] to bodyBoxBegin_[b + 1]
-  // in bodyBoxes_, for the body at b in bodies_); the pairs found.
-  std::vector<Proxy> proxies_, spareProxies_;
-  std::vector<uint32_t> takenOverAt_;  // for each spare proxy, its new place, or none
+  // Kept from step to step: every registered collider's shape, in a slot of its own that it keeps
+  // while registered (slots left by colliders that went are taken again), and the slots in the
+  // order of colliders_; the still ones (on no body) by the low end of their bounds on z, and the
+  // still solid and trigger boxes sorted out of that order. Scratch of one step, kept to spare the
+  // allocations: the kinematic bodies' solid and trigger boxes; the dynamic bodies' boxes, all of
+  // them and the triggers among them, and each dynamic body's (from bodyBoxBegin_[b] to
+  // bodyBoxBegin_[b + 1] in bodyBoxes_, for the body at b in bodies_); the pairs found.
+  std::vector<Proxy> proxies_;
+  std::vector<uint32_t> order_;      // slots, by serial
+  std::vector<uint32_t> freeSlots_;
   std::vector<Fixed> fixedOrder_;
   std::vector<uint32_t> newlyFixed_;  // boxes to put into fixedOrder_ (scratch of one step)
-  bool collidersChanged_ = true;
-  bool solidsChanged_ = true;  // some fixed box came, went or changed in the last buildProxies()
+  bool fixedGone_ = false;     // a still box went since the last buildProxies()
   bool bodiesChanged_ = true;
   std::vector<const GameObject*> bodyObjectsChanged_;  // the first few since the last step
   Sweep solids_, triggers_;
+  Moving movingSolids_, movingTriggers_;
   std::vector<uint32_t> dynamic_;
   std::vector<uint32_t> dynamicTriggers_;
   std::vector<uint32_t> bodyBoxBegin_;
@@ -246,10 +259,11 @@ class PhysicsWorld final : public WorldSystem {
     return x.first != y.first ? x.first < y.first : x.second->serial_ < y.second->serial_;
   }
   std::vector<Pair> found_;
-  // The rest of bodies across steps: their boxes (this step's and the next's), the solid boxes of
-  // the last step and the bounds of those changed since, the gravity and step of the last step.
+  // The rest of bodies across steps: their boxes (this step's and the next's), the solid boxes whose
+  // colliders went since the last step, the bounds of the solid boxes that came, went or changed
+  // since then (old and new), the gravity and step of the last step.
   std::vector<RestBox> restBoxes_, nextRestBoxes_;
-  std::vector<SolidBox> solidsBefore_, solidsNow_;
+  std::vector<SolidBox> goneSolids_;  // solid at the last step, their colliders gone since
   std::vector<std::pair<Vec3, Vec3>> changedSolids_;
   Vec3 lastGravity_{0, 0, 0};
   float lastStep_ = 0;

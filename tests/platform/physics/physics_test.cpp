@@ -122,6 +122,16 @@ class StepPusher : public Component {
 };
 AISLE_REGISTER_COMPONENT(StepPusher)
 
+// Raises its object by `rise` in each FixedUpdate, as a lift would.
+class Lifter : public Component {
+  AISLE_COMPONENT(Lifter)
+
+ public:
+  float rise = 0;
+  void FixedUpdate() override { transform()->Translate(Vec3(0, rise, 0), Space::World); }
+};
+AISLE_REGISTER_COMPONENT(Lifter)
+
 struct PhysicsTest : ::testing::Test {
   World world;
   FrameLoop loop{world, 1.0 / 60};
@@ -307,6 +317,48 @@ TEST_F(PhysicsTest, PairsOfLongShortAndMovingBoxesComeInTheOrderTheirCollidersWe
   steps(w, 1);
   EXPECT_EQ(take(), (Journal{"Gate:exit:Player", "Player:exit:Gate", "Drop:exit:Player", "Player:exit:Drop"}));
   EXPECT_EQ(w.system<PhysicsWorld>().pairCount(), 4u);
+}
+
+// Triggers switched off, destroyed, added and switched on again among others: each pair keeps its
+// enter, the new ones come in the order the colliders were first enabled, and the exits at the end
+// go to the same pairs.
+TEST_F(PhysicsTest, TriggersComingAndGoingAmongOthersKeepTheirPairsAndTheirOrder) {
+  World w;
+  std::vector<BoxCollider*> gates;
+  for (int i = 0; i < 5; ++i) {
+    GameObject* gate = make(w, "Gate" + std::to_string(i), Vec3(0, 0, 0.1f * static_cast<float>(i)));
+    gates.push_back(addBox(gate, Vec3(4, 1, 0.15f), true, Vec3(0, 0.5f, 0)));
+    gate->AddComponent<TriggerJournal>();
+  }
+  GameObject* ground = make(w, "Ground", Vec3(0, -0.5f, 0));
+  addBox(ground, Vec3(10, 1, 10));
+  GameObject* bride = makeBride(w, Vec3(0, 0, 0.2f), 0);
+  steps(w, 1);
+  EXPECT_EQ(take().size(), 10u);
+
+  gates[1]->setEnabled(false);
+  DestroyImmediate(gates[3]);
+  EXPECT_EQ(take(), (Journal{"Gate1:exit:Player", "Player:exit:Gate1", "Gate3:exit:Player", "Player:exit:Gate3"}));
+  GameObject* late = make(w, "Late", Vec3(0, 0, 0.2f));
+  addBox(late, Vec3(4, 1, 0.15f), true, Vec3(0, 0.5f, 0));
+  late->AddComponent<TriggerJournal>();
+  gates[1]->setEnabled(true);
+  steps(w, 1);
+  // (Late came after the bride: her side is told first.)
+  EXPECT_EQ(take(), (Journal{"Gate1:enter:Player", "Player:enter:Gate1", "Player:enter:Late", "Late:enter:Player"}));
+  EXPECT_EQ(w.system<PhysicsWorld>().pairCount(), 5u);
+  const BoxCollider* brideBox = bride->GetComponent<BoxCollider>();
+  EXPECT_TRUE(w.system<PhysicsWorld>().IsTouching(*gates[1], *brideBox));
+  EXPECT_TRUE(w.system<PhysicsWorld>().IsTouching(*late->GetComponent<BoxCollider>(), *brideBox));
+
+  steps(w, 3);
+  EXPECT_EQ(take(), Journal{}) << "the pairs that stay are not told again";
+  bride->transform()->setPosition(Vec3(0, 0, 5));
+  steps(w, 1);
+  EXPECT_EQ(take(), (Journal{"Gate0:exit:Player", "Player:exit:Gate0", "Gate1:exit:Player", "Player:exit:Gate1",
+                             "Gate2:exit:Player", "Player:exit:Gate2", "Gate4:exit:Player", "Player:exit:Gate4",
+                             "Player:exit:Late", "Late:exit:Player"}));
+  EXPECT_EQ(w.system<PhysicsWorld>().pairCount(), 0u);
 }
 
 TEST_F(PhysicsTest, TheTurnedBoxCountsNotItsBounds) {
@@ -734,6 +786,37 @@ TEST_F(PhysicsTest, ANoteLyingStillMovesAgainWhenWhatHoldsItChanges) {
       {"gravity turns upward", [](Scene&) { Physics::setGravity(Vec3(0, 9.81f, 0)); }, "Note", 0.8f, 3},
       {"it is put beside the ground", [](Scene& s) { s.body->MovePosition(Vec3(-8, 0.3f, 0)); }, "Note", -2, -0.5f},
       {"it is made kinematic", [](Scene& s) { s.body->isKinematic = true; }, "Note", 0.299f, 0.301f},
+      {"it is put under an object beside the ground",
+       [](Scene& s) { s.note->transform()->SetParent(make(s.world, "Holder", Vec3(-8, 0, 0))->transform(), false); },
+       "Note", -2, -0.5f},
+      {"the ground is switched off and on again",
+       [](Scene& s) {
+         auto* box = s.ground->GetComponent<BoxCollider>();
+         box->setEnabled(false);
+         box->setEnabled(true);
+       },
+       "Note", 0.299f, 0.301f},
+      {"the ground is switched off, grown upward and switched on again",
+       [](Scene& s) {
+         auto* box = s.ground->GetComponent<BoxCollider>();
+         box->setEnabled(false);
+         box->size.y = 1.6f;
+         box->setEnabled(true);
+       },
+       "Note", 0.599f, 0.601f},
+      {"the ground gets a kinematic body and is raised once the note lies still on it again",
+       [](Scene& s) {
+         addBody(s.ground, true);
+         steps(s.world, 10);
+         s.ground->transform()->Translate(Vec3(0, 0.3f, 0), Space::World);
+       },
+       "Note", 0.599f, 0.601f},
+      {"the ground becomes a lift",
+       [](Scene& s) {
+         addBody(s.ground, true);
+         s.ground->AddComponent<Lifter>()->rise = 0.01f;
+       },
+       "Note", 0.54f, 0.56f},
       {"a box elsewhere goes and another note falls",
        [](Scene& s) {
          s.elsewhere->GetComponent<BoxCollider>()->setEnabled(false);

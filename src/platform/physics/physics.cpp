@@ -133,6 +133,46 @@ void PhysicsWorld::setBounds(Proxy& p) {
   p.boundsMax = p.box.center + extent;
 }
 
+// ---- Room -----------------------------------------------------------------------------------
+
+// Room from the start for a level's worth of colliders, bodies, pairs and reports, and a few spare
+// lists of recipients: the first contacts of a run take nothing from the heap.
+PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
+  constexpr size_t kColliders = 512, kBodies = 512, kPairs = 32, kSpareLists = 16, kRecipients = 8;
+  colliders_.reserve(kColliders);
+  proxies_.reserve(kColliders);
+  order_.reserve(kColliders);
+  freeSlots_.reserve(kColliders);
+  fixedOrder_.reserve(kColliders);
+  newlyFixed_.reserve(kColliders);
+  for (Sweep* sweep : {&solids_, &triggers_}) {
+    sweep->shortBoxes.reserve(kColliders);
+    sweep->longBoxes.reserve(kBodies);
+  }
+  for (Moving* moving : {&movingSolids_, &movingTriggers_}) moving->boxes.reserve(kBodies);
+  bodies_.reserve(kBodies);
+  rests_.reserve(kBodies);
+  freeRestSlots_.reserve(kBodies);
+  owners_.reserve(kBodies);
+  bodyObjectsChanged_.reserve(kFewBodyChanges + 1);
+  dynamic_.reserve(kBodies);
+  dynamicTriggers_.reserve(kBodies);
+  bodyBoxBegin_.reserve(kBodies + 1);
+  bodyBoxes_.reserve(kBodies);
+  restBoxes_.reserve(kBodies);
+  nextRestBoxes_.reserve(kBodies);
+  goneSolids_.reserve(kPairs);
+  changedSolids_.reserve(kBodies);
+  pairs_.reserve(kPairs);
+  found_.reserve(kPairs);
+  reports_.reserve(kPairs);
+  spareLists_.reserve(kSpareLists + kPairs);
+  for (size_t i = 0; i < kSpareLists; ++i) {
+    spareLists_.emplace_back();
+    spareLists_.back().reserve(kRecipients);
+  }
+}
+
 // ---- Registration ----------------------------------------------------------------------------
 
 void PhysicsWorld::add(Collider& collider) {

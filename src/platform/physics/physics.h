@@ -72,7 +72,7 @@ struct RaycastHit {
 
 class PhysicsWorld final : public WorldSystem {
  public:
-  explicit PhysicsWorld(World& world) : world_(world) {}
+  explicit PhysicsWorld(World& world);
 
   Vec3 gravity{0, -9.81f, 0};
 

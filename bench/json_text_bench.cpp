@@ -1,7 +1,7 @@
 // Reading the gameplay scene's text, the largest content file the start-up reads: into the content
 // loader's document (ContentDocument::Parse, given its own copy of the text as the loader gives it
-// the file's), and into a JSON value as the other readers of JSON text read (JsonText::Parse) and
-// with nlohmann's parser alone beside them. Each iteration also frees what it read. Counters: the
+// the file's), and into a JSON value as the other readers of JSON text read (JsonText::Parse:
+// nlohmann's parser after the nesting check). Each iteration also frees what it read. Counters: the
 // heap allocations of one reading.
 #include <benchmark/benchmark.h>
 
@@ -24,6 +24,11 @@ std::string gamePlayText() {
   return text ? *text : "";
 }
 
+bool isObject(const nlohmann::json& value) { return value.is_object(); }
+bool isObject(const std::shared_ptr<const platform::ContentDocument>& document) {
+  return document && document->root().is_object();
+}
+
 template <class Read>
 void readGamePlay(benchmark::State& state, Read read) {
   const std::string text = gamePlayText();
@@ -34,9 +39,9 @@ void readGamePlay(benchmark::State& state, Read read) {
   std::uint64_t allocations = 0;
   for (auto _ : state) {
     const std::uint64_t before = bench::AllocationCount();
-    nlohmann::json value = read(text);
+    auto value = read(text);
     allocations += bench::AllocationCount() - before;
-    if (!value.is_object()) {
+    if (!isObject(value)) {
       state.SkipWithError("scenes/GamePlay.json is not read as an object");
       return;
     }
@@ -55,31 +60,11 @@ void BM_ParseGamePlayJson(benchmark::State& state) {
 BENCHMARK(BM_ParseGamePlayJson)->Unit(benchmark::kMillisecond);
 
 void BM_ReadGamePlayDocument(benchmark::State& state) {
-  const std::string text = gamePlayText();
-  if (text.empty()) {
-    state.SkipWithError("scenes/GamePlay.json cannot be read");
-    return;
-  }
-  std::uint64_t allocations = 0;
-  for (auto _ : state) {
-    const std::uint64_t before = bench::AllocationCount();
+  readGamePlay(state, [](const std::string& text) {
     std::string error;
-    std::shared_ptr<const platform::ContentDocument> document = platform::ContentDocument::Parse(text, error);
-    allocations += bench::AllocationCount() - before;
-    if (!document || !document->root().is_object()) {
-      state.SkipWithError("scenes/GamePlay.json is not read as an object");
-      return;
-    }
-    benchmark::DoNotOptimize(document);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-  state.counters["allocs/read"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    return platform::ContentDocument::Parse(text, error);
+  });
 }
 BENCHMARK(BM_ReadGamePlayDocument)->Unit(benchmark::kMillisecond);
-
-void BM_ParseGamePlayJsonWithNlohmann(benchmark::State& state) {
-  readGamePlay(state, [](const std::string& text) { return nlohmann::json::parse(text); });
-}
-BENCHMARK(BM_ParseGamePlayJsonWithNlohmann)->Unit(benchmark::kMillisecond);
 
 }  // namespace

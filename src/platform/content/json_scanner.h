@@ -1,8 +1,8 @@
 #pragma once
 // The pieces of JSON text, read one at a time from the reading point: blanks, punctuation, the
-// three literals, texts and numbers. Both quick readers of well-formed JSON (json_quick_parse.h,
-// content_document.h) stand on it. Each read says whether the text there is well formed; none
-// gives a message (the readers leave bad text to nlohmann's parser, which says what is wrong).
+// three literals, texts and numbers, for the reader of content files (content_document.h). Each
+// read says whether the text there is well formed; none gives a message (the reader leaves bad
+// text to nlohmann's parser, which says what is wrong).
 
 #include <array>
 #include <bit>

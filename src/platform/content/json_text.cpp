@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/content/json_quick_parse.h"
 
 namespace platform::JsonText {
 namespace {
@@ -22,11 +21,6 @@ std::optional<Json> parse(std::string_view text, std::string& error) {
     error = tooLarge();
     return std::nullopt;
   }
-  // The quick way reads only well-formed text nested at most kMaxDepth deep, which always passes
-  // the check of the nesting below. Anything else goes to nlohmann's parser, which says what is
-  // wrong or reads what the quick way leaves to it (a number too small for a double, bytes after a
-  // NUL).
-  if (std::optional<Json> read = QuickParse<Json>(text)) return read;
   if (NestingDepth(text, kMaxDepth) > kMaxDepth) {
     error = "nested more than " + std::to_string(kMaxDepth) + " deep";
     return std::nullopt;

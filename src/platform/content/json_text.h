@@ -24,8 +24,9 @@ inline constexpr int kMaxDepth = 100;
 int NestingDepth(std::string_view text, int limit);
 
 // The parsed value, or nothing with `error` set: "malformed JSON: ...", "number out of range: ...",
-// "nested more than 100 deep" or "larger than 4 MiB". Well-formed text is read the quick way
-// (json_quick_parse.h); anything else goes to nlohmann's parser, whose messages these are.
+// "nested more than 100 deep" or "larger than 4 MiB". The text is read by nlohmann's parser, whose
+// messages these are, once its nesting was checked. (Content files are read into a document of
+// their own instead: content_document.h.)
 std::optional<nlohmann::json> Parse(std::string_view text, std::string& error);
 std::optional<nlohmann::ordered_json> ParseOrdered(std::string_view text, std::string& error);
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cinttypes>
+#include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "platform/content/json_text.h"
@@ -126,6 +129,17 @@ TEST(ContentDocument, ReadsWhatNlohmannReadsToTheSameValuesInTheSameOrder) {
       {"more keys than are sorted by insertion, some given again", manyKeys},
       {"containers nested 100 deep", nested(49, "[{\"k\":", "[[]]", "}]")},
       {"a list inside a list inside an object", R"({"o": [[1, 2], [3, [4, {"p": 5}]]], "q": 6})"},
+      {"the last surrogate pair", R"(["\udbff\udfff"])"},
+      {"UTF-8 at the edges of its forms", "[\"\xED\x9F\xBF \xEE\x80\x80 \xF4\x8F\xBF\xBF\"]"},
+      {"whole numbers past 64 bits", "[9223372036854775808, 99999999999999999999999999]"},
+      {"doubles at the edges", "[1.7976931348623157e308, -1.7976931348623157e308, 2.2250738585072014e-308, 5e-324]"},
+      {"long indentation", "{\n" + std::string(40, ' ') + "\"a\":" + std::string(17, ' ') + "[\n\t\t  1,\n" + std::string(9, ' ') + "2]}   "},
+      {"no blanks", R"({"a":[1,{"b":null}],"c":"d"})"},
+      {"a key given twice, first as an object", R"({"a": {"x": 1, "y": 2}, "a": [1]})"},
+      {"long texts and keys", R"({"a key longer than sixteen bytes": "and a text longer than sixteen bytes"})"},
+      {"lists nested 100 deep", nested(100, "[", "1", "]")},
+      {"objects nested 100 deep", nested(100, "{\"a\":", "1", "}")},
+      {"brackets inside texts", R"(["[[[[", {"{{": "}}"}, "\"]]"])"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -147,41 +161,138 @@ TEST(ContentDocument, ReadsEveryContentFileAsNlohmannReadsIt) {
   EXPECT_GT(files, 0);
 }
 
-// Bad text is refused with the message JsonText::Parse gives; well-formed text the quick way cannot
-// read still reads as nlohmann reads it.
+// Numbers of every size and length of digits read as the same doubles: the reader takes the
+// nearest double to the digits, as strtod does for nlohmann.
+TEST(ContentDocument, ReadsEveryDoubleToTheSameBits) {
+  std::mt19937_64 random(20261224);
+  std::string text = "[";
+  char number[64];
+  for (int n = 0; n < 20000; ++n) {
+    const double d = std::bit_cast<double>(random());
+    if (d != d || d - d != 0) continue;  // NaN or infinite
+    const int digits = 1 + static_cast<int>(random() % 19);
+    std::snprintf(number, sizeof number, n % 2 ? "%.*g" : "%.*e", digits, d);
+    text += number;
+    text += ',';
+    std::snprintf(number, sizeof number, "%" PRId64 ",", static_cast<std::int64_t>(random()) >> (random() % 64));
+    text += number;
+  }
+  text += "0]";
+  expectReadAsNlohmannReads(text);
+}
+
+// What the reading says of a text, as it said it when nlohmann read every text: the nesting
+// checked first, then nlohmann's own message.
+std::string nlohmannMessage(const std::string& text) {
+  if (JsonText::NestingDepth(text, JsonText::kMaxDepth) > JsonText::kMaxDepth) return "nested more than 100 deep";
+  try {
+    const json read = json::parse(text);
+  } catch (const json::out_of_range& e) {
+    return std::string("number out of range: ") + e.what();
+  } catch (const json::exception& e) {
+    return std::string("malformed JSON: ") + e.what();
+  }
+  return "";
+}
+
+// Bad text is refused with the message JsonText::Parse gives, nlohmann's; well-formed text the
+// quick way cannot read still reads as nlohmann reads it.
 TEST(ContentDocument, LeavesAnythingElseToNlohmannAndItsMessages) {
-  const std::string bad[] = {
-      "",
-      "[1,]",
-      R"({"a":1,})",
-      "[01]",
-      R"({"speed": 1e400})",
-      R"(["\x"])",
-      R"(["\ud83d"])",
-      "[\"a\nb\"]",
-      "[\"\xC0\x80\"]",
-      R"({"a" 1})",
-      "{1:2}",
-      "[1]x",
-      R"({"a")",
-      nested(101, "[", "", "]"),
-      nested(101, "{\"a\":", "1", "}"),
-      "[" + std::string(JsonText::kMaxBytes, ' ') + "]",
+  struct Case {
+    const char* name;
+    std::string text;
   };
-  for (const std::string& text : bad) {
-    SCOPED_TRACE(text.substr(0, 40));
-    std::string want;
-    EXPECT_FALSE(JsonText::Parse(text, want));
+  const Case malformed[] = {
+      {"nothing", ""},
+      {"blanks only", "   "},
+      {"a comma before the end of a list", "[1,]"},
+      {"a comma before the end of an object", R"({"a":1,})"},
+      {"a leading zero", "[01]"},
+      {"no digit after the point", "[1.]"},
+      {"no digit before the point", "[.5]"},
+      {"a minus alone", "[-]"},
+      {"a minus at the end", "-"},
+      {"no exponent digits", "[1e]"},
+      {"no digits after the exponent's sign", "[1e+]"},
+      {"a plus sign", "+1"},
+      {"a hex number", "[0x10]"},
+      {"not a number", "[NaN]"},
+      {"an infinity", "[Infinity]"},
+      {"a number too big for a double", "[1e400]"},
+      {"a negative one", R"({"speed": -1e400})"},
+      {"an unknown escape", R"(["\x"])"},
+      {"a bad hex digit", R"(["\u12G4"])"},
+      {"too few hex digits", R"(["\u12"])"},
+      {"a high surrogate alone", R"(["\ud83d"])"},
+      {"a high surrogate before another character", R"(["\ud83d\u0041"])"},
+      {"a low surrogate alone", R"(["\udc8d"])"},
+      {"a line feed in a text", "[\"a\nb\"]"},
+      {"a NUL in a text", std::string("[\"a\0b\"]", 7)},
+      {"an overlong UTF-8 form", "[\"\xC0\x80\"]"},
+      {"an overlong three-byte form", "[\"\xE0\x80\x80\"]"},
+      {"a surrogate in UTF-8", "[\"\xED\xA0\x80\"]"},
+      {"past U+10FFFF", "[\"\xF4\x90\x80\x80\"]"},
+      {"a UTF-8 character cut short", "[\"\xE2\x82\"]"},
+      {"a continuation byte alone", "[\"\x80\"]"},
+      {"single quotes", "['a']"},
+      {"no colon", R"({"a" 1})"},
+      {"a key that is not a text", "{1:2}"},
+      {"no comma in a list", "[1 2]"},
+      {"no comma in an object", R"({"a":1 "b":2})"},
+      {"true cut short", "tru"},
+      {"null cut short", "nul"},
+      {"two literals", "[true false]"},
+      {"something after the value", "[1]x"},
+      {"a form feed after the value", "[1]\f"},
+      {"a form feed before the value", "\f[1]"},
+      {"a NUL alone", std::string("\0", 1)},
+      {"half a byte order mark", "\xEF\xBB[1]"},
+      {"an open text", R"(["abc)"},
+      {"an open list", "[1,2"},
+      {"an open bracket", "["},
+      {"an open brace", "{"},
+      {"a key alone", R"({"a")"},
+      {"a key and colon alone", R"({"a":)"},
+      {"lists nested 101 deep", nested(101, "[", "", "]")},
+      {"objects nested 101 deep", nested(101, "{\"a\":", "1", "}")},
+      {"lists nested 200000 deep", nested(200000, "[", "", "]")},
+  };
+  for (const Case& c : malformed) {
+    SCOPED_TRACE(c.name);
+    const std::string want = nlohmannMessage(c.text);
     ASSERT_NE(want, "");
     std::string error;
-    EXPECT_FALSE(ContentDocument::Parse(text, error));
+    EXPECT_FALSE(JsonText::Parse(c.text, error));
+    EXPECT_EQ(error, want);
+    error.clear();
+    EXPECT_FALSE(JsonText::ParseOrdered(c.text, error));
+    EXPECT_EQ(error, want);
+    error.clear();
+    EXPECT_FALSE(ContentDocument::Parse(c.text, error));
     EXPECT_EQ(error, want);
   }
+  {
+    SCOPED_TRACE("larger than the most a text may be");
+    std::string error;
+    EXPECT_FALSE(ContentDocument::Parse("[" + std::string(JsonText::kMaxBytes, ' ') + "]", error));
+    EXPECT_EQ(error, "larger than 4 MiB");
+  }
+
+  // The messages themselves, word for word.
+  std::string error;
+  EXPECT_FALSE(ContentDocument::Parse("[1,]", error));
+  EXPECT_EQ(error,
+            "malformed JSON: [json.exception.parse_error.101] parse error at line 1, column 4: syntax error while "
+            "parsing value - unexpected ']'; expected '[', '{', or a literal");
+  EXPECT_FALSE(ContentDocument::Parse(R"({"speed": 1e400})", error));
+  EXPECT_EQ(error, "number out of range: [json.exception.out_of_range.406] number overflow parsing '1e400'");
+  EXPECT_FALSE(ContentDocument::Parse(nested(101, "[", "", "]"), error));
+  EXPECT_EQ(error, "nested more than 100 deep");
 
   const std::string readByNlohmann[] = {"[1e-400, -1e-400]", std::string("{\"b\": 1, \"a\": [2]}\0 anything", 28)};
   for (const std::string& text : readByNlohmann) {
     SCOPED_TRACE(text);
-    std::string error;
+    error.clear();
     const std::shared_ptr<const ContentDocument> document = ContentDocument::Parse(text, error);
     ASSERT_TRUE(document) << error;
     EXPECT_EQ(document->text(), text);

@@ -3,13 +3,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <system_error>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
+#include "platform/maths/json_string.h"
 #include "platform/maths/utf8.h"
 
 namespace platform {
@@ -38,27 +38,7 @@ class PayloadText {
       text_ += dumpJson(Json(std::string(value)));  // its bad bytes replaced as dumpJson does
       return *this;
     }
-    text_ += '"';
-    for (char c : value) {
-      switch (c) {
-        case '"': text_ += "\\\""; break;
-        case '\\': text_ += "\\\\"; break;
-        case '\b': text_ += "\\b"; break;
-        case '\f': text_ += "\\f"; break;
-        case '\n': text_ += "\\n"; break;
-        case '\r': text_ += "\\r"; break;
-        case '\t': text_ += "\\t"; break;
-        default:
-          if (static_cast<unsigned char>(c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-            text_ += escaped;
-          } else {
-            text_ += c;
-          }
-      }
-    }
-    text_ += '"';
+    AppendJsonQuoted(text_, value);
     return *this;
   }
   PayloadText& number(std::int64_t value) {

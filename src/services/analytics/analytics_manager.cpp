@@ -1,46 +1,16 @@
 #include "services/analytics/analytics_manager.h"
 
-#include <cstdio>
 #include <string_view>
 
 #include "platform/outside/analytics_services.h"
 #include "platform/core/log.h"
+#include "platform/maths/json_string.h"
 #include "platform/outside/outside_services.h"
 #include "services/ads/ads_remote_settings.h"
 #include "services/common/data_base.h"
 
 namespace game {
 namespace {
-
-// The text as the inside of a JSON string: quote, backslash and control characters escaped, every
-// other byte as it is.
-void appendEscaped(std::string& out, std::string_view text) {
-  for (char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char code[8];
-          std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(c));
-          out += code;
-        } else {
-          out += c;
-        }
-    }
-  }
-}
-
-void appendQuoted(std::string& out, std::string_view text) {
-  out += '"';
-  appendEscaped(out, text);
-  out += '"';
-}
 
 // The text of an ad event, kept from event to event (ad answers reach the game on more than one
 // thread), so that writing one takes no memory once the text has grown.
@@ -89,10 +59,10 @@ std::string AnalyticsManager::buildJSon(const std::vector<std::string>& data) {
   std::string sb;
   for (size_t i = 0; i + 1 < data.size(); ++i) {
     sb += '{';
-    appendQuoted(sb, data[i]);
+    platform::AppendJsonQuoted(sb, data[i]);
     sb += ':';
   }
-  appendQuoted(sb, data.back());
+  platform::AppendJsonQuoted(sb, data.back());
   sb.append(data.size() - 1, '}');
   return sb;
 }

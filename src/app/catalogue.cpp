@@ -37,8 +37,8 @@ std::vector<CatalogueEntry> CatalogueOf(const game::GameManager& manager) {
 
 namespace {
 
-using json = platform::ContentValue;
-using Items = std::span<const json>;
+using Value = platform::ContentValue;
+using Items = std::span<const Value>;
 
 constexpr const char* kGamePlayScene = "scenes/GamePlay.json";
 
@@ -50,14 +50,14 @@ constexpr const char* kGamePlayScene = "scenes/GamePlay.json";
 // must be built to tell.
 class SceneRows {
  public:
-  explicit SceneRows(const json& scene) : scene_(scene) {}
+  explicit SceneRows(const Value& scene) : scene_(scene) {}
 
   std::optional<std::vector<CatalogueEntry>> read() const {
     const std::optional<Items> objects = listAt(scene_, "objects");
     if (!objects) return std::nullopt;
-    const json* manager = gameManagerIn(*objects);
+    const Value* manager = gameManagerIn(*objects);
     if (!manager) return std::nullopt;
-    const json* groups = manager->find("Levels");
+    const Value* groups = manager->find("Levels");
     if (!groups) return std::vector<CatalogueEntry>{};
     if (!groups->is_array()) return std::nullopt;
     std::vector<CatalogueEntry> entries;
@@ -78,19 +78,19 @@ class SceneRows {
  private:
   // The items of a list under a key of an object: none when the key is missing, nothing at all
   // when the value is not a list.
-  static std::optional<Items> listAt(const json& object, const char* key) {
+  static std::optional<Items> listAt(const Value& object, const char* key) {
     if (!object.is_object()) return std::nullopt;
-    const json* list = object.find(key);
+    const Value* list = object.find(key);
     if (!list) return Items();
     if (!list->is_array()) return std::nullopt;
     return Items(list->begin(), list->end());
   }
 
-  static const json* componentOf(const json& object, std::string_view type) {
+  static const Value* componentOf(const Value& object, std::string_view type) {
     const std::optional<Items> components = listAt(object, "components");
     if (!components) return nullptr;
-    for (const json& c : *components) {
-      const json* named = c.find("type");
+    for (const Value& c : *components) {
+      const Value* named = c.find("type");
       if (named && named->is_string() && named->text() == type) return &c;
     }
     return nullptr;
@@ -98,9 +98,9 @@ class SceneRows {
 
   // Whether an object's name can be told from its own text (a template instance without a name
   // of its own takes the template's), and the name.
-  static std::optional<std::string_view> nameOf(const json& object) {
+  static std::optional<std::string_view> nameOf(const Value& object) {
     if (!object.is_object()) return std::nullopt;
-    const json* name = object.find("name");
+    const Value* name = object.find("name");
     if (!name) {
       if (object.contains("template")) return std::nullopt;
       return std::string_view("GameObject");
@@ -111,14 +111,14 @@ class SceneRows {
 
   // The first game manager of a list of objects and their children, depth first. Template
   // instances (the scene's services) are passed over: a scene has one game manager, its own.
-  static const json* gameManagerIn(Items objects) {
-    for (const json& object : objects) {
+  static const Value* gameManagerIn(Items objects) {
+    for (const Value& object : objects) {
       if (!object.is_object()) return nullptr;
       if (object.contains("template")) continue;
-      if (const json* manager = componentOf(object, "GameManager")) return manager;
+      if (const Value* manager = componentOf(object, "GameManager")) return manager;
       const std::optional<Items> children = listAt(object, "children");
       if (!children) return nullptr;
-      if (const json* manager = gameManagerIn(*children)) return manager;
+      if (const Value* manager = gameManagerIn(*children)) return manager;
     }
     return nullptr;
   }
@@ -127,9 +127,9 @@ class SceneRows {
   // the name that has the rest of the path, as references are resolved. Null when there is none
   // or the way cannot be told without building the scene.
   enum class Found { Yes, No, CannotTell };
-  static Found objectAt(Items objects, std::string_view path, const json*& found) {
+  static Found objectAt(Items objects, std::string_view path, const Value*& found) {
     const std::string_view first = path.substr(0, path.find('/'));
-    for (const json& object : objects) {
+    for (const Value& object : objects) {
       const std::optional<std::string_view> name = nameOf(object);
       if (!name) return Found::CannotTell;
       if (*name != first) continue;
@@ -147,29 +147,29 @@ class SceneRows {
   }
 
   template <class E>
-  static std::optional<std::string> enumField(const json& level, const char* key) {
-    const json* value = level.find(key);
+  static std::optional<std::string> enumField(const Value& level, const char* key) {
+    const Value* value = level.find(key);
     if (!value) return std::string(platform::EnumNames<E>::names[0]);
     if (!value->is_string() || platform::EnumIndex(platform::EnumNames<E>::names, value->text()) < 0) return std::nullopt;
     return value->get<std::string>();
   }
 
   // A row's entry (its place aside): a reference to a level ("Path:LevelProperties"), or null.
-  static std::optional<CatalogueEntry> entryOf(Items objects, const json& row) {
+  static std::optional<CatalogueEntry> entryOf(Items objects, const Value& row) {
     if (row.is_null()) return CatalogueEntryOf(0, 0, nullptr);
-    const json* named = row.find("ref");
+    const Value* named = row.find("ref");
     if (!row.is_object() || row.size() != 1 || !named || !named->is_string()) return std::nullopt;
     const std::string_view ref = named->text();
     const size_t colon = ref.rfind(':');
     if (colon == std::string::npos || ref.substr(colon + 1) != "LevelProperties") return std::nullopt;
-    const json* object = nullptr;
+    const Value* object = nullptr;
     if (objectAt(objects, ref.substr(0, colon), object) != Found::Yes) return std::nullopt;
-    const json* level = componentOf(*object, "LevelProperties");
+    const Value* level = componentOf(*object, "LevelProperties");
     if (!level) return std::nullopt;
     CatalogueEntry entry;
     std::optional<std::string> type = enumField<game::LevelProperties::LevelType>(*level, "_LevelType");
     std::optional<std::string> ending = enumField<game::LevelProperties::endingStyle>(*level, "Ending");
-    const json* path = level->find("Path");
+    const Value* path = level->find("Path");
     if (!type || !ending || (path && !path->is_string())) return std::nullopt;
     entry.type = std::move(*type);
     entry.ending = std::move(*ending);
@@ -177,7 +177,7 @@ class SceneRows {
     return entry;
   }
 
-  const json& scene_;
+  const Value& scene_;
 };
 
 // The catalogue built the long way: the gameplay scene's objects are built in a world of their

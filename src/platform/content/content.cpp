@@ -25,13 +25,13 @@ namespace platform {
 
 // Content is read from documents of content values; fields are written (for the inspector and the
 // sim) as nlohmann's json.
-using json = ContentValue;
+using Value = ContentValue;
 using Json = nlohmann::json;
 
 struct TemplateData {
   std::string path;
   std::shared_ptr<const ContentDocument> document;
-  const json& root() const { return document->root(); }
+  const Value& root() const { return document->root(); }
 };
 
 const std::string& Template::path() const {
@@ -64,7 +64,7 @@ struct Scope {
   std::vector<GameObject*> sceneRoots;      // the roots a scene file created
 };
 
-std::string describe(const json& j) { return JsonText::Describe(j.toJson()); }
+std::string describe(const Value& j) { return JsonText::Describe(j.toJson()); }
 
 bool validAssetPath(const std::string& path) {
   if (path.empty() || path.front() == '/') return false;
@@ -123,7 +123,7 @@ class JsonReader final : public FieldVisitor {
  public:
   // `objectPath` outlives the reader; `prefix` is the path of the fields read (a component's type,
   // "transform", or nothing).
-  JsonReader(const json& node, const Scope& scope, const std::string& objectPath, std::string_view prefix, bool element)
+  JsonReader(const Value& node, const Scope& scope, const std::string& objectPath, std::string_view prefix, bool element)
       : node_(node), scope_(scope), objectPath_(objectPath), prefix_(prefix), element_(element) {
   }
 
@@ -132,22 +132,22 @@ class JsonReader final : public FieldVisitor {
   void componentFields() { component_ = true; }
 
   void field(std::string_view name, bool& v) override {
-    if (const json* j = take(name)) v = read(JsonScalars::Bool(*j), JsonScalars::kTrueOrFalse, name, *j);
+    if (const Value* j = take(name)) v = read(JsonScalars::Bool(*j), JsonScalars::kTrueOrFalse, name, *j);
   }
   void field(std::string_view name, int& v) override {
-    if (const json* j = take(name)) v = read(JsonScalars::Int(*j), JsonScalars::kWholeNumber, name, *j);
+    if (const Value* j = take(name)) v = read(JsonScalars::Int(*j), JsonScalars::kWholeNumber, name, *j);
   }
   void field(std::string_view name, float& v) override {
-    if (const json* j = take(name)) v = number(name, *j);
+    if (const Value* j = take(name)) v = number(name, *j);
   }
   void field(std::string_view name, std::string& v) override {
-    if (const json* j = take(name)) v = read(JsonScalars::Text(*j), JsonScalars::kText, name, *j);
+    if (const Value* j = take(name)) v = read(JsonScalars::Text(*j), JsonScalars::kText, name, *j);
   }
   void field(std::string_view name, Vec2& v) override { readVector(name, &v.x, 2); }
   void field(std::string_view name, Vec3& v) override { readVector(name, &v.x, 3); }
   void field(std::string_view name, Vec4& v) override { readVector(name, &v.x, 4); }
   void field(std::string_view name, Quat& v) override {
-    if (const json* j = take(name)) {
+    if (const Value* j = take(name)) {
       if (j->is_array() && j->size() == 4) {
         float q[4];
         readNumbers(name, *j, q, 4);
@@ -160,12 +160,12 @@ class JsonReader final : public FieldVisitor {
     }
   }
   void field(std::string_view name, Color& v) override {
-    if (const json* j = take(name)) v = readColor(name, *j);
+    if (const Value* j = take(name)) v = readColor(name, *j);
   }
   void field(std::string_view name, AnimationCurve& v) override {
-    const json* j = take(name);
+    const Value* j = take(name);
     if (!j) return;
-    const json* keys = j;
+    const Value* keys = j;
     if (j->is_object()) {
       if (!j->contains("keys") || j->size() != 1) bad(name, "expected {\"keys\": [[time, value], ...]}", *j);
       keys = j->find("keys");
@@ -173,7 +173,7 @@ class JsonReader final : public FieldVisitor {
     if (!keys->is_array()) bad(name, "expected a list of keys", *j);
     AnimationCurve curve;
     for (size_t i = 0; i < keys->size(); ++i) {
-      const json& key = (*keys)[i];
+      const Value& key = (*keys)[i];
       if (!key.is_array() || (key.size() != 2 && key.size() != 4)) {
         bad(name, "expected a key [time, value] or [time, value, inTangent, outTangent]", key);
       }
@@ -184,20 +184,20 @@ class JsonReader final : public FieldVisitor {
     v = std::move(curve);
   }
   void field(std::string_view name, Gradient& v) override {
-    const json* j = take(name);
+    const Value* j = take(name);
     if (!j) return;
     if (!j->is_object()) bad(name, "expected {\"colors\": [...], \"alphas\": [...]}", *j);
     Gradient g;
     for (size_t m = 0; m < j->size(); ++m) {
       const std::string_view key = j->key(m);
-      const json& value = (*j)[m];
+      const Value& value = (*j)[m];
       if (key == "colors") {
-        for (const json& k : value) {
+        for (const Value& k : value) {
           if (!k.is_array() || k.size() != 2 || !k[0].is_number()) bad(name, "expected a colour key [time, colour]", k);
           g.colorKeys.push_back(GradientColorKey{readColor(name, k[1]), number(name, k[0])});
         }
       } else if (key == "alphas") {
-        for (const json& k : value) {
+        for (const Value& k : value) {
           if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number()) {
             bad(name, "expected an alpha key [time, alpha]", k);
           }
@@ -218,7 +218,7 @@ class JsonReader final : public FieldVisitor {
     v = std::move(g);
   }
   void field(std::string_view name, Template& v) override {
-    const json* j = take(name);
+    const Value* j = take(name);
     if (!j) return;
     if (j->is_null()) {
       v = Template();
@@ -231,7 +231,7 @@ class JsonReader final : public FieldVisitor {
     v = std::move(t);
   }
   void asset(std::string_view name, AssetSlot& slot) override {
-    const json* j = take(name);
+    const Value* j = take(name);
     if (!j) return;
     if (!j->is_null() && !j->is_string()) bad(name, "expected an asset name", *j);
     std::string asset = j->is_null() ? std::string() : j->get<std::string>();
@@ -239,20 +239,20 @@ class JsonReader final : public FieldVisitor {
     if (!slot.bind(asset, error)) bad(name, error, *j);
   }
   void enumeration(std::string_view name, int& v, std::span<const std::string_view> names) override {
-    const json* j = take(name);
+    const Value* j = take(name);
     if (!j) return;
     const int index = j->is_string() ? EnumIndex(names, j->get<std::string>()) : -1;
     if (index < 0) bad(name, "expected one of " + EnumNamesList(names), *j);
     v = index;
   }
   void reference(std::string_view name, RefSlot& slot) override {
-    const json* j = take(name);
+    const Value* j = take(name);
     if (!j) return;
     Object* target = resolve(name, *j, slot);
     if (!slot.set(target)) bad(name, "the reference names an object of another type", *j);
   }
   void record(std::string_view name, RecordSlot& slot) override {
-    const json* j = take(name);
+    const Value* j = take(name);
     if (!j) return;
     if (!j->is_object()) bad(name, "expected an object of fields", *j);
     JsonReader inner(*this, name, kNoIndex, *j, false);
@@ -260,7 +260,7 @@ class JsonReader final : public FieldVisitor {
     inner.finish();
   }
   void list(std::string_view name, ListSlot& slot) override {
-    const json* j = take(name);
+    const Value* j = take(name);
     if (!j) return;
     if (!j->is_array()) bad(name, "expected a list", *j);
     slot.resize(j->size());
@@ -289,7 +289,7 @@ class JsonReader final : public FieldVisitor {
   static constexpr size_t kNoIndex = static_cast<size_t>(-1);
 
   // The reader of a record (index kNoIndex) or of a list's element, inside `outer`.
-  JsonReader(const JsonReader& outer, std::string_view name, size_t index, const json& node, bool element)
+  JsonReader(const JsonReader& outer, std::string_view name, size_t index, const Value& node, bool element)
       : JsonReader(node, outer.scope_, outer.objectPath_, {}, element) {
     outer_ = &outer;
     step_ = name;
@@ -309,19 +309,19 @@ class JsonReader final : public FieldVisitor {
     return p.empty() ? std::string(name) : p + "." + std::string(name);
   }
 
-  const json* take(std::string_view name) {
+  const Value* take(std::string_view name) {
     if (name.empty()) return element_ ? &node_ : nullptr;
     if (!node_.is_object()) return nullptr;
     if (component_ && name == "type") name = "$type";
-    const json* found = node_.find(name);
+    const Value* found = node_.find(name);
     if (found) markTaken(static_cast<size_t>(found - &node_[0]));
     return found;
   }
 
-  [[noreturn]] void bad(std::string_view name, std::string_view message, const json& value) const {
+  [[noreturn]] void bad(std::string_view name, std::string_view message, const Value& value) const {
     badAt(path(name), message, value);
   }
-  [[noreturn]] void badAt(const std::string& fieldPath, std::string_view message, const json& value) const {
+  [[noreturn]] void badAt(const std::string& fieldPath, std::string_view message, const Value& value) const {
     throw Failure{{scope_.file, objectPath_, fieldPath, std::string(message) + ", got " + describe(value)}};
   }
 
@@ -334,18 +334,18 @@ class JsonReader final : public FieldVisitor {
   }
 
   template <class T, class Where>
-  T read(std::optional<T> value, std::string_view expected, const Where& where, const json& j) const {
+  T read(std::optional<T> value, std::string_view expected, const Where& where, const Value& j) const {
     if (!value) badAt(pathOf(where), expected, j);
     return *value;
   }
 
   template <class Where>
-  float number(const Where& where, const json& j) const {
+  float number(const Where& where, const Value& j) const {
     return read(JsonScalars::Float(j), JsonScalars::kNumber, where, j);
   }
 
   template <class Where>
-  void readNumbers(const Where& where, const json& j, float* out, size_t n) const {
+  void readNumbers(const Where& where, const Value& j, float* out, size_t n) const {
     if (!j.is_array() || j.size() != n) badAt(pathOf(where), "expected a list of " + std::to_string(n) + " numbers", j);
     for (size_t i = 0; i < n; ++i) {
       out[i] = number([&] { return pathOf(where) + "[" + std::to_string(i) + "]"; }, j[i]);
@@ -353,10 +353,10 @@ class JsonReader final : public FieldVisitor {
   }
 
   void readVector(std::string_view name, float* out, size_t n) {
-    if (const json* j = take(name)) readNumbers(name, *j, out, n);
+    if (const Value* j = take(name)) readNumbers(name, *j, out, n);
   }
 
-  Color readColor(std::string_view name, const json& j) const {
+  Color readColor(std::string_view name, const Value& j) const {
     if (j.is_string()) {
       if (auto c = Color::FromHex(j.get<std::string>())) return *c;
       bad(name, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"", j);
@@ -367,7 +367,7 @@ class JsonReader final : public FieldVisitor {
     return Color(c[0], c[1], c[2], c[3]);
   }
 
-  GameObject* findPath(std::string_view name, const std::string& path, const json& value) const {
+  GameObject* findPath(std::string_view name, const std::string& path, const Value& value) const {
     if (scope_.base) {
       if (path.empty() || path == ".") return scope_.base;
       std::string_view rest = path;
@@ -384,9 +384,9 @@ class JsonReader final : public FieldVisitor {
     bad(name, "dangling reference: no object at '" + path + "'", value);
   }
 
-  Object* resolve(std::string_view name, const json& j, RefSlot& slot) const {
+  Object* resolve(std::string_view name, const Value& j, RefSlot& slot) const {
     if (j.is_null()) return nullptr;
-    const json* ref = j.find("ref");
+    const Value* ref = j.find("ref");
     if (!j.is_object() || j.size() != 1 || !ref || !ref->is_string()) {
       bad(name, "expected a reference {\"ref\": \"Path\"} or {\"ref\": \"Path:Type\"} or null", j);
     }
@@ -409,7 +409,7 @@ class JsonReader final : public FieldVisitor {
     bad(name, "dangling reference: '" + text + "' has no component of the field's type", j);
   }
 
-  const json& node_;
+  const Value& node_;
   const Scope& scope_;
   const std::string& objectPath_;
   std::string_view prefix_;
@@ -528,7 +528,7 @@ class Builder {
     return *scopes_.back();
   }
 
-  GameObject* build(const json& node, Transform* parent, Scope& scope, const std::string& parentPath,
+  GameObject* build(const Value& node, Transform* parent, Scope& scope, const std::string& parentPath,
                     bool templateRoot = false, int depth = 0) {
     if (depth > 32) throw Failure{{scope.file, parentPath, "", "templates nest too deeply (a template contains itself?)"}};
     if (!node.is_object()) throw Failure{{scope.file, parentPath, "", "expected an object, got " + describe(node)}};
@@ -546,11 +546,11 @@ class Builder {
     if (templateRoot) scope.base = object;
     applyObjectKeys(node, *object, scope, objectPath, false);
 
-    if (const json* components = node.find("components")) {
+    if (const Value* components = node.find("components")) {
       if (!components->is_array()) throw Failure{{scope.file, objectPath, "components", "expected a list"}};
       object->reserveComponents(1 + components->size());
-      for (const json& c : *components) {
-        const json* typeName = c.find("type");
+      for (const Value& c : *components) {
+        const Value* typeName = c.find("type");
         if (!c.is_object() || !typeName || !typeName->is_string()) {
           throw Failure{{scope.file, objectPath, "components", "expected {\"type\": \"Name\", ...}, got " + describe(c)}};
         }
@@ -560,7 +560,7 @@ class Builder {
           throw Failure{{scope.file, objectPath, type, "unknown component type '" + type + "'"}};
         }
         Component* added = object->AddComponent(std::move(component));
-        if (const json* enabled = c.find("enabled")) {
+        if (const Value* enabled = c.find("enabled")) {
           added->setEnabled(objectKey(JsonScalars::Bool(*enabled), JsonScalars::kTrueOrFalse, scope, objectPath,
                                       type + ".enabled", *enabled));
         }
@@ -595,13 +595,13 @@ class Builder {
  private:
   struct Pending {
     Component* component;
-    const json* fields;
+    const Value* fields;
     const Scope* scope;
     const std::string* objectPath;  // in objectPaths_
   };
 
-  static std::string pathOf(const std::string& parentPath, const json& node) {
-    const json* named = node.find("name");
+  static std::string pathOf(const std::string& parentPath, const Value& node) {
+    const Value* named = node.find("name");
     std::string name = named && named->is_string() ? named->get<std::string>() : "?";
     return parentPath.empty() ? name : parentPath + "/" + name;
   }
@@ -609,34 +609,34 @@ class Builder {
   // An object's own key (name, tag, layer, active, a component's enabled), read as a field is.
   template <class T>
   static T objectKey(std::optional<T> value, std::string_view expected, const Scope& scope, const std::string& objectPath,
-                     const std::string& key, const json& j) {
+                     const std::string& key, const Value& j) {
     if (!value) throw Failure{{scope.file, objectPath, key, std::string(expected) + ", got " + describe(j)}};
     return *value;
   }
 
-  std::string stringKey(const json& node, const char* key, std::string fallback, const Scope& scope,
+  std::string stringKey(const Value& node, const char* key, std::string fallback, const Scope& scope,
                         const std::string& parentPath) {
-    const json* value = node.find(key);
+    const Value* value = node.find(key);
     if (!value) return fallback;
     return objectKey(JsonScalars::Text(*value), JsonScalars::kText, scope, pathOf(parentPath, node), key, *value);
   }
 
   // The name only when asked: an object built from its own node was named when it was made.
-  void applyObjectKeys(const json& node, GameObject& object, const Scope& scope, const std::string& objectPath,
+  void applyObjectKeys(const Value& node, GameObject& object, const Scope& scope, const std::string& objectPath,
                        bool withName) {
-    if (const json* it = node.find("name"); withName && it) {
+    if (const Value* it = node.find("name"); withName && it) {
       object.setName(objectKey(JsonScalars::Text(*it), JsonScalars::kText, scope, objectPath, "name", *it));
     }
-    if (const json* it = node.find("tag")) {
+    if (const Value* it = node.find("tag")) {
       object.setTag(objectKey(JsonScalars::Text(*it), JsonScalars::kText, scope, objectPath, "tag", *it));
     }
-    if (const json* it = node.find("layer")) {
+    if (const Value* it = node.find("layer")) {
       object.setLayer(objectKey(JsonScalars::Int(*it), JsonScalars::kWholeNumber, scope, objectPath, "layer", *it));
     }
-    if (const json* it = node.find("active")) {
+    if (const Value* it = node.find("active")) {
       object.SetActive(objectKey(JsonScalars::Bool(*it), JsonScalars::kTrueOrFalse, scope, objectPath, "active", *it));
     }
-    if (const json* it = node.find("transform")) {
+    if (const Value* it = node.find("transform")) {
       if (!it->is_object()) throw Failure{{scope.file, objectPath, "transform", "expected an object of fields"}};
       JsonReader reader(*it, scope, objectPath, "transform", false);
       object.transform()->Reflect(reader);
@@ -644,17 +644,17 @@ class Builder {
     }
   }
 
-  void buildChildren(const json& node, GameObject& object, Scope& scope, const std::string& objectPath, int depth) {
-    const json* children = node.find("children");
+  void buildChildren(const Value& node, GameObject& object, Scope& scope, const std::string& objectPath, int depth) {
+    const Value* children = node.find("children");
     if (!children) return;
     if (!children->is_array()) throw Failure{{scope.file, objectPath, "children", "expected a list"}};
     object.reserveChildren(object.transform()->children().size() + children->size());
-    for (const json& child : *children) build(child, object.transform(), scope, objectPath, false, depth + 1);
+    for (const Value& child : *children) build(child, object.transform(), scope, objectPath, false, depth + 1);
   }
 
-  GameObject* buildInstance(const json& node, Transform* parent, Scope& scope, const std::string& parentPath, int depth) {
+  GameObject* buildInstance(const Value& node, Transform* parent, Scope& scope, const std::string& parentPath, int depth) {
     const std::string& objectPath = objectPaths_.emplace_back(pathOf(parentPath, node));
-    const json& pathValue = *node.find("template");
+    const Value& pathValue = *node.find("template");
     if (!pathValue.is_string()) throw Failure{{scope.file, objectPath, "template", "expected a template path"}};
     ContentError error;
     Template source = Content::LoadTemplate(pathValue.get<std::string>(), &error);
@@ -664,11 +664,11 @@ class Builder {
     GameObject* object = build(source.data()->root(), parent, inner, "", true, depth + 1);
     applyObjectKeys(node, *object, scope, objectPath, true);
 
-    if (const json* overrides = node.find("override")) {
+    if (const Value* overrides = node.find("override")) {
       if (!overrides->is_object()) throw Failure{{scope.file, objectPath, "override", "expected {\"Type\": {fields}, ...}"}};
       for (size_t m = 0; m < overrides->size(); ++m) {
         const std::string key(overrides->key(m));
-        const json& fields = (*overrides)[m];
+        const Value& fields = (*overrides)[m];
         std::string where = key;
         std::string type = key;
         GameObject* target = object;
@@ -730,16 +730,16 @@ namespace {
 
 // Builds a scene file's objects; with `wake` they then wake as any loaded scene's do, without it
 // they stay under construction (inert).
-std::optional<ContentError> buildScene(World& world, const json& document, const std::string& fileLabel,
+std::optional<ContentError> buildScene(World& world, const Value& document, const std::string& fileLabel,
                                        const std::function<void()>& beforeWake, bool wake) {
   Builder builder(world);
   try {
-    const json* objects = document.find("objects");
+    const Value* objects = document.find("objects");
     if (!objects || !objects->is_array()) {
       throw Failure{{fileLabel, "", "objects", "expected {\"objects\": [...]}"}};
     }
     Scope& scope = builder.newScope(fileLabel);
-    for (const json& node : *objects) {
+    for (const Value& node : *objects) {
       GameObject* root = builder.build(node, nullptr, scope, "");
       scope.sceneRoots.push_back(root);
     }

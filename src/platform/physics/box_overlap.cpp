@@ -20,6 +20,22 @@ constexpr float kParallelCross = 1e-6f;
 // v with it has v's other two components in it, as the full products give them but for the sign
 // of a zero. Every such value only reaches the answer through fabs, or squared, or as a term of a
 // sum beside others, where a zero of either sign adds nothing: the answer is the same to the bit.
+// Along an axis, a box reaches out by its half sizes times its axes' dot products with that axis.
+float radius(Vec3 halfSize, float d0, float d1, float d2) {
+  return halfSize.x * std::fabs(d0) + halfSize.y * std::fabs(d1) + halfSize.z * std::fabs(d2);
+}
+
+// v's dot product with b's axis J, and v's cross product with it.
+template <bool kWorldAxesB>
+float alongB(Vec3 v, const OrientedBox& b, int j) {
+  return kWorldAxesB ? v[j] : glm::dot(v, b.axes[j]);
+}
+template <bool kWorldAxesB>
+Vec3 acrossB(Vec3 v, const OrientedBox& b, int j) {
+  if (!kWorldAxesB) return glm::cross(v, b.axes[j]);
+  return j == 0 ? Vec3(0, v.z, -v.y) : j == 1 ? Vec3(-v.z, 0, v.x) : Vec3(v.y, -v.x, 0);
+}
+
 template <bool kWorldAxesB>
 bool overlap(const OrientedBox& a, const OrientedBox& b, BoxPush* push) {
   Vec3 offset = a.center - b.center;
@@ -34,18 +50,10 @@ bool overlap(const OrientedBox& a, const OrientedBox& b, BoxPush* push) {
     if (normal.y >= kGroundNormalY && overlap < bestUp.depth) bestUp = BoxPush{normal, overlap};
     return true;
   };
-  // Along an axis, a box reaches out by its half sizes times its axes' dot products with that axis.
-  // For a face normal those are products of two box axes, and dot(u, v) is dot(v, u) to the bit, so
-  // each is worked out once: aIJ of a's axes I and J, bIJ of b's, abIJ of a's axis I with b's J.
-  auto radius = [](Vec3 halfSize, float d0, float d1, float d2) {
-    return halfSize.x * std::fabs(d0) + halfSize.y * std::fabs(d1) + halfSize.z * std::fabs(d2);
-  };
-  // v's dot product with b's axis J, and v's cross product with it.
-  auto alongB = [&](Vec3 v, int j) { return kWorldAxesB ? v[j] : glm::dot(v, b.axes[j]); };
-  auto acrossB = [&](Vec3 v, int j) {
-    if (!kWorldAxesB) return glm::cross(v, b.axes[j]);
-    return j == 0 ? Vec3(0, v.z, -v.y) : j == 1 ? Vec3(-v.z, 0, v.x) : Vec3(v.y, -v.x, 0);
-  };
+  // For a face normal the dot products are of two box axes, and dot(u, v) is dot(v, u) to the bit,
+  // so each is worked out once: aIJ of a's axes I and J, bIJ of b's, abIJ of a's axis I with b's J.
+  auto alongB = [&](Vec3 v, int j) { return platform::alongB<kWorldAxesB>(v, b, j); };
+  auto acrossB = [&](Vec3 v, int j) { return platform::acrossB<kWorldAxesB>(v, b, j); };
   const Vec3 &a0 = a.axes[0], &a1 = a.axes[1], &a2 = a.axes[2];
   const Vec3 &b0 = b.axes[0], &b1 = b.axes[1], &b2 = b.axes[2];
   const float a00 = glm::dot(a0, a0), a11 = glm::dot(a1, a1), a22 = glm::dot(a2, a2);
@@ -86,15 +94,9 @@ bool overlap(const OrientedBox& a, const OrientedBox& b, BoxPush* push) {
 // The faces' part of `shape`, or its edges' part.
 template <bool kWorldAxesB>
 void workOutShape(const OrientedBox& a, const OrientedBox& b, BoxPairShape& shape, bool edges) {
-  // As overlap() works them out, in the same order, to the same bits.
-  auto radius = [](Vec3 halfSize, float d0, float d1, float d2) {
-    return halfSize.x * std::fabs(d0) + halfSize.y * std::fabs(d1) + halfSize.z * std::fabs(d2);
-  };
-  auto alongB = [&](Vec3 v, int j) { return kWorldAxesB ? v[j] : glm::dot(v, b.axes[j]); };
-  auto acrossB = [&](Vec3 v, int j) {
-    if (!kWorldAxesB) return glm::cross(v, b.axes[j]);
-    return j == 0 ? Vec3(0, v.z, -v.y) : j == 1 ? Vec3(-v.z, 0, v.x) : Vec3(v.y, -v.x, 0);
-  };
+  // As overlap() works them out, with the same pieces, in the same order, to the same bits.
+  auto alongB = [&](Vec3 v, int j) { return platform::alongB<kWorldAxesB>(v, b, j); };
+  auto acrossB = [&](Vec3 v, int j) { return platform::acrossB<kWorldAxesB>(v, b, j); };
   const Vec3 &a0 = a.axes[0], &a1 = a.axes[1], &a2 = a.axes[2];
   const Vec3 &b0 = b.axes[0], &b1 = b.axes[1], &b2 = b.axes[2];
   if (edges) {

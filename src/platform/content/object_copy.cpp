@@ -1,8 +1,9 @@
 // Copies of live object trees (Instantiate of an object or a component), made field by field.
 //
-// Each component's Reflect is walked twice: once on the original, taking down every value in the
-// order Reflect gives them, and once on the fresh copy, handing the same values back in the same
-// order. The copy is built in the order the loader builds a file: every object with its transform
+// A transform takes its placement straight from the original's, and so does each component whose
+// type copies its plain fields directly (Component::fieldCopy). Every other component's Reflect is
+// walked twice: once on the original, taking down every value in the order Reflect gives them, and
+// once on the fresh copy, handing the same values back in the same order. The copy is built in the order the loader builds a file: every object with its transform
 // and its (still empty) components first, then every component's fields, then the tree wakes. So a
 // copy is what loading the original, written as a file, would give, without the text in between.
 
@@ -145,6 +146,7 @@ class Counterparts {
   void seal() { std::sort(pairs_.begin(), pairs_.end()); }
   // The copy of a target inside the copied tree; any other target as it is.
   Object* map(Object* target) const {
+    if (!target) return nullptr;
     auto it = std::lower_bound(pairs_.begin(), pairs_.end(), std::pair<const Object*, Object*>(target, nullptr));
     return it != pairs_.end() && it->first == target ? it->second : target;
   }
@@ -209,10 +211,16 @@ class FieldPlayer final : public FieldVisitor {
 // What a copy works in, kept from one copy to the next so that a pool of copies reuses the room
 // the first one made.
 struct CopyBuffers {
-  FieldTape transforms;
   FieldTape fields;
   Counterparts counterparts;
-  std::vector<Component*> pending;  // the copy's components, their fields still to be handed over
+  // The copy's components beside their originals, their fields still to be handed over: directly
+  // when the type copies itself, else from the tape.
+  struct Pending {
+    Component* original;
+    Component* copy;
+    Component::FieldCopy copyFields;
+  };
+  std::vector<Pending> pending;
   // The factories of the types copied so far, by the address of the type's name (each type has
   // one): the copies of a pool ask for the same few types again and again.
   std::vector<std::pair<const char*, ComponentRegistry::Factory>> factories;
@@ -222,7 +230,6 @@ struct CopyBuffers {
 class TreeCopier {
  public:
   explicit TreeCopier(World& world) : world_(world), buffers_(takeBuffers()) {
-    buffers_.transforms.clear();
     buffers_.fields.clear();
     buffers_.counterparts.clear();
     buffers_.pending.clear();
@@ -237,12 +244,16 @@ class TreeCopier {
     GameObject* root = build(original, parent, true);
     buffers_.counterparts.seal();
     FieldPlayer fields(buffers_.fields, buffers_.counterparts);
-    for (Component* component : buffers_.pending) {
+    for (const CopyBuffers::Pending& p : buffers_.pending) {
+      if (p.copyFields) {
+        p.copyFields(*p.original, *p.copy);
+        continue;
+      }
       try {
-        component->Reflect(fields);
+        p.copy->Reflect(fields);
       } catch (CopyFailure& failure) {
-        failure.field = std::string(component->TypeName()) + (failure.field.empty() ? "" : "." + failure.field);
-        failedAt_ = pathOf(*component->gameObject());
+        failure.field = std::string(p.copy->TypeName()) + (failure.field.empty() ? "" : "." + failure.field);
+        failedAt_ = pathOf(*p.copy->gameObject());
         throw;
       }
     }
@@ -283,14 +294,12 @@ class TreeCopier {
     return pathOf(*object.transform()->parent()->gameObject()) + "/" + object.name();
   }
 
-  // The original's values, object by object as the tree is walked: its transform, then its
-  // components, then its children.
+  // The values of the original's components that do not copy themselves, object by object as the
+  // tree is walked: its components, then its children.
   void record(const GameObject& object) {
-    FieldRecorder transform(buffers_.transforms);
-    object.transform()->Reflect(transform);
     FieldRecorder fields(buffers_.fields);
     for (const auto& c : object.components()) {
-      if (copied(object, *c)) c->Reflect(fields);
+      if (copied(object, *c) && !c->fieldCopy()) c->Reflect(fields);
     }
     for (Transform* child : object.transform()->children()) record(*child->gameObject());
   }
@@ -306,15 +315,7 @@ class TreeCopier {
     object->setTag(original.tag());
     object->setLayer(original.layer());
     object->SetActive(original.activeSelf());
-    const Counterparts none;  // a transform holds no references
-    FieldPlayer transform(buffers_.transforms, none);
-    try {
-      object->transform()->Reflect(transform);
-    } catch (CopyFailure& failure) {
-      failure.field = "transform." + failure.field;
-      failedAt_ = pathOf(*object);
-      throw;
-    }
+    object->transform()->CopyPlacement(*original.transform());
     for (const auto& c : original.components()) {
       if (!copied(original, *c)) continue;
       ComponentRegistry::Factory factory = factoryOf(c->TypeName());
@@ -326,7 +327,7 @@ class TreeCopier {
       Component* added = object->AddComponent(std::move(made));
       if (!c->enabled()) added->setEnabled(false);
       buffers_.counterparts.add(c.get(), added);
-      buffers_.pending.push_back(added);
+      buffers_.pending.push_back(CopyBuffers::Pending{c.get(), added, c->fieldCopy()});
     }
     for (Transform* child : original.transform()->children()) build(*child->gameObject(), object->transform(), false);
     return object;

@@ -79,6 +79,12 @@ class Component : public Object {
   // serve content loading, copying and the inspector.
   virtual const char* TypeName() const = 0;
   virtual void Reflect(FieldVisitor&) {}
+  // A type whose fields are plain values may hand them from an original straight to a fresh copy
+  // of it (made by the same factory, not yet given any field), to the same result as handing them
+  // over one by one through Reflect: such a type gives the function that does it. Without one
+  // (null), a copy goes through Reflect.
+  using FieldCopy = void (*)(Component& original, Component& copy);
+  virtual FieldCopy fieldCopy() const { return nullptr; }
   // The per-frame methods the type overrides (see AISLE_COMPONENT); a type declared without it is
   // called in every phase.
   virtual unsigned framePhases() const { return kAllFramePhases; }

@@ -20,6 +20,14 @@ void Transform::Reflect(FieldVisitor& v) {
   v("scale", localScale_);
 }
 
+void Transform::CopyPlacement(Transform& original) {
+  original.placementChanged();
+  placementChanged();
+  localPosition_ = original.localPosition_;
+  localRotation_ = original.localRotation_;
+  localScale_ = original.localScale_;
+}
+
 Vec3 Transform::localEulerAngles() const { return math::EulerAngles(localRotation_); }
 void Transform::setLocalEulerAngles(Vec3 degrees) { setLocalRotation(math::Euler(degrees)); }
 

@@ -19,6 +19,10 @@ class Transform : public Component {
 
  public:
   void Reflect(FieldVisitor& v) override;
+  // Takes the original's local placement, for a copy of it, as handing it over through Reflect
+  // would: Reflect cannot tell a reader of its fields from a writer, so both transforms are stamped
+  // as changed.
+  void CopyPlacement(Transform& original);
 
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }

@@ -1,6 +1,7 @@
 #include "platform/scene/material.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 
 #include "platform/core/fields.h"
@@ -33,6 +34,9 @@ struct Material::Data {
   std::vector<MaterialColor> colors;
   std::vector<MaterialFloat> floats;
   std::vector<MaterialTexture> textures;
+  // For the shared material of an asset, the number of the table it was made in (see below): it
+  // is the asset's shared material while the table stands. 0 for any other.
+  uint64_t sharedIn = 0;
 };
 
 namespace {
@@ -41,6 +45,9 @@ std::map<std::string, std::shared_ptr<void>, std::less<>>& sharedMaterials() {
   static std::map<std::string, std::shared_ptr<void>, std::less<>> materials;
   return materials;
 }
+
+// The table of shared materials is numbered from 1, and numbered anew each time it is cleared.
+uint64_t sharedTable = 1;
 
 template <class Entry>
 Entry* findEntry(std::vector<Entry>& entries, std::string_view name) {
@@ -74,15 +81,20 @@ Material Material::Shared(const std::string& asset) {
   auto data = std::make_shared<Data>();
   data->name = asset;
   data->asset = asset;
+  data->sharedIn = sharedTable;
   table.emplace(asset, data);
   return Material(std::move(data));
 }
 
-void Material::ClearShared() { sharedMaterials().clear(); }
+void Material::ClearShared() {
+  sharedMaterials().clear();
+  ++sharedTable;
+}
 
 Material Material::Clone() const {
   auto copy = std::make_shared<Data>(*data_);
   copy->asset.clear();
+  copy->sharedIn = 0;
   copy->name = data_->name + " (Instance)";
   return Material(std::move(copy));
 }
@@ -169,6 +181,40 @@ const std::vector<MaterialColor>& Material::colors() const { return data_->color
 const std::vector<MaterialFloat>& Material::floats() const { return data_->floats; }
 const std::vector<MaterialTexture>& Material::textures() const { return data_->textures; }
 
+Material Material::CopyThroughFields() const {
+  const Data& from = *data_;
+  if (from.sharedIn == sharedTable) return *this;  // the asset's shared material, as binding to it gives
+  if (!from.asset.empty()) {
+    Material shared = Shared(from.asset);
+    if (shared.data_ != data_) {
+      Data& to = *shared.data_;
+      to.name = from.name;
+      to.shader = from.shader;
+      to.color = from.color;
+      to.mainTexture = from.mainTexture;
+      to.colors = from.colors;
+      to.floats = from.floats;
+      // A texture property the shared material already had keeps its picture.
+      to.textures.resize(from.textures.size());
+      for (size_t i = 0; i < from.textures.size(); ++i) {
+        to.textures[i].name = from.textures[i].name;
+        to.textures[i].texture = from.textures[i].texture;
+      }
+    }
+    return shared;
+  }
+  auto copy = std::make_shared<Data>();
+  copy->name = from.name;
+  copy->shader = from.shader;
+  copy->color = from.color;
+  copy->mainTexture = from.mainTexture;
+  copy->colors = from.colors;
+  copy->floats = from.floats;
+  copy->textures.reserve(from.textures.size());
+  for (const MaterialTexture& texture : from.textures) copy->textures.push_back(MaterialTexture{texture.name, texture.texture, nullptr});
+  return Material(std::move(copy));
+}
+
 void Material::Reflect(FieldVisitor& v) {
   // The asset name comes first: a record naming a shared material binds to it before its other
   // fields are read into it.
@@ -178,6 +224,7 @@ void Material::Reflect(FieldVisitor& v) {
     if (asset.empty()) {
       auto detached = std::make_shared<Data>(*data_);
       detached->asset.clear();
+      detached->sharedIn = 0;
       data_ = std::move(detached);
     } else {
       *this = Shared(asset);

@@ -97,6 +97,12 @@ class Material {
   const std::vector<MaterialFloat>& floats() const;
   const std::vector<MaterialTexture>& textures() const;
 
+  // What a copy of a renderer holding this material holds in its place, as handing the material
+  // over through its fields gives: for a material bound to an asset, that asset's shared material
+  // with this one's fields written into it (nothing changes when it is this one); for any other, a
+  // new material of its own with the same properties and texture names, without their pictures.
+  Material CopyThroughFields() const;
+
   // The same material (not merely equal properties).
   friend bool operator==(const Material& a, const Material& b) { return a.data_ == b.data_; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -30,6 +31,18 @@ Vec3 PrimitiveSize(PrimitiveType type) {
 void MeshFilter::Reflect(FieldVisitor& v) {
   v("primitive", primitive);
   v("mesh", mesh);
+}
+
+// The direct copies below are for the types themselves: a subclass may have fields of its own, and
+// goes through Reflect.
+Component::FieldCopy MeshFilter::fieldCopy() const {
+  if (typeid(*this) != typeid(MeshFilter)) return nullptr;
+  return [](Component& original, Component& copy) {
+    const auto& from = static_cast<const MeshFilter&>(original);
+    auto& to = static_cast<MeshFilter&>(copy);
+    to.primitive = from.primitive;
+    to.mesh = from.mesh;
+  };
 }
 
 Material* Renderer::sharedMaterial() { return materials.empty() ? nullptr : &materials.front(); }
@@ -72,6 +85,18 @@ RenderBounds Renderer::bounds() const {
 
 void Renderer::Reflect(FieldVisitor& v) { v("materials", materials); }
 
+void Renderer::copyMaterials(const Renderer& original) {
+  materials.reserve(original.materials.size());
+  for (const Material& m : original.materials) materials.push_back(m.CopyThroughFields());
+}
+
+Component::FieldCopy MeshRenderer::fieldCopy() const {
+  if (typeid(*this) != typeid(MeshRenderer)) return nullptr;
+  return [](Component& original, Component& copy) {
+    static_cast<MeshRenderer&>(copy).copyMaterials(static_cast<const MeshRenderer&>(original));
+  };
+}
+
 Vec3 MeshRenderer::localSize() const {
   const MeshFilter* filter = GetComponent<MeshFilter>();
   return filter ? PrimitiveSize(filter->primitive) : Vec3(0, 0, 0);
@@ -109,6 +134,19 @@ void SkinnedMeshRenderer::Reflect(FieldVisitor& v) {
   v("blendShapeNames", blendShapeNames);
 }
 
+Component::FieldCopy SkinnedMeshRenderer::fieldCopy() const {
+  if (typeid(*this) != typeid(SkinnedMeshRenderer)) return nullptr;
+  return [](Component& original, Component& copy) {
+    const auto& from = static_cast<const SkinnedMeshRenderer&>(original);
+    auto& to = static_cast<SkinnedMeshRenderer&>(copy);
+    to.copyMaterials(from);
+    to.primitive = from.primitive;
+    to.mesh = from.mesh;
+    to.blendShapeWeights = from.blendShapeWeights;
+    to.blendShapeNames = from.blendShapeNames;
+  };
+}
+
 void SpriteRenderer::Reflect(FieldVisitor& v) {
   Renderer::Reflect(v);
   v("sprite", sprite);
@@ -117,6 +155,21 @@ void SpriteRenderer::Reflect(FieldVisitor& v) {
   v("flipX", flipX);
   v("flipY", flipY);
   v("sortingOrder", sortingOrder);
+}
+
+Component::FieldCopy SpriteRenderer::fieldCopy() const {
+  if (typeid(*this) != typeid(SpriteRenderer)) return nullptr;
+  return [](Component& original, Component& copy) {
+    const auto& from = static_cast<const SpriteRenderer&>(original);
+    auto& to = static_cast<SpriteRenderer&>(copy);
+    to.copyMaterials(from);
+    to.sprite = from.sprite;
+    to.color = from.color;
+    to.size = from.size;
+    to.flipX = from.flipX;
+    to.flipY = from.flipY;
+    to.sortingOrder = from.sortingOrder;
+  };
 }
 
 }  // namespace platform

@@ -42,6 +42,7 @@ class MeshFilter : public Component {
   std::string mesh;  // an optional model name for a front end that has models; the primitive stands in
 
   void Reflect(FieldVisitor& v) override;
+  FieldCopy fieldCopy() const override;
 };
 
 class Renderer : public Component {
@@ -63,6 +64,11 @@ class Renderer : public Component {
 
   void Reflect(FieldVisitor& v) override;
 
+ protected:
+  // The materials a copy of `original` holds, as handing them over through Reflect gives them: the
+  // copy does not own its first material (material() will make its own on first use).
+  void copyMaterials(const Renderer& original);
+
  private:
   bool ownsFirst_ = false;
 };
@@ -72,6 +78,7 @@ class MeshRenderer : public Renderer {
 
  public:
   Vec3 localSize() const override;  // the MeshFilter's primitive; nothing without one
+  FieldCopy fieldCopy() const override;
 };
 
 class SkinnedMeshRenderer : public Renderer {
@@ -93,6 +100,7 @@ class SkinnedMeshRenderer : public Renderer {
 
   Vec3 localSize() const override { return PrimitiveSize(primitive); }
   void Reflect(FieldVisitor& v) override;
+  FieldCopy fieldCopy() const override;
 
  private:
   bool reportedBadIndex_ = false;
@@ -111,6 +119,7 @@ class SpriteRenderer : public Renderer {
 
   Vec3 localSize() const override { return Vec3(size.x, size.y, 0); }
   void Reflect(FieldVisitor& v) override;
+  FieldCopy fieldCopy() const override;
 };
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include "platform/core/component.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <map>
 #include <typeindex>
 #include <typeinfo>
@@ -93,16 +95,27 @@ bool Kind::answer(size_t query, const Component& sample) const {
 
 const Kind& KindOf(const Component& component) {
   // Looked up by the address of the type's information first, which costs no hashing of its
-  // name; a type may have that information at more than one address, so the name decides.
+  // name; a type may have that information at more than one address, so the name decides. The
+  // addresses met last are kept in a small table in front, a place for each address: a scene or a
+  // pool of copies makes the same few types again and again.
+  struct Recent {
+    const std::type_info* type = nullptr;
+    const Kind* kind = nullptr;
+  };
+  static constexpr size_t kRecent = 64;
+  thread_local std::array<Recent, kRecent> recent;
   static std::unordered_map<const std::type_info*, const Kind*> byAddress;
   static std::unordered_map<std::type_index, std::unique_ptr<Kind>> kinds;
   const std::type_info& type = typeid(component);
+  Recent& place = recent[(reinterpret_cast<uintptr_t>(&type) / alignof(std::type_info)) % kRecent];
+  if (place.type == &type) return *place.kind;
   const Kind*& known = byAddress[&type];
   if (!known) {
     std::unique_ptr<Kind>& kind = kinds[std::type_index(type)];
     if (!kind) kind = std::make_unique<Kind>(component.framePhases(), kinds.size() - 1);
     known = kind.get();
   }
+  place = Recent{&type, known};
   return *known;
 }
 }  // namespace ComponentTypes

@@ -127,6 +127,9 @@ class GameObject : public Object {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool constructing_ = false;  // counts as inactive while a copy or a load fills it in
+  // Made under construction and not yet finished: no component of its tree is on (between
+  // OnEnable and OnDisable).
+  bool constructingSinceMade_ = false;
   bool destroyed_ = false;
   bool activeInHierarchy_ = true;
   int scene_ = 0;

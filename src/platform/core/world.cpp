@@ -68,6 +68,7 @@ GameObject* World::makeObject(std::string name, Transform* parent, bool construc
   created->scene_ = activeScene_;
   created->worldOrder_ = objectsMade_++;
   created->constructing_ = constructing;
+  created->constructingSinceMade_ = constructing;
   objects_.push_back(std::move(object));
   // Room for the transform and the few components most objects hold, in one allocation.
   created->reserveComponents(4);
@@ -234,14 +235,20 @@ void World::refreshTree(GameObject& root) {
 
 void World::BeginConstruction(GameObject* root) {
   root->constructing_ = true;
+  root->constructingSinceMade_ = false;
   root->updateActiveInHierarchy();
 }
 
 void World::FinishConstruction(GameObject* root) {
   if (!root->alive()) return;
+  const bool fresh = root->constructingSinceMade_;
   root->constructing_ = false;
+  root->constructingSinceMade_ = false;
   root->updateActiveInHierarchy();
-  if (root->alive()) refreshTree(*root);
+  // No component of a tree made under construction is on (between OnEnable and OnDisable) before
+  // the tree is finished, as it counts as inactive till then: while it stays inactive (a pool's
+  // spare copies), finishing it changes nothing more.
+  if (root->alive() && (root->activeInHierarchy() || !fresh)) refreshTree(*root);
 }
 
 void World::FinishConstruction(const std::vector<GameObject*>& roots) {

@@ -145,6 +145,36 @@ TEST_F(LifecycleTest, ATransformWakesWithItsObjectAndATreeUnderConstructionWakes
   EXPECT_TRUE(root->transform()->GetChild(0)->isActiveAndEnabled());
 }
 
+// A tree finished while it is inactive (switched off itself, or under an inactive parent) wakes
+// nothing then, and wakes in order once it is switched on.
+TEST_F(LifecycleTest, ATreeFinishedWhileInactiveWakesWhenSwitchedOn) {
+  struct Case {
+    const char* what;
+    bool underHiddenParent;
+  };
+  for (const Case& c : {Case{"switched off itself", false}, Case{"under an inactive parent", true}}) {
+    SCOPED_TRACE(c.what);
+    GameObject* hidden = world.CreateObject("Hidden");
+    hidden->SetActive(false);
+    GameObject* root = world.CreateUnderConstruction("Root", c.underHiddenParent ? hidden->transform() : nullptr);
+    root->AddComponent<Recorder>();
+    make("Leaf", root->transform());
+    if (!c.underHiddenParent) root->SetActive(false);
+    world.FinishConstruction(root);
+    world.Step(0.01);
+    EXPECT_TRUE(take().empty());
+
+    (c.underHiddenParent ? hidden : root)->SetActive(true);
+    EXPECT_EQ(take(), (Calls{"Root:Awake", "Root:OnEnable", "Leaf:Awake", "Leaf:OnEnable"}));
+    world.Step(0.01);
+    EXPECT_EQ(take(), (Calls{"Root:Start", "Leaf:Start", "Root:FixedUpdate", "Leaf:FixedUpdate", "Root:Update",
+                             "Leaf:Update", "Root:LateUpdate", "Leaf:LateUpdate"}));
+    world.DestroyImmediate(hidden);
+    world.DestroyImmediate(root);
+    take();
+  }
+}
+
 TEST_F(LifecycleTest, AnOnEnableSwitchingOtherObjectsAffectsTheTreeBeingSwitchedOnInOrder) {
   // A tree being switched on, whose second object's OnEnable switches on another tree (whose own
   // OnEnable switches on a third) and switches off the first tree's last object before its turn.

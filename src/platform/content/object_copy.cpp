@@ -137,22 +137,37 @@ struct CopyFailure {
   std::string message;
 };
 
-// The original objects and components of the copied tree, each beside its copy, sorted by the
-// original for look-up.
+// The original objects and components of the copied tree, each beside its copy. A small tree's
+// (a note, a coin) are looked through in the order they were made; a bigger tree's are sorted by
+// the original for look-up.
 class Counterparts {
  public:
-  void clear() { pairs_.clear(); }
+  void clear() {
+    pairs_.clear();
+    sorted_ = false;
+  }
   void add(const Object* original, Object* copy) { pairs_.emplace_back(original, copy); }
-  void seal() { std::sort(pairs_.begin(), pairs_.end()); }
+  void seal() {
+    sorted_ = pairs_.size() > kLookedThrough;
+    if (sorted_) std::sort(pairs_.begin(), pairs_.end());
+  }
   // The copy of a target inside the copied tree; any other target as it is.
   Object* map(Object* target) const {
     if (!target) return nullptr;
+    if (!sorted_) {
+      for (const auto& [original, copy] : pairs_) {
+        if (original == target) return copy;
+      }
+      return target;
+    }
     auto it = std::lower_bound(pairs_.begin(), pairs_.end(), std::pair<const Object*, Object*>(target, nullptr));
     return it != pairs_.end() && it->first == target ? it->second : target;
   }
 
  private:
+  static constexpr size_t kLookedThrough = 16;
   std::vector<std::pair<const Object*, Object*>> pairs_;
+  bool sorted_ = false;
 };
 
 // Hands the original's values to the copy's fields, references into the copied tree turned to
@@ -314,7 +329,7 @@ class TreeCopier {
     buffers_.counterparts.add(original.transform(), object->transform());
     object->setTag(original.tag());
     object->setLayer(original.layer());
-    object->SetActive(original.activeSelf());
+    object->SetActiveUnderConstruction(original.activeSelf());
     object->transform()->CopyPlacement(*original.transform());
     for (const auto& c : original.components()) {
       if (!copied(original, *c)) continue;

@@ -29,6 +29,16 @@ void GameObject::SetActive(bool active) {
   world_->refreshTree(*this);
 }
 
+void GameObject::SetActiveUnderConstruction(bool active) {
+  const GameObject* root = this;
+  while (!root->constructingSinceMade_ && root->transform_->parent()) root = root->transform_->parent()->gameObject();
+  if (!root->constructingSinceMade_) {
+    SetActive(active);
+    return;
+  }
+  if (!destroyed_) activeSelf_ = active;
+}
+
 Component* GameObject::attach(std::unique_ptr<Component> component) {
   Component* added = component.get();
   added->owner_ = this;

@@ -36,6 +36,10 @@ class GameObject : public Object {
   // change of those, so reading it costs nothing.
   bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
+  // The same, for a maker filling in a tree made under construction (World::CreateUnderConstruction)
+  // that holds this object: nothing of the tree is on, and the tree counts as inactive whatever
+  // the flag, so only the flag changes. Anywhere else it is SetActive.
+  void SetActiveUnderConstruction(bool active);
 
   // Adding a component to an active object wakes and enables it at once.
   template <class T, class... Args>

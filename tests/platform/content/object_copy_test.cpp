@@ -287,6 +287,19 @@ TEST_F(ObjectCopyTest, ACopyCarriesEveryFieldAndWakesAsTheSameTreeLoadedFromAFil
          root.GetComponent<Route>()->marks[1] = &outside;
          root.GetComponent<Route>()->stops[1].watchers.emplace_back(root.transform());
        }},
+      {"references in a tree of many objects, inside and outside it", R"({"objects": [
+         {"name": "Elsewhere", "components": [{"type": "Gauge"}]},
+         {"name": "Root",
+          "components": [{"type": "Route", "start": {"ref": "Root/H"}, "next": {"ref": "Root/G:Route"},
+                          "gauge": {"ref": "Elsewhere:Gauge"},
+                          "stops": [{"at": {"ref": "Root/E"}, "watchers": [{"ref": "Root/F:Gauge"}, {"ref": "Root"}]}],
+                          "marks": [{"ref": "Root/H"}, {"ref": "Elsewhere"}, {"ref": "Root/E"}]}],
+          "children": [
+            {"name": "E", "components": [{"type": "Gauge", "count": 1}]},
+            {"name": "F", "components": [{"type": "Gauge", "count": 2}, {"type": "Gauge", "count": 3}]},
+            {"name": "G", "components": [{"type": "Route", "next": {"ref": "Root:Route"}, "gauge": {"ref": "Root/F:Gauge"}}]},
+            {"name": "H", "children": [{"name": "I", "components": [{"type": "Gauge"}]}, {"name": "J"}]}]}]})",
+       nullptr},
       {"engine components: a body, a box, a sound, a mesh with a shared material, a UI rect", R"({"objects": [
          {"name": "Root",
           "components": [{"type": "Rigidbody", "mass": 2, "isKinematic": true, "constraints": 112},

@@ -132,17 +132,24 @@ void World::registerComponent(Component& component) {
   const size_t kind = component.kind_->index();
   if (kind >= kindLists_.size()) kindLists_.resize(kind + 1);
   insertInOrder(kindLists_[kind], entry);
-  for (size_t query : listedQueries_) {
-    if (component.kind_->is(query, component)) insertInOrder(*typeLists_[query], entry);
-  }
+  for (size_t query : listedQueriesOf(component)) insertInOrder(*typeLists_[query], entry);
 }
 
 void World::unregisterComponent(Component& component) {
   clearEntry(kindLists_[component.kind_->index()], component);
-  for (size_t query : listedQueries_) {
-    if (component.kind_->is(query, component)) clearEntry(*typeLists_[query], component);
-  }
+  for (size_t query : listedQueriesOf(component)) clearEntry(*typeLists_[query], component);
   garbage_ = true;
+}
+
+const std::vector<size_t>& World::listedQueriesOf(const Component& component) {
+  const size_t kind = component.kind_->index();
+  if (kind >= kindQueries_.size()) kindQueries_.resize(kind + 1);
+  KindQueries& known = kindQueries_[kind];
+  for (; known.seen < listedQueries_.size(); ++known.seen) {
+    const size_t query = listedQueries_[known.seen];
+    if (component.kind_->is(query, component)) known.listed.push_back(query);
+  }
+  return known.listed;
 }
 
 const std::vector<World::TypeEntry>& World::typeEntries(size_t query) const {

@@ -168,6 +168,8 @@ class World {
     return object.alive() && (includeInactive || object.activeInHierarchy());
   }
   const std::vector<TypeEntry>& typeEntries(size_t query) const;
+  // The listed queries (in the order they were listed) that the component's kind is one of.
+  const std::vector<size_t>& listedQueriesOf(const Component& component);
   GameObject* makeObject(std::string name, Transform* parent, bool constructing);
   void unregisterComponent(Component& component);
   void setRunning(Component& component, bool running);
@@ -189,6 +191,12 @@ class World {
   // Every live component, listed by its kind (see ComponentTypes::Kind::index) in the order of a
   // type list: the first search for a type gathers the lists of the kinds that are one.
   std::vector<TypeList> kindLists_;
+  // By kind: which of the first `seen` listed queries the kind is one of.
+  struct KindQueries {
+    std::vector<size_t> listed;
+    size_t seen = 0;
+  };
+  std::vector<KindQueries> kindQueries_;
   PhaseList fixedUpdates_, updates_, lateUpdates_;
   std::vector<Ref<Component>> pendingStarts_;
   std::vector<Ref<Component>> starting_;  // the Starts of this frame, a list kept between frames

@@ -119,13 +119,21 @@ class World {
   void ApplicationPause(bool paused);
 
   // Systems, created on first use.
+  // Looked up by the address of the type's information first, which costs no hashing of its name;
+  // a type may have that information at more than one address, so the name decides.
   template <class S>
   S& system() {
-    auto it = systemIndex_.find(std::type_index(typeid(S)));
-    if (it != systemIndex_.end()) return static_cast<S&>(*systems_[it->second]);
-    systems_.push_back(std::make_unique<S>(*this));
-    systemIndex_.emplace(std::type_index(typeid(S)), systems_.size() - 1);
-    return static_cast<S&>(*systems_.back());
+    const std::type_info& type = typeid(S);
+    if (auto known = systemByAddress_.find(&type); known != systemByAddress_.end()) {
+      return static_cast<S&>(*systems_[known->second]);
+    }
+    auto it = systemIndex_.find(std::type_index(type));
+    if (it == systemIndex_.end()) {
+      systems_.push_back(std::make_unique<S>(*this));
+      it = systemIndex_.emplace(std::type_index(type), systems_.size() - 1).first;
+    }
+    systemByAddress_.emplace(&type, it->second);
+    return static_cast<S&>(*systems_[it->second]);
   }
 
   // Called by GameObject and Component when their state changes.
@@ -212,6 +220,7 @@ class World {
   uint64_t firstDeadOrder_ = UINT64_MAX;  // the earliest made of the objects destroyed since then
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::unordered_map<std::type_index, size_t> systemIndex_;
+  std::unordered_map<const std::type_info*, size_t> systemByAddress_;
   int activeScene_ = 0;
   World* previous_ = nullptr;
 };

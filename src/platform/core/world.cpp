@@ -274,7 +274,7 @@ void World::DestroyImmediate(Object* target) {
   if (auto* object = dynamic_cast<GameObject*>(target)) {
     destroyObjectNow(*object);
   } else if (auto* component = dynamic_cast<Component*>(target)) {
-    if (dynamic_cast<Transform*>(component)) {
+    if (component->is<Transform>()) {
       Log::Error("a Transform cannot be destroyed on its own; destroy its object");
       return;
     }

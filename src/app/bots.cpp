@@ -316,7 +316,12 @@ class SideBot final : public SteeringBot {
 // kind says what that change is worth.
 class JudgingBot final : public SteeringBot {
  public:
-  explicit JudgingBot(bool best) : best_(best) { items_.reserve(kRoomForItems); }
+  explicit JudgingBot(bool best) : best_(best) {
+    items_.reserve(kRoomForItems);
+    for (auto* places : {&wallPlaces_, &mathPickPlaces_, &cashPickPlaces_, &outfitPickPlaces_, &keyPlaces_}) {
+      places->reserve(kRoomForItems);
+    }
+  }
 
  protected:
   bool takesVideos() const override { return best_; }
@@ -363,36 +368,57 @@ class JudgingBot final : public SteeringBot {
   // allocates nothing once they have grown).
   void gather(World& world, Worth worth, float here) {
     world.FindObjectsOfType(walls_);
-    for (game::MathWall* wall : walls_) {
-      const float z = wall->transform()->position().z;
+    for (size_t i = 0; i < walls_.size(); ++i) {
+      game::MathWall* wall = walls_[i];
+      const float z = placed(wallPlaces_, i, *wall->transform()).z;
       if (!ahead(z, here)) continue;
       if (auto change = wall->ifTaken(wall->LeftSide)) items_.push_back({-1.0f, z, worth(*change)});
       if (auto change = wall->ifTaken(wall->RightSide)) items_.push_back({1.0f, z, worth(*change)});
     }
     world.FindObjectsOfType(mathPicks_);
-    for (game::Pickable_Math* pick : mathPicks_) {
-      const Vec3 p = pick->transform()->position();
+    for (size_t i = 0; i < mathPicks_.size(); ++i) {
+      game::Pickable_Math* pick = mathPicks_[i];
+      const Vec3 p = placed(mathPickPlaces_, i, *pick->transform());
       if (!ahead(p.z, here)) continue;
       if (auto change = pick->ifTaken()) items_.push_back({p.x, p.z, worth(*change)});
     }
     world.FindObjectsOfType(cashPicks_);
-    for (game::CashPick* pick : cashPicks_) {
-      const Vec3 p = pick->transform()->position();
+    for (size_t i = 0; i < cashPicks_.size(); ++i) {
+      game::CashPick* pick = cashPicks_[i];
+      const Vec3 p = placed(cashPickPlaces_, i, *pick->transform());
       if (!ahead(p.z, here)) continue;
       items_.push_back({p.x, p.z, worth(pick->ifTaken())});
     }
     world.FindObjectsOfType(outfitPicks_);
-    for (game::Pickable_Obj* pick : outfitPicks_) {
-      const Vec3 p = pick->transform()->position();
+    for (size_t i = 0; i < outfitPicks_.size(); ++i) {
+      game::Pickable_Obj* pick = outfitPicks_[i];
+      const Vec3 p = placed(outfitPickPlaces_, i, *pick->transform());
       if (!ahead(p.z, here)) continue;
       if (auto change = pick->ifTaken()) items_.push_back({p.x, p.z, worth(*change)});
     }
     world.FindObjectsOfType(keys_);
-    for (game::Key* key : keys_) {
-      const Vec3 p = key->transform()->position();
+    for (size_t i = 0; i < keys_.size(); ++i) {
+      game::Key* key = keys_[i];
+      const Vec3 p = placed(keyPlaces_, i, *key->transform());
       if (!ahead(p.z, here)) continue;
       if (auto change = key->ifTaken()) items_.push_back({p.x, p.z, worth(*change)});
     }
+  }
+
+  // Where the pickup at place i of a search stands in the world, kept beside the search from frame
+  // to frame: most pickups stand still, and a position is worked out again only once its transform
+  // or one above it changed (its chain stamp grew) or another pickup took that place.
+  struct Placed {
+    const Transform* transform = nullptr;
+    uint64_t stamp = 0;
+    Vec3 position{0, 0, 0};
+  };
+  static Vec3 placed(std::vector<Placed>& places, size_t i, const Transform& transform) {
+    if (i >= places.size()) places.resize(i + 1);
+    Placed& known = places[i];
+    const uint64_t stamp = transform.chainStamp();
+    if (known.transform != &transform || known.stamp != stamp) known = Placed{&transform, stamp, transform.position()};
+    return known.position;
   }
 
   bool best_;
@@ -403,6 +429,7 @@ class JudgingBot final : public SteeringBot {
   std::vector<game::CashPick*> cashPicks_;
   std::vector<game::Pickable_Obj*> outfitPicks_;
   std::vector<game::Key*> keys_;
+  std::vector<Placed> wallPlaces_, mathPickPlaces_, cashPickPlaces_, outfitPickPlaces_, keyPlaces_;
 };
 
 }  // namespace

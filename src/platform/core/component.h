@@ -156,6 +156,7 @@ class Component : public Object {
  private:
   friend class World;
   friend class GameObject;
+  friend class SequenceScheduler;
 
   GameObject* owner_ = nullptr;
   bool enabled_ = true;
@@ -166,6 +167,9 @@ class Component : public Object {
   bool running_ = false;  // in the world's per-frame lists: active, enabled and started
   uint64_t worldOrder_ = 0;  // creation order in the world, the order of the per-frame calls
   const ComponentTypes::Kind* kind_ = nullptr;
+  // Its sequences and delayed calls neither stopped nor ended: a component with none has nothing
+  // for the scheduler to look for when it is switched off or destroyed.
+  uint32_t liveSequences_ = 0;
 };
 
 // Component types declare themselves inside their class body and register in their source file:

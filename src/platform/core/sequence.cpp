@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/core/block_pool.h"
+#include "platform/core/component.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 
@@ -146,6 +147,8 @@ SequenceHandle SequenceScheduler::start(Component* owner, std::string name, Sequ
   task->wait = SequenceWait{};
   task->running = false;
   task->stopped = false;
+  task->counted = owner != nullptr;
+  if (owner) ++owner->liveSequences_;
   SequenceTask& started = *task;
   tasks_.push_back(std::move(task));
   SequenceHandle handle{started.id};
@@ -176,13 +179,23 @@ void SequenceScheduler::resume(SequenceTask& task) {
   task.current.resume();
   --resumeDepth_;
   task.running = false;
-  if (task.root.done()) task.stopped = true;
+  if (task.root.done() || task.stopped) markStopped(task);  // (an exception stops it too)
   if (task.stopped) stoppedSinceCollect_ = true;
   if (resumeDepth_ == 0) collect();
 }
 
-void SequenceScheduler::stopTask(SequenceTask& task) {
+void SequenceScheduler::markStopped(SequenceTask& task) {
   task.stopped = true;
+  // A task still counted belongs to a live, active owner: one switched off or destroyed had its
+  // tasks stopped there and then.
+  if (task.counted) {
+    task.counted = false;
+    --task.owner->liveSequences_;
+  }
+}
+
+void SequenceScheduler::stopTask(SequenceTask& task) {
+  markStopped(task);
   stoppedSinceCollect_ = true;
 }
 
@@ -226,6 +239,10 @@ void SequenceScheduler::stopNamed(const Component* owner, std::string_view name,
 }
 
 void SequenceScheduler::stopAll(const Component* owner, bool includeInvokes) {
+  if (owner && owner->liveSequences_ == 0) {
+    if (resumeDepth_ == 0) collect();
+    return;
+  }
   for (auto& task : tasks_) {
     if (task->owner == owner && (includeInvokes || !task->isInvoke)) stopTask(*task);
   }

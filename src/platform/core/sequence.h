@@ -166,6 +166,7 @@ struct SequenceTask {
   SequenceWait wait;
   bool running = false;
   bool stopped = false;
+  bool counted = false;  // among its owner's live sequences
 };
 
 // Runs the sequences of one world.
@@ -197,6 +198,7 @@ class SequenceScheduler {
  private:
   void endWait(SequenceTask& task);
   void resume(SequenceTask& task);
+  void markStopped(SequenceTask& task);
   void stopTask(SequenceTask& task);
   void collect();
   bool ready(const SequenceTask& task, bool endOfFrame) const;

@@ -131,19 +131,32 @@ void World::registerComponent(Component& component) {
   component.kind_ = &ComponentTypes::KindOf(component);
   const TypeEntry entry{component.owner_->worldOrder_, component.worldOrder_, &component};
   const size_t kind = component.kind_->index();
-  if (kind >= kindLists_.size()) kindLists_.resize(kind + 1);
-  insertInOrder(kindLists_[kind], entry);
-  for (size_t query : listedQueries_) {
-    if (component.kind_->is(query, component)) insertInOrder(*typeLists_[query], entry);
+  if (kind >= kindLists_.size()) {
+    kindLists_.resize(kind + 1);
+    // Room for the types each new kind is one of, taken now with the room for its list, so that a
+    // kind first seen in this world mid-run (a note's body, say) takes nothing from the heap then.
+    constexpr size_t kRoomForTypesOfAKind = 16;
+    const size_t from = kindQueries_.size();
+    kindQueries_.resize(kindLists_.size());
+    for (size_t k = from; k < kindQueries_.size(); ++k) kindQueries_[k].listed.reserve(kRoomForTypesOfAKind);
   }
+  insertInOrder(kindLists_[kind], entry);
+  for (size_t query : listedQueriesOf(component)) insertInOrder(*typeLists_[query], entry);
 }
 
 void World::unregisterComponent(Component& component) {
   clearEntry(kindLists_[component.kind_->index()], component);
-  for (size_t query : listedQueries_) {
-    if (component.kind_->is(query, component)) clearEntry(*typeLists_[query], component);
-  }
+  for (size_t query : listedQueriesOf(component)) clearEntry(*typeLists_[query], component);
   garbage_ = true;
+}
+
+const std::vector<size_t>& World::listedQueriesOf(const Component& component) {
+  KindQueries& known = kindQueries_[component.kind_->index()];  // sized as the component registered
+  for (; known.seen < listedQueries_.size(); ++known.seen) {
+    const size_t query = listedQueries_[known.seen];
+    if (component.kind_->is(query, component)) known.listed.push_back(query);
+  }
+  return known.listed;
 }
 
 const std::vector<World::TypeEntry>& World::typeEntries(size_t query) const {
@@ -274,7 +287,7 @@ void World::DestroyImmediate(Object* target) {
   if (auto* object = dynamic_cast<GameObject*>(target)) {
     destroyObjectNow(*object);
   } else if (auto* component = dynamic_cast<Component*>(target)) {
-    if (dynamic_cast<Transform*>(component)) {
+    if (component->is<Transform>()) {
       Log::Error("a Transform cannot be destroyed on its own; destroy its object");
       return;
     }

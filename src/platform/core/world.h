@@ -119,13 +119,21 @@ class World {
   void ApplicationPause(bool paused);
 
   // Systems, created on first use.
+  // Looked up by the address of the type's information first, which costs no hashing of its name;
+  // a type may have that information at more than one address, so the name decides.
   template <class S>
   S& system() {
-    auto it = systemIndex_.find(std::type_index(typeid(S)));
-    if (it != systemIndex_.end()) return static_cast<S&>(*systems_[it->second]);
-    systems_.push_back(std::make_unique<S>(*this));
-    systemIndex_.emplace(std::type_index(typeid(S)), systems_.size() - 1);
-    return static_cast<S&>(*systems_.back());
+    const std::type_info& type = typeid(S);
+    if (auto known = systemByAddress_.find(&type); known != systemByAddress_.end()) {
+      return static_cast<S&>(*systems_[known->second]);
+    }
+    auto it = systemIndex_.find(std::type_index(type));
+    if (it == systemIndex_.end()) {
+      systems_.push_back(std::make_unique<S>(*this));
+      it = systemIndex_.emplace(std::type_index(type), systems_.size() - 1).first;
+    }
+    systemByAddress_.emplace(&type, it->second);
+    return static_cast<S&>(*systems_[it->second]);
   }
 
   // Called by GameObject and Component when their state changes.
@@ -168,6 +176,8 @@ class World {
     return object.alive() && (includeInactive || object.activeInHierarchy());
   }
   const std::vector<TypeEntry>& typeEntries(size_t query) const;
+  // The listed queries (in the order they were listed) that the component's kind is one of.
+  const std::vector<size_t>& listedQueriesOf(const Component& component);
   GameObject* makeObject(std::string name, Transform* parent, bool constructing);
   void unregisterComponent(Component& component);
   void setRunning(Component& component, bool running);
@@ -189,6 +199,12 @@ class World {
   // Every live component, listed by its kind (see ComponentTypes::Kind::index) in the order of a
   // type list: the first search for a type gathers the lists of the kinds that are one.
   std::vector<TypeList> kindLists_;
+  // By kind: which of the first `seen` listed queries the kind is one of.
+  struct KindQueries {
+    std::vector<size_t> listed;
+    size_t seen = 0;
+  };
+  std::vector<KindQueries> kindQueries_;
   PhaseList fixedUpdates_, updates_, lateUpdates_;
   std::vector<Ref<Component>> pendingStarts_;
   std::vector<Ref<Component>> starting_;  // the Starts of this frame, a list kept between frames
@@ -204,6 +220,7 @@ class World {
   uint64_t firstDeadOrder_ = UINT64_MAX;  // the earliest made of the objects destroyed since then
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::unordered_map<std::type_index, size_t> systemIndex_;
+  std::unordered_map<const std::type_info*, size_t> systemByAddress_;
   int activeScene_ = 0;
   World* previous_ = nullptr;
 };

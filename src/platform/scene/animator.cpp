@@ -217,7 +217,12 @@ void Animator::Rebind() {
 }
 
 const AnimatorState* Animator::currentState() const {
-  return controller_ && !current_.empty() ? controller_->FindState(current_) : nullptr;
+  if (!controller_ || current_.empty()) return nullptr;
+  if (!(stateFoundIn_ == controller_)) {
+    state_ = controller_->FindState(current_);
+    stateFoundIn_ = controller_;
+  }
+  return state_;
 }
 
 float Animator::normalizedTime() const {
@@ -242,6 +247,8 @@ bool Animator::enter(std::string_view stateName, const std::string& cause, float
   if (!state) return false;
   journal().push_back(AnimatorStateChange{world().clock().time, name(), current_, state->name, cause});
   current_ = state->name;
+  state_ = state;  // the first of the name, as a look-up by it finds
+  stateFoundIn_ = controller_;
   stateTime_ = startSeconds;
   fadeLeft_ = fade;
   enteredFrame_ = world().clock().frameCount;

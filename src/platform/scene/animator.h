@@ -189,6 +189,10 @@ class Animator : public Component {
 
   RuntimeAnimatorController controller_;
   std::string current_;
+  // current_'s state in the controller it was looked up in, whose handle is kept so that no other
+  // controller can come to that address: looked up again once the controller is another.
+  mutable RuntimeAnimatorController stateFoundIn_;
+  mutable const AnimatorState* state_ = nullptr;
   float stateTime_ = 0.0f;  // seconds into the state, at the state's own pace
   float fadeLeft_ = 0.0f;
   uint64_t enteredFrame_ = 0;

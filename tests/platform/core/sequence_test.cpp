@@ -2,6 +2,7 @@
 
 #include <array>
 #include <numeric>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,19 @@ class Runner : public Component {
       co_await EndOfFrame{};
       note(label);
     }
+  }
+
+  SequenceHandle held;
+  Sequence stopsTheHeldOne() {
+    co_await NextFrame{};
+    StopSequence(held);
+    co_await NextFrame{};
+    note("never");
+  }
+
+  Sequence throwsAfterAFrame() {
+    co_await NextFrame{};
+    throw std::runtime_error("broken");
   }
 
   Sequence deactivatesItself() {
@@ -232,6 +246,55 @@ TEST(SequenceOwner, StopsWhenTheOwnerIsDisabledDeactivatedOrDestroyed) {
       if (line.ends_with(":t")) ticks.push_back(line);
     }
     EXPECT_EQ(ticks, (std::vector<std::string>{"0:t", "1:t"}));
+  }
+}
+
+// However the owner's other sequences and delayed calls ended before, the one still going stops
+// with the owner.
+TEST(SequenceOwner, StopsWithTheOwnerAfterItsOtherSequencesEnded) {
+  using Act = void (*)(Runner&);
+  struct Case {
+    const char* how;
+    Act end;
+  };
+  const Case cases[] = {
+      {"ran to its end", [](Runner& r) { r.StartSequence(r.inner("x")); }},
+      {"stopped by handle, twice",
+       [](Runner& r) {
+         SequenceHandle h = r.StartSequence(r.ticking("x"));
+         r.StopSequence(h);
+         r.StopSequence(h);
+       }},
+      {"stopped by name", [](Runner& r) {
+         r.StartSequence("x", r.ticking("x"));
+         r.StopSequence("x");
+       }},
+      {"stopped itself", [](Runner& r) { r.held = r.StartSequence(r.stopsTheHeldOne()); }},
+      {"threw", [](Runner& r) { r.StartSequence(r.throwsAfterAFrame()); }},
+      {"delayed call made", [](Runner& r) { r.Invoke("x", 0.05f, [] {}); }},
+      {"delayed call cancelled", [](Runner& r) {
+         r.Invoke("x", 1, [] {});
+         r.CancelInvoke();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Log::Clear();
+    World w;
+    FrameLoop loop(w, 0.1);
+    Runner* r = w.CreateObject("R")->AddComponent<Runner>();
+    c.end(*r);
+    r->StartSequence(r->ticking("t"));
+    loop.frames(3);
+    ASSERT_EQ(w.sequences().count(), 1u);
+    r->setEnabled(false);
+    loop.frames(2);
+    EXPECT_EQ(w.sequences().count(), 0u);
+    std::vector<std::string> ticks;
+    for (const std::string& line : r->journal) {
+      if (line.ends_with(":t")) ticks.push_back(line);
+    }
+    EXPECT_EQ(ticks, (std::vector<std::string>{"0:t", "1:t", "2:t", "3:t"}));
   }
 }
 

@@ -187,6 +187,19 @@ TEST(WorldIndexTest, FindAnswersForTypesFirstAskedAboutAfterTheSceneChanged) {
   expectIndexesMatchTheWalk(scene.world);
 }
 
+TEST(WorldIndexTest, TypesAskedAboutBetweenChangesAreKeptUpToDate) {
+  // Marker and GoldMarker are listed before a tagged marker comes and goes, Tagged only after it came.
+  MarkedScene scene;
+  scene.world.FindObjectsOfType<Marker>();
+  scene.world.FindObjectsOfType<GoldMarker>();
+  TaggedMarker* added = scene.a->AddComponent<TaggedMarker>();
+  scene.world.FindObjectsOfType<Tagged>();
+  scene.world.DestroyImmediate(added);
+  scene.d->AddComponent<TaggedMarker>();
+  scene.world.DestroyImmediate(scene.c->GetComponent<TaggedMarker>());
+  expectIndexesMatchTheWalk(scene.world);
+}
+
 class Watcher : public Component {
   AISLE_COMPONENT(Watcher)
 

@@ -250,6 +250,44 @@ TEST_F(AnimatorTest, ASwappedControllerStartsFromItsDefaultState) {
   EXPECT_TRUE(other->runtimeAnimatorController() == anim->runtimeAnimatorController());
 }
 
+TEST_F(AnimatorTest, AControllerSwappedWhileTheStateIsKeptPlaysThatStateAsItHasIt) {
+  AnimatorController slow;
+  slow.name = "SlowBride";
+  slow.states.resize(2);
+  slow.states[0].name = "Idle";
+  slow.states[1].name = "Run";
+  slow.states[1].length = 3;
+  ASSERT_TRUE(RuntimeAnimatorController::Register(slow));
+  AnimatorController other;
+  other.name = "Other";
+  other.states.resize(1);
+  other.states[0].name = "Jog";
+  ASSERT_TRUE(RuntimeAnimatorController::Register(other));
+
+  anim->keepAnimatorStateOnDisable = true;
+  anim->SetTrigger("Running");
+  loop.frames(2);
+  ASSERT_EQ(anim->CurrentStateName(), "Run");
+  EXPECT_FLOAT_EQ(anim->GetCurrentAnimatorStateInfo(0).length, 0.8f);
+
+  // Swapped while hidden, the animator comes back in its state, now the new controller's.
+  bride->SetActive(false);
+  anim->setRuntimeAnimatorController("SlowBride");
+  bride->SetActive(true);
+  ASSERT_EQ(anim->CurrentStateName(), "Run");
+  EXPECT_FLOAT_EQ(anim->GetCurrentAnimatorStateInfo(0).length, 3.0f);
+  loop.frames(5);
+  EXPECT_NEAR(anim->normalizedTime(), (0.02 + 0.1) / 3, 1e-4);  // a frame of it before
+
+  // A controller without that state has no current state to play.
+  bride->SetActive(false);
+  anim->setRuntimeAnimatorController("Other");
+  bride->SetActive(true);
+  EXPECT_EQ(anim->CurrentStateName(), "Run");
+  EXPECT_FALSE(anim->GetCurrentAnimatorStateInfo(0).IsName("Run"));
+  EXPECT_FLOAT_EQ(anim->normalizedTime(), 0);
+}
+
 TEST(AnimatorControllerFiles, BadControllersAreRefusedWithTheReason) {
   std::filesystem::path assets =
       std::filesystem::temp_directory_path() / ("aisle-animators-" + std::to_string(::getpid()));

@@ -1,5 +1,6 @@
 #include "platform/outside/analytics_services.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -287,19 +288,29 @@ const char* WebParameterTypeName(const WebParameterValue& value) {
 }
 
 WebAnalytics::WebAnalytics(ServiceScheduler& scheduler, AnalyticsRecorder& recorder)
-    : scheduler_(scheduler), recorder_(recorder) {}
+    : scheduler_(scheduler), recorder_(recorder) {
+  checks_.reserve(kRoomForChecks);
+}
 
 WebAnalytics::~WebAnalytics() { scheduler_.Cancel(this); }
 
 void WebAnalytics::CheckDependencies(std::function<void(DependencyStatus)> done) {
   std::lock_guard lock(mutex_);
-  scheduler_.Post(this, checkLatency_, [this, done = std::move(done)] {
+  const std::uint64_t number = nextCheck_++;
+  checks_.push_back(PendingCheck{number, std::move(done)});
+  // The answer's task carries only the check's number, which fits in the task without memory of its own.
+  scheduler_.Post(this, checkLatency_, [this, number] {
     DependencyStatus status;
+    std::function<void(DependencyStatus)> answer;
     {
       std::lock_guard checkLock(mutex_);
       status = dependencyStatus_;
+      auto found = std::find_if(checks_.begin(), checks_.end(),
+                                [number](const PendingCheck& check) { return check.number == number; });
+      answer = std::move(found->done);
+      checks_.erase(found);
     }
-    if (done) done(status);
+    if (answer) answer(status);
   });
 }
 

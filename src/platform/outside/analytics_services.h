@@ -188,6 +188,15 @@ class WebAnalytics {
   DependencyStatus dependencyStatus_ = DependencyStatus::Available;
   double checkLatency_ = 0.2;
   bool collectionEnabled_ = false;
+  // The checks waiting for their answer, by number, with room for a few made with the service, so
+  // that asking takes no memory.
+  struct PendingCheck {
+    std::uint64_t number;
+    std::function<void(DependencyStatus)> done;
+  };
+  static constexpr std::size_t kRoomForChecks = 4;
+  std::vector<PendingCheck> checks_;
+  std::uint64_t nextCheck_ = 0;
 };
 
 }  // namespace platform

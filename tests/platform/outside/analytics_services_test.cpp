@@ -280,6 +280,34 @@ TEST_F(AnalyticsServicesTest, DependencyCheckAnswersOnTheWorkerAfterItsLatency) 
   }
 }
 
+// Checks waiting at once each get their own answer, in the order their latencies end.
+TEST_F(AnalyticsServicesTest, DependencyChecksWaitingAtOnceEachAnswerTheirOwnCaller) {
+  std::mutex mutex;
+  std::vector<std::string> answered;
+  auto check = [&](std::string name) {
+    web.CheckDependencies([&, name](DependencyStatus) {
+      std::lock_guard lock(mutex);
+      answered.push_back(name);
+    });
+  };
+  web.SetCheckLatency(0.5);
+  check("slow");
+  web.SetCheckLatency(0.1);
+  check("quick");
+  check("quick again");
+  scheduler.Advance(0.2);
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(answered, (std::vector<std::string>{"quick", "quick again"}));
+  }
+  scheduler.Advance(0.3);
+  web.SetCheckLatency(0.1);
+  check("after");
+  scheduler.Advance(0.1);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(answered, (std::vector<std::string>{"quick", "quick again", "slow", "after"}));
+}
+
 TEST_F(AnalyticsServicesTest, RemoteValuesAreReadyOnceTheProgressionServiceHasStarted) {
   progression.SetRemoteValue("LevelOrder", "0213");
   EXPECT_FALSE(progression.IsRemoteConfigReady());

@@ -69,10 +69,10 @@ PayloadText& payloadText() {
 }
 
 // What became of a send under the service's condition; a failed send is logged as a warning.
-std::string sendResult(ServiceCondition condition, std::string_view service, const std::string& payload) {
+const char* sendResult(ServiceCondition condition, std::string_view service, std::string_view payload) {
   if (condition == ServiceCondition::Online) return "sent";
-  std::string result = ServiceConditionName(condition);
-  Log::Warning("Analytics (" + std::string(service) + ") not sent, service " + result + ": " + payload);
+  const char* result = ServiceConditionName(condition);
+  Log::Warning("Analytics (" + std::string(service) + ") not sent, service " + result + ": " + std::string(payload));
   return result;
 }
 
@@ -83,7 +83,11 @@ std::string sendResult(ServiceCondition condition, std::string_view service, con
 
 AnalyticsRecorder::AnalyticsRecorder(ServiceScheduler& clock, const std::filesystem::path& directory)
     : clock_(clock) {
-  records_.reserve(kRoomForRecords);
+  records_.resize(kRoomForRecords);
+  for (AnalyticsRecord& record : records_) {
+    record.payload.reserve(kRoomForPayload);
+    record.result.reserve(32);
+  }
   if (directory.empty()) return;
   std::error_code error;
   std::filesystem::create_directories(directory, error);
@@ -102,9 +106,14 @@ void AnalyticsRecorder::Record(std::string_view service, std::string_view payloa
   RecordWritten(service, dumpJson(parsed), result);
 }
 
-void AnalyticsRecorder::RecordWritten(std::string_view service, std::string payload, std::string_view result) {
+void AnalyticsRecorder::RecordWritten(std::string_view service, std::string_view payload, std::string_view result) {
   std::lock_guard lock(mutex_);
-  AnalyticsRecord record{clock_.Now(), std::string(service), std::move(payload), std::string(result)};
+  if (used_ == records_.size()) records_.emplace_back();  // more events than there was room for
+  AnalyticsRecord& record = records_[used_++];
+  record.time = clock_.Now();
+  record.service = service;
+  record.payload = payload;
+  record.result = result;
   if (file_.is_open()) {
     // The line's object, {"time", "service", "result", "payload"} in that order, written piece by
     // piece: the payload's text is already as it would be written.
@@ -112,17 +121,16 @@ void AnalyticsRecorder::RecordWritten(std::string_view service, std::string payl
           << ",\"result\":" << dumpJson(record.result) << ",\"payload\":" << record.payload << "}\n";
     file_.flush();
   }
-  records_.push_back(std::move(record));
 }
 
 std::vector<AnalyticsRecord> AnalyticsRecorder::Records() const {
   std::lock_guard lock(mutex_);
-  return records_;
+  return std::vector<AnalyticsRecord>(records_.begin(), records_.begin() + static_cast<std::ptrdiff_t>(used_));
 }
 
 void AnalyticsRecorder::Clear() {
   std::lock_guard lock(mutex_);
-  records_.clear();
+  used_ = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -199,14 +207,13 @@ void ProgressionAnalytics::AdImpressionEvent(std::string_view network, std::stri
   send(payload.text());
 }
 
-void ProgressionAnalytics::send(std::string payload) {
+void ProgressionAnalytics::send(std::string_view payload) {
   ServiceCondition condition;
   {
     std::lock_guard lock(mutex_);
     condition = condition_;
   }
-  std::string result = sendResult(condition, "progression", payload);
-  recorder_.RecordWritten("progression", std::move(payload), result);
+  recorder_.RecordWritten("progression", payload, sendResult(condition, "progression", payload));
 }
 
 bool ProgressionAnalytics::IsRemoteConfigReady() const {
@@ -260,14 +267,13 @@ EventMetricsAnalytics::EventMetricsAnalytics(AnalyticsRecorder& recorder) : reco
 void EventMetricsAnalytics::ReportEvent(std::string_view name, std::string_view parameters) {
   PayloadText& payload = payloadText();
   payload.raw("{\"name\":").string(name).raw(",\"parameters\":").string(parameters).raw("}");
-  std::string text = payload.text();
+  const std::string& text = payload.text();
   ServiceCondition condition;
   {
     std::lock_guard lock(mutex_);
     condition = condition_;
   }
-  std::string result = sendResult(condition, "metrics", text);
-  recorder_.RecordWritten("metrics", std::move(text), result);
+  recorder_.RecordWritten("metrics", text, sendResult(condition, "metrics", text));
 }
 
 void EventMetricsAnalytics::SetCondition(ServiceCondition condition) {
@@ -343,7 +349,7 @@ void WebAnalytics::LogEvent(std::string_view name, const std::vector<WebParamete
     payload.raw("}");
   }
   payload.raw("]}");
-  std::string text = payload.text();
+  const std::string& text = payload.text();
 
   ServiceCondition condition;
   bool enabled;
@@ -352,8 +358,7 @@ void WebAnalytics::LogEvent(std::string_view name, const std::vector<WebParamete
     condition = condition_;
     enabled = collectionEnabled_;
   }
-  std::string result = enabled ? sendResult(condition, "web", text) : "collection disabled";
-  recorder_.RecordWritten("web", std::move(text), result);
+  recorder_.RecordWritten("web", text, enabled ? sendResult(condition, "web", text) : "collection disabled");
 }
 
 void WebAnalytics::SetDependencyStatus(DependencyStatus status) {

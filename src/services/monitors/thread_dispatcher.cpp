@@ -23,7 +23,7 @@ void reportActionError(const std::string& message) {
 
 }  // namespace
 
-void ThreadDispatcher::Enqueue(std::function<void()> action) {
+void ThreadDispatcher::Enqueue(platform::InlineAction action) {
   try {
     std::lock_guard lock(_queueLock);
     _executionQueue.push_back(std::move(action));
@@ -34,7 +34,11 @@ void ThreadDispatcher::Enqueue(std::function<void()> action) {
   }
 }
 
-void ThreadDispatcher::Awake() { becomeProgramWideInstance(); }
+void ThreadDispatcher::Awake() {
+  becomeProgramWideInstance();
+  std::lock_guard lock(_queueLock);
+  _executionQueue.reserve(kRoomForActions);
+}
 
 void ThreadDispatcher::Update() {
   if (!isInstance()) return;  // a duplicate on its way out
@@ -42,7 +46,7 @@ void ThreadDispatcher::Update() {
   // An action may queue more work (served in this loop) or switch the dispatcher off (the rest
   // waits for the next frame it runs).
   while (_executionHead < _executionQueue.size() && isActiveAndEnabled()) {
-    std::function<void()> action = std::move(_executionQueue[_executionHead++]);
+    platform::InlineAction action = std::move(_executionQueue[_executionHead++]);
     StartSequence(ActionWrapper(std::move(action)));
   }
   if (_executionHead == _executionQueue.size()) {
@@ -51,7 +55,7 @@ void ThreadDispatcher::Update() {
   }
 }
 
-platform::Sequence ThreadDispatcher::ActionWrapper(std::function<void()> action) {
+platform::Sequence ThreadDispatcher::ActionWrapper(platform::InlineAction action) {
   try {
     action();
   } catch (const std::exception& e) {

@@ -75,10 +75,10 @@ class AnalyticsRecorder {
   std::filesystem::path FilePath() const { return path_; }
 
   static constexpr const char* kFileName = "analytics.jsonl";
-  // Room for the events of a whole session from the start, with room in each for a usual payload,
-  // so that recording an event takes no memory.
+  // Room for the events of a whole session from the start, with room in each for a payload as long
+  // as the services' writer of payloads has room for, so that recording an event takes no memory.
   static constexpr size_t kRoomForRecords = 256;
-  static constexpr size_t kRoomForPayload = 256;
+  static constexpr size_t kRoomForPayload = 1024;
 
  private:
   ServiceScheduler& clock_;

@@ -27,6 +27,7 @@ void ThreadDispatcher::Enqueue(platform::InlineAction action) {
   try {
     std::lock_guard lock(_queueLock);
     _executionQueue.push_back(std::move(action));
+    _hasWork.store(true, std::memory_order_release);
   } catch (const std::exception& e) {
     platform::Services::Progression().ErrorEvent(platform::ErrorSeverity::Critical,
                                                  std::string("Dispatcher Enqueue: ") + e.what());
@@ -42,6 +43,7 @@ void ThreadDispatcher::Awake() {
 
 void ThreadDispatcher::Update() {
   if (!isInstance()) return;  // a duplicate on its way out
+  if (!_hasWork.load(std::memory_order_acquire)) return;
   std::lock_guard lock(_queueLock);
   // An action may queue more work (served in this loop) or switch the dispatcher off (the rest
   // waits for the next frame it runs).
@@ -52,6 +54,7 @@ void ThreadDispatcher::Update() {
   if (_executionHead == _executionQueue.size()) {
     _executionQueue.clear();
     _executionHead = 0;
+    _hasWork.store(false, std::memory_order_relaxed);
   }
 }
 

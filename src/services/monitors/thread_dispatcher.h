@@ -18,6 +18,7 @@
 // An action keeps its captures inside itself (platform::InlineAction), and the queue has room for
 // many from the start, so queueing and serving one take no memory.
 
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <vector>
@@ -56,6 +57,9 @@ class ThreadDispatcher : public SingletonX<ThreadDispatcher, SingletonLookup::Ma
   static inline std::vector<platform::InlineAction> _executionQueue;
   static inline size_t _executionHead = 0;
   static inline std::recursive_mutex _queueLock;
+  // Whether any action waits; set and cleared under the lock, read without it, so that a frame
+  // with nothing queued takes no lock.
+  static inline std::atomic<bool> _hasWork{false};
 };
 
 }  // namespace game

@@ -38,7 +38,19 @@ const char* AdFormatName(AdFormat format) {
 bool IsFullScreen(AdFormat format) { return format != AdFormat::Banner && format != AdFormat::MREC; }
 
 AdNetworkSdk::AdNetworkSdk(std::string network, ServiceScheduler& scheduler, std::uint64_t seed)
-    : network_(std::move(network)), scheduler_(scheduler), random_(seed * 0x9E3779B97F4A7C15ull ^ nameHash(network_)) {}
+    : network_(std::move(network)), scheduler_(scheduler), random_(seed * 0x9E3779B97F4A7C15ull ^ nameHash(network_)) {
+  log_.reserve(kRoomForLog);
+  freeAnswers_.reserve(kRoomForAnswers);
+  for (std::size_t i = 0; i < kRoomForAnswers; ++i) {
+    Answer& answer = answers_.emplace_back();
+    // Room for the usual lengths of unit ids, placements and reasons.
+    for (std::string* text : {&answer.revenue.ad.network, &answer.revenue.ad.unitId, &answer.revenue.ad.placement,
+                              &answer.revenue.ad.reason, &answer.revenue.currency, &answer.revenue.servingNetwork}) {
+      text->reserve(64);
+    }
+    freeAnswers_.push_back(kRoomForAnswers - 1 - i);  // the lowest numbers are taken first
+  }
+}
 
 AdNetworkSdk::~AdNetworkSdk() { scheduler_.Cancel(this); }
 
@@ -106,31 +118,24 @@ bool AdNetworkSdk::IsInitialized() const {
 
 void AdNetworkSdk::finishInitialize() {
   std::lock_guard lock(mutex_);
-  if (conditions_.online) {
-    init_ = InitState::Ready;
-    logLocked(std::nullopt, {}, {}, "initialize", "ready");
-    deliver([](const AdNetworkListener& l) {
-      if (l.initialized) l.initialized(true, {});
-    });
-  } else {
-    init_ = InitState::NotStarted;
-    logLocked(std::nullopt, {}, {}, "initialize", "failed: offline");
-    deliver([](const AdNetworkListener& l) {
-      if (l.initialized) l.initialized(false, "offline");
-    });
-  }
+  const bool online = conditions_.online;
+  init_ = online ? InitState::Ready : InitState::NotStarted;
+  logLocked(std::nullopt, {}, {}, "initialize", online ? "ready" : "failed: offline");
+  const std::size_t answer = answerLocked(AnswerKind::Initialized, AdFormat::Banner, {}, {}, online ? "" : "offline");
+  answers_[answer].success = online;
+  deliverLocked(answer);
 }
 
 void AdNetworkSdk::Load(AdFormat format, const std::string& unitId) {
   std::lock_guard lock(mutex_);
   if (init_ != InitState::Ready) {
     logLocked(format, unitId, {}, "load", "failed: not initialized");
-    deliver([event = eventLocked(format, unitId, {}, "not initialized")](const AdNetworkListener& l) {
-      if (l.loadFailed) l.loadFailed(event);
-    });
+    deliverLocked(answerLocked(AnswerKind::LoadFailed, format, unitId, {}, "not initialized"));
     return;
   }
-  Slot& slot = slots_[SlotKey{format, unitId}];
+  auto found = slots_.find(SlotLookup{format, unitId});
+  if (found == slots_.end()) found = slots_.emplace(SlotKey{format, unitId}, Slot{}).first;
+  Slot& slot = found->second;
   switch (slot.state) {
     case SlotState::Empty: startLoadLocked(format, unitId, slot); return;
     case SlotState::Loading: logLocked(format, unitId, {}, "load", "ignored: loading"); return;
@@ -140,38 +145,34 @@ void AdNetworkSdk::Load(AdFormat format, const std::string& unitId) {
 }
 
 void AdNetworkSdk::startLoadLocked(AdFormat format, const std::string& unitId, Slot& slot) {
-  bool filled = drawLocked() < conditions_.fill;
+  slot.filled = drawLocked() < conditions_.fill;
   slot.state = SlotState::Loading;
   slot.generation = ++generation_;
   logLocked(format, unitId, {}, "load", "requested");
-  scheduler_.Post(this, conditions_.loadLatency,
-                  [this, format, unitId, generation = slot.generation, filled] {
-                    finishLoad(format, unitId, generation, filled);
-                  });
+  // Generations are never used twice, so the load's own is enough to find its slot again.
+  scheduler_.Post(this, conditions_.loadLatency, [this, generation = slot.generation] { finishLoad(generation); });
 }
 
-void AdNetworkSdk::finishLoad(AdFormat format, const std::string& unitId, std::uint64_t generation, bool filled) {
+void AdNetworkSdk::finishLoad(std::uint64_t generation) {
   std::lock_guard lock(mutex_);
-  auto found = slots_.find(SlotLookup{format, unitId});
-  if (found == slots_.end() || found->second.generation != generation || found->second.state != SlotState::Loading) {
-    return;  // the view was destroyed while its ad was loading
-  }
+  auto found = std::find_if(slots_.begin(), slots_.end(), [generation](const auto& entry) {
+    return entry.second.generation == generation && entry.second.state == SlotState::Loading;
+  });
+  if (found == slots_.end()) return;  // the view was destroyed while its ad was loading
+  const AdFormat format = found->first.first;
+  const std::string& unitId = found->first.second;
   Slot& slot = found->second;
-  std::string reason = !conditions_.online ? "offline" : filled ? "" : "no fill";
-  if (!reason.empty()) {
+  if (!conditions_.online || !slot.filled) {
     slot.state = SlotState::Empty;
-    logLocked(format, unitId, {}, "load", "failed: " + reason);
-    deliver([event = eventLocked(format, unitId, {}, reason)](const AdNetworkListener& l) {
-      if (l.loadFailed) l.loadFailed(event);
-    });
+    const bool online = conditions_.online;
+    logLocked(format, unitId, {}, "load", online ? "failed: no fill" : "failed: offline");
+    deliverLocked(answerLocked(AnswerKind::LoadFailed, format, unitId, {}, online ? "no fill" : "offline"));
     return;
   }
   slot.state = SlotState::Loaded;
   slot.impressed = false;
   logLocked(format, unitId, {}, "load", "loaded");
-  deliver([event = eventLocked(format, unitId, {})](const AdNetworkListener& l) {
-    if (l.loaded) l.loaded(event);
-  });
+  deliverLocked(answerLocked(AnswerKind::Loaded, format, unitId, {}));
   if (!IsFullScreen(format) && slot.visible) {
     slot.impressed = true;
     impressionLocked(format, unitId, slot.placement);
@@ -192,16 +193,16 @@ bool AdNetworkSdk::IsLoading(AdFormat format, const std::string& unitId) const {
 
 void AdNetworkSdk::Show(AdFormat format, const std::string& unitId, const std::string& placement) {
   std::lock_guard lock(mutex_);
-  auto fail = [&](const std::string& reason) {
-    logLocked(format, unitId, placement, "show", "failed: " + reason);
-    deliver([event = eventLocked(format, unitId, placement, reason)](const AdNetworkListener& l) {
-      if (l.showFailed) l.showFailed(event);
-    });
+  auto fail = [&](std::string_view reason, std::string_view result) {
+    logLocked(format, unitId, placement, "show", result);
+    deliverLocked(answerLocked(AnswerKind::ShowFailed, format, unitId, placement, reason));
   };
-  if (init_ != InitState::Ready) return fail("not initialized");
+  if (init_ != InitState::Ready) return fail("not initialized", "failed: not initialized");
 
   if (!IsFullScreen(format)) {
-    Slot& slot = slots_[SlotKey{format, unitId}];
+    auto found = slots_.find(SlotLookup{format, unitId});
+    if (found == slots_.end()) found = slots_.emplace(SlotKey{format, unitId}, Slot{}).first;
+    Slot& slot = found->second;
     slot.visible = true;
     slot.placement = placement;
     logLocked(format, unitId, placement, "show", "visible");
@@ -214,12 +215,16 @@ void AdNetworkSdk::Show(AdFormat format, const std::string& unitId, const std::s
     return;
   }
 
-  if (showing_) return fail("already showing");
+  if (isShowing_) return fail("already showing", "failed: already showing");
   auto found = slots_.find(SlotLookup{format, unitId});
-  if (found == slots_.end() || found->second.state != SlotState::Loaded) return fail("not loaded");
+  if (found == slots_.end() || found->second.state != SlotState::Loaded) return fail("not loaded", "failed: not loaded");
   found->second.state = SlotState::Showing;
   found->second.placement = placement;
-  showing_ = AdShowing{format, unitId, placement, scheduler_.Now()};
+  showing_.format = format;
+  showing_.unitId = unitId;
+  showing_.placement = placement;
+  showing_.since = scheduler_.Now();
+  isShowing_ = true;
   std::uint64_t showId = ++showId_;
   impressionLocked(format, unitId, placement);
   if (conditions_.showSeconds > 0.0) {
@@ -231,17 +236,14 @@ void AdNetworkSdk::Show(AdFormat format, const std::string& unitId, const std::s
 }
 
 void AdNetworkSdk::impressionLocked(AdFormat format, const std::string& unitId, const std::string& placement) {
-  AdRevenue revenue;
-  revenue.ad = eventLocked(format, unitId, placement);
+  const std::size_t answer = answerLocked(AnswerKind::Shown, format, unitId, placement);
+  AdRevenue& revenue = answers_[answer].revenue;
   revenue.value = conditions_.revenuePerImpression;
   revenue.valueMicros = std::llround(revenue.value * 1e6);
   revenue.currency = conditions_.currency;
   revenue.servingNetwork = conditions_.servingNetwork.empty() ? network_ : conditions_.servingNetwork;
   logLocked(format, unitId, placement, "show", "shown", revenue.value);
-  deliver([revenue = std::move(revenue)](const AdNetworkListener& l) {
-    if (l.shown) l.shown(revenue.ad);
-    if (l.revenue) l.revenue(revenue);
-  });
+  deliverLocked(answer);
 }
 
 void AdNetworkSdk::Hide(AdFormat format, const std::string& unitId) {
@@ -278,9 +280,9 @@ void AdNetworkSdk::Close() {
 }
 
 void AdNetworkSdk::closeLocked(std::uint64_t showId) {
-  if (!showing_ || showId != showId_) return;  // already closed
-  AdShowing ad = *showing_;
-  showing_.reset();
+  if (!isShowing_ || showId != showId_) return;  // already closed
+  isShowing_ = false;
+  const AdShowing& ad = showing_;
   auto found = slots_.find(SlotLookup{ad.format, ad.unitId});
   if (found != slots_.end()) found->second.state = SlotState::Empty;
   bool rewarded = ad.format == AdFormat::Rewarded && conditions_.rewardGranted;
@@ -288,20 +290,20 @@ void AdNetworkSdk::closeLocked(std::uint64_t showId) {
     logLocked(ad.format, ad.unitId, ad.placement, "reward", rewarded ? "granted" : "declined");
   }
   logLocked(ad.format, ad.unitId, ad.placement, "close", "closed");
-  deliver([event = eventLocked(ad.format, ad.unitId, ad.placement), rewarded](const AdNetworkListener& l) {
-    if (rewarded && l.rewardEarned) l.rewardEarned(event);
-    if (l.closed) l.closed(event);
-  });
+  const std::size_t answer = answerLocked(AnswerKind::Closed, ad.format, ad.unitId, ad.placement);
+  answers_[answer].rewarded = rewarded;
+  deliverLocked(answer);
 }
 
 std::optional<AdShowing> AdNetworkSdk::Showing() const {
   std::lock_guard lock(mutex_);
+  if (!isShowing_) return std::nullopt;
   return showing_;
 }
 
 bool AdNetworkSdk::IsShowing() const {
   std::lock_guard lock(mutex_);
-  return showing_.has_value();
+  return isShowing_;
 }
 
 std::vector<AdLogEntry> AdNetworkSdk::LogEntries() const {
@@ -316,26 +318,81 @@ void AdNetworkSdk::ClearLog() {
 
 double AdNetworkSdk::drawLocked() { return static_cast<double>(splitMix(random_) >> 11) * 0x1.0p-53; }
 
-void AdNetworkSdk::logLocked(std::optional<AdFormat> format, const std::string& unitId, const std::string& placement,
-                             std::string action, std::string result, double revenue) {
-  log_.push_back(AdLogEntry{scheduler_.Now(), network_, format, unitId, placement, std::move(action),
-                            std::move(result), revenue});
+std::string_view AdNetworkSdk::keptLocked(std::string_view text) {
+  if (text.empty()) return {};
+  auto found = kept_.find(text);
+  if (found == kept_.end()) found = kept_.emplace(text).first;
+  return *found;
 }
 
-AdEvent AdNetworkSdk::eventLocked(AdFormat format, const std::string& unitId, const std::string& placement,
-                                  std::string reason) const {
-  return AdEvent{network_, format, unitId, placement, std::move(reason)};
+void AdNetworkSdk::logLocked(std::optional<AdFormat> format, std::string_view unitId, std::string_view placement,
+                             std::string_view action, std::string_view result, double revenue) {
+  log_.push_back(AdLogEntry{scheduler_.Now(), network_, format, keptLocked(unitId), keptLocked(placement), action,
+                            result, revenue});
 }
 
-void AdNetworkSdk::deliver(std::function<void(const AdNetworkListener&)> call) {
-  scheduler_.Post(this, 0.0, [this, call = std::move(call)] {
-    AdNetworkListener listener;
-    {
-      std::lock_guard lock(mutex_);
-      listener = listener_;
-    }
-    call(listener);
-  });
+std::size_t AdNetworkSdk::answerLocked(AnswerKind kind, AdFormat format, std::string_view unitId,
+                                       std::string_view placement, std::string_view reason) {
+  if (freeAnswers_.empty()) {
+    answers_.emplace_back();  // more answers wait at once than there was room for
+    freeAnswers_.push_back(answers_.size() - 1);
+  }
+  const std::size_t index = freeAnswers_.back();
+  freeAnswers_.pop_back();
+  Answer& answer = answers_[index];
+  answer.kind = kind;
+  answer.success = false;
+  answer.rewarded = false;
+  AdRevenue& revenue = answer.revenue;
+  revenue.ad.network = network_;
+  revenue.ad.format = format;
+  revenue.ad.unitId = unitId;
+  revenue.ad.placement = placement;
+  revenue.ad.reason = reason;
+  revenue.value = 0.0;
+  revenue.valueMicros = 0;
+  revenue.currency.clear();
+  revenue.servingNetwork.clear();
+  return index;
+}
+
+void AdNetworkSdk::deliverLocked(std::size_t answer) {
+  scheduler_.Post(this, 0.0, [this, answer] { runAnswer(answer); });
+}
+
+void AdNetworkSdk::runAnswer(std::size_t index) {
+  AdNetworkListener listener;
+  const Answer* answer = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    listener = listener_;
+    answer = &answers_[index];  // stays put while the listener runs: the pool only grows at its end
+  }
+  const AdEvent& event = answer->revenue.ad;
+  switch (answer->kind) {
+    case AnswerKind::Initialized:
+      if (listener.initialized) listener.initialized(answer->success, event.reason);
+      break;
+    case AnswerKind::Loaded:
+      if (listener.loaded) listener.loaded(event);
+      break;
+    case AnswerKind::LoadFailed:
+      if (listener.loadFailed) listener.loadFailed(event);
+      break;
+    case AnswerKind::Shown:
+      if (listener.shown) listener.shown(event);
+      if (listener.revenue) listener.revenue(answer->revenue);
+      break;
+    case AnswerKind::ShowFailed:
+      if (listener.showFailed) listener.showFailed(event);
+      break;
+    case AnswerKind::Closed:
+      if (answer->rewarded && listener.rewardEarned) listener.rewardEarned(event);
+      if (listener.closed) listener.closed(event);
+      break;
+  }
+  std::lock_guard lock(mutex_);
+  freeAnswers_.push_back(index);
 }
 
 }  // namespace platform

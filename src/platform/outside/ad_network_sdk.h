@@ -24,14 +24,21 @@
 // SDK marks the ad showing, reports the impression and revenue, and closes it after the show
 // duration or when Close() is called (the front end's close button). A closed ad is used up.
 //
-// Every request and every answer is kept in a log (time, format, unit id, what, result) that the
-// sim report reads.
+// Every request and every answer is kept in a log (time, format, unit id, what, result). The
+// log's texts are the SDK's own: its name, the unit ids and placements it has been given (each kept
+// once, for the SDK's lifetime) and its fixed words, so that logging copies no text.
+//
+// Memory. Room for a level's log and for the answers waiting on the worker is made with the SDK,
+// and an answer's task carries only the number of its answer, so that a request and its answers
+// take no memory once each unit id and placement has been seen.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -86,17 +93,18 @@ struct AdNetworkListener {
   std::function<void(const AdEvent&)> closed;
 };
 
+// Its texts stay valid as long as the SDK that wrote it.
 struct AdLogEntry {
   double time = 0.0;
-  std::string network;
+  std::string_view network;
   std::optional<AdFormat> format;  // none for initialisation
-  std::string unitId;
-  std::string placement;
+  std::string_view unitId;
+  std::string_view placement;
   // "initialize", "load", "show", "hide", "destroy", "close", "reward"
-  std::string action;
+  std::string_view action;
   // "requested", "ready", "loaded", "shown", "visible", "hidden", "destroyed", "closed",
   // "granted", "declined", "ignored: <why>", "failed: <reason>"
-  std::string result;
+  std::string_view result;
   double revenue = 0.0;  // "shown" entries: what the impression paid
 };
 
@@ -161,6 +169,7 @@ class AdNetworkSdk {
   struct Slot {
     SlotState state = SlotState::Empty;
     std::uint64_t generation = 0;  // which load the slot waits for; stale answers are dropped
+    bool filled = false;           // what the load drew when it started
     bool visible = false;          // views only
     bool impressed = false;        // views only: the loaded ad has been counted
     std::string placement;
@@ -176,18 +185,35 @@ class AdNetworkSdk {
     }
   };
 
+  // Which callback an answer calls.
+  enum class AnswerKind { Initialized, Loaded, LoadFailed, Shown, ShowFailed, Closed };
+  // An answer waiting for the worker. Answers are kept and used again, so their texts keep their
+  // room. `revenue.ad` is the event of every kind; Shown also carries the rest of `revenue`.
+  struct Answer {
+    AnswerKind kind = AnswerKind::Initialized;
+    bool success = false;   // Initialized
+    bool rewarded = false;  // Closed: the reward is granted first
+    AdRevenue revenue;
+  };
+  static constexpr std::size_t kRoomForAnswers = 16;
+  static constexpr std::size_t kRoomForLog = 1024;
+
   double drawLocked();
-  void logLocked(std::optional<AdFormat> format, const std::string& unitId, const std::string& placement,
-                 std::string action, std::string result, double revenue = 0.0);
+  // The SDK's own copy of a unit id or placement, made the first time it is seen.
+  std::string_view keptLocked(std::string_view text);
+  void logLocked(std::optional<AdFormat> format, std::string_view unitId, std::string_view placement,
+                 std::string_view action, std::string_view result, double revenue = 0.0);
   void startLoadLocked(AdFormat format, const std::string& unitId, Slot& slot);
   void finishInitialize();
-  void finishLoad(AdFormat format, const std::string& unitId, std::uint64_t generation, bool filled);
+  void finishLoad(std::uint64_t generation);
   void impressionLocked(AdFormat format, const std::string& unitId, const std::string& placement);
   void closeLocked(std::uint64_t showId);
-  AdEvent eventLocked(AdFormat format, const std::string& unitId, const std::string& placement,
-                      std::string reason = {}) const;
-  // Delivers a callback on the worker as soon as possible.
-  void deliver(std::function<void(const AdNetworkListener&)> call);
+  // The number of a free answer of the kind about the ad, to be filled further and then delivered.
+  std::size_t answerLocked(AnswerKind kind, AdFormat format, std::string_view unitId, std::string_view placement,
+                           std::string_view reason = {});
+  // Delivers the answer on the worker as soon as possible.
+  void deliverLocked(std::size_t answer);
+  void runAnswer(std::size_t answer);
 
   const std::string network_;
   ServiceScheduler& scheduler_;
@@ -198,9 +224,14 @@ class AdNetworkSdk {
   InitState init_ = InitState::NotStarted;
   std::map<SlotKey, Slot, SlotOrder> slots_;
   std::uint64_t generation_ = 0;
-  std::optional<AdShowing> showing_;
+  // The full-screen ad that shows, while `isShowing_`; kept between shows, so its texts keep their room.
+  AdShowing showing_;
+  bool isShowing_ = false;
   std::uint64_t showId_ = 0;
+  std::set<std::string, std::less<>> kept_;  // the unit ids and placements the log points into
   std::vector<AdLogEntry> log_;
+  std::deque<Answer> answers_;               // by number; a deque, so that a growing pool moves none
+  std::vector<std::size_t> freeAnswers_;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/outside/analytics_services.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -68,10 +69,10 @@ PayloadText& payloadText() {
 }
 
 // What became of a send under the service's condition; a failed send is logged as a warning.
-std::string sendResult(ServiceCondition condition, std::string_view service, const std::string& payload) {
+const char* sendResult(ServiceCondition condition, std::string_view service, std::string_view payload) {
   if (condition == ServiceCondition::Online) return "sent";
-  std::string result = ServiceConditionName(condition);
-  Log::Warning("Analytics (" + std::string(service) + ") not sent, service " + result + ": " + payload);
+  const char* result = ServiceConditionName(condition);
+  Log::Warning("Analytics (" + std::string(service) + ") not sent, service " + result + ": " + std::string(payload));
   return result;
 }
 
@@ -82,7 +83,11 @@ std::string sendResult(ServiceCondition condition, std::string_view service, con
 
 AnalyticsRecorder::AnalyticsRecorder(ServiceScheduler& clock, const std::filesystem::path& directory)
     : clock_(clock) {
-  records_.reserve(kRoomForRecords);
+  records_.resize(kRoomForRecords);
+  for (AnalyticsRecord& record : records_) {
+    record.payload.reserve(kRoomForPayload);
+    record.result.reserve(32);
+  }
   if (directory.empty()) return;
   std::error_code error;
   std::filesystem::create_directories(directory, error);
@@ -101,9 +106,14 @@ void AnalyticsRecorder::Record(std::string_view service, std::string_view payloa
   RecordWritten(service, dumpJson(parsed), result);
 }
 
-void AnalyticsRecorder::RecordWritten(std::string_view service, std::string payload, std::string_view result) {
+void AnalyticsRecorder::RecordWritten(std::string_view service, std::string_view payload, std::string_view result) {
   std::lock_guard lock(mutex_);
-  AnalyticsRecord record{clock_.Now(), std::string(service), std::move(payload), std::string(result)};
+  if (used_ == records_.size()) records_.emplace_back();  // more events than there was room for
+  AnalyticsRecord& record = records_[used_++];
+  record.time = clock_.Now();
+  record.service = service;
+  record.payload = payload;
+  record.result = result;
   if (file_.is_open()) {
     // The line's object, {"time", "service", "result", "payload"} in that order, written piece by
     // piece: the payload's text is already as it would be written.
@@ -111,17 +121,16 @@ void AnalyticsRecorder::RecordWritten(std::string_view service, std::string payl
           << ",\"result\":" << dumpJson(record.result) << ",\"payload\":" << record.payload << "}\n";
     file_.flush();
   }
-  records_.push_back(std::move(record));
 }
 
 std::vector<AnalyticsRecord> AnalyticsRecorder::Records() const {
   std::lock_guard lock(mutex_);
-  return records_;
+  return std::vector<AnalyticsRecord>(records_.begin(), records_.begin() + static_cast<std::ptrdiff_t>(used_));
 }
 
 void AnalyticsRecorder::Clear() {
   std::lock_guard lock(mutex_);
-  records_.clear();
+  used_ = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -198,14 +207,13 @@ void ProgressionAnalytics::AdImpressionEvent(std::string_view network, std::stri
   send(payload.text());
 }
 
-void ProgressionAnalytics::send(std::string payload) {
+void ProgressionAnalytics::send(std::string_view payload) {
   ServiceCondition condition;
   {
     std::lock_guard lock(mutex_);
     condition = condition_;
   }
-  std::string result = sendResult(condition, "progression", payload);
-  recorder_.RecordWritten("progression", std::move(payload), result);
+  recorder_.RecordWritten("progression", payload, sendResult(condition, "progression", payload));
 }
 
 bool ProgressionAnalytics::IsRemoteConfigReady() const {
@@ -259,14 +267,13 @@ EventMetricsAnalytics::EventMetricsAnalytics(AnalyticsRecorder& recorder) : reco
 void EventMetricsAnalytics::ReportEvent(std::string_view name, std::string_view parameters) {
   PayloadText& payload = payloadText();
   payload.raw("{\"name\":").string(name).raw(",\"parameters\":").string(parameters).raw("}");
-  std::string text = payload.text();
+  const std::string& text = payload.text();
   ServiceCondition condition;
   {
     std::lock_guard lock(mutex_);
     condition = condition_;
   }
-  std::string result = sendResult(condition, "metrics", text);
-  recorder_.RecordWritten("metrics", std::move(text), result);
+  recorder_.RecordWritten("metrics", text, sendResult(condition, "metrics", text));
 }
 
 void EventMetricsAnalytics::SetCondition(ServiceCondition condition) {
@@ -287,19 +294,29 @@ const char* WebParameterTypeName(const WebParameterValue& value) {
 }
 
 WebAnalytics::WebAnalytics(ServiceScheduler& scheduler, AnalyticsRecorder& recorder)
-    : scheduler_(scheduler), recorder_(recorder) {}
+    : scheduler_(scheduler), recorder_(recorder) {
+  checks_.reserve(kRoomForChecks);
+}
 
 WebAnalytics::~WebAnalytics() { scheduler_.Cancel(this); }
 
 void WebAnalytics::CheckDependencies(std::function<void(DependencyStatus)> done) {
   std::lock_guard lock(mutex_);
-  scheduler_.Post(this, checkLatency_, [this, done = std::move(done)] {
+  const std::uint64_t number = nextCheck_++;
+  checks_.push_back(PendingCheck{number, std::move(done)});
+  // The answer's task carries only the check's number, which fits in the task without memory of its own.
+  scheduler_.Post(this, checkLatency_, [this, number] {
     DependencyStatus status;
+    std::function<void(DependencyStatus)> answer;
     {
       std::lock_guard checkLock(mutex_);
       status = dependencyStatus_;
+      auto found = std::find_if(checks_.begin(), checks_.end(),
+                                [number](const PendingCheck& check) { return check.number == number; });
+      answer = std::move(found->done);
+      checks_.erase(found);
     }
-    if (done) done(status);
+    if (answer) answer(status);
   });
 }
 
@@ -332,7 +349,7 @@ void WebAnalytics::LogEvent(std::string_view name, const std::vector<WebParamete
     payload.raw("}");
   }
   payload.raw("]}");
-  std::string text = payload.text();
+  const std::string& text = payload.text();
 
   ServiceCondition condition;
   bool enabled;
@@ -341,8 +358,7 @@ void WebAnalytics::LogEvent(std::string_view name, const std::vector<WebParamete
     condition = condition_;
     enabled = collectionEnabled_;
   }
-  std::string result = enabled ? sendResult(condition, "web", text) : "collection disabled";
-  recorder_.RecordWritten("web", std::move(text), result);
+  recorder_.RecordWritten("web", text, enabled ? sendResult(condition, "web", text) : "collection disabled");
 }
 
 void WebAnalytics::SetDependencyStatus(DependencyStatus status) {

@@ -58,7 +58,7 @@ class AnalyticsRecorder {
   void Record(std::string_view service, std::string_view payload, std::string_view result);
   // `payload` is JSON text as the recorder itself writes it (compact, as the services here make
   // theirs): kept as it is, without reading it again.
-  void RecordWritten(std::string_view service, std::string payload, std::string_view result);
+  void RecordWritten(std::string_view service, std::string_view payload, std::string_view result);
 
   std::vector<AnalyticsRecord> Records() const;
   // Calls `visit(record)` for each record from index `first` on, in order, without copying them;
@@ -67,23 +67,28 @@ class AnalyticsRecorder {
   template <class Visit>
   size_t VisitFrom(size_t first, Visit&& visit) const {
     std::lock_guard lock(mutex_);
-    for (size_t i = first; i < records_.size(); ++i) visit(records_[i]);
-    return records_.size();
+    for (size_t i = first; i < used_; ++i) visit(records_[i]);
+    return used_;
   }
   void Clear();  // memory only; the file keeps its lines
   // The file written to, or empty.
   std::filesystem::path FilePath() const { return path_; }
 
   static constexpr const char* kFileName = "analytics.jsonl";
-  // Room for the events of a whole session from the start, so that an event does not grow the list.
+  // Room for the events of a whole session from the start, with room in each for a payload as long
+  // as the services' writer of payloads has room for, so that recording an event takes no memory.
   static constexpr size_t kRoomForRecords = 256;
+  static constexpr size_t kRoomForPayload = 1024;
 
  private:
   ServiceScheduler& clock_;
   std::filesystem::path path_;
   mutable std::mutex mutex_;
   std::ofstream file_;
+  // The records made so far are the first `used_`; the others are kept for the next ones, with their
+  // texts' room.
   std::vector<AnalyticsRecord> records_;
+  size_t used_ = 0;
 };
 
 enum class ProgressionStatus { Start, Complete, Fail };
@@ -123,7 +128,7 @@ class ProgressionAnalytics {
   void SetStartLatency(double seconds);
 
  private:
-  void send(std::string payload);
+  void send(std::string_view payload);
 
   ServiceScheduler& scheduler_;
   AnalyticsRecorder& recorder_;
@@ -188,6 +193,15 @@ class WebAnalytics {
   DependencyStatus dependencyStatus_ = DependencyStatus::Available;
   double checkLatency_ = 0.2;
   bool collectionEnabled_ = false;
+  // The checks waiting for their answer, by number, with room for a few made with the service, so
+  // that asking takes no memory.
+  struct PendingCheck {
+    std::uint64_t number;
+    std::function<void(DependencyStatus)> done;
+  };
+  static constexpr std::size_t kRoomForChecks = 4;
+  std::vector<PendingCheck> checks_;
+  std::uint64_t nextCheck_ = 0;
 };
 
 }  // namespace platform

@@ -160,8 +160,8 @@ std::function<double()> Device::Clock() const {
 }
 
 // Room for the toasts and vibrations of a whole level from the start, so that a vibration does not
-// grow the record.
-constexpr size_t kRoomForRecords = 256;
+// grow the record (the money slide alone buzzes for every note the bride lands on).
+constexpr size_t kRoomForRecords = 1024;
 
 Device::Device() {
   toasts.reserve(kRoomForRecords);

@@ -1,5 +1,6 @@
 #include "platform/outside/remote_config.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/core/log.h"
@@ -15,20 +16,33 @@ const char* RemoteFetchStatusName(RemoteFetchStatus status) {
   return "failure";
 }
 
-RemoteConfigService::RemoteConfigService(ServiceScheduler& scheduler) : scheduler_(scheduler) {}
+namespace {
+
+template <class List>
+auto findListener(List& listeners, int token) {
+  return std::find_if(listeners.begin(), listeners.end(), [token](const auto& entry) { return entry.first == token; });
+}
+
+}  // namespace
+
+RemoteConfigService::RemoteConfigService(ServiceScheduler& scheduler) : scheduler_(scheduler) {
+  listeners_.reserve(kRoomForListeners);
+  toCall_.reserve(kRoomForListeners);
+  fetches_.reserve(kRoomForFetches);
+}
 
 RemoteConfigService::~RemoteConfigService() { scheduler_.Cancel(this); }
 
 int RemoteConfigService::AddFetchCompletedListener(FetchListener listener) {
   std::lock_guard lock(mutex_);
   int token = nextToken_++;
-  listeners_.emplace(token, std::move(listener));
+  listeners_.emplace_back(token, std::move(listener));
   return token;
 }
 
 void RemoteConfigService::RemoveFetchCompletedListener(int token) {
   std::unique_lock lock(mutex_);
-  listeners_.erase(token);
+  if (auto found = findListener(listeners_, token); found != listeners_.end()) listeners_.erase(found);
   // A listener that unsubscribes itself from inside its call must not wait for that call.
   if (scheduler_.OnWorkerThread()) return;
   callDone_.wait(lock, [this, token] { return calling_ != token; });
@@ -43,7 +57,6 @@ void RemoteConfigService::Fetch(std::string_view userAttributes, std::string_vie
 
 void RemoteConfigService::completeFetch(std::size_t index) {
   RemoteFetchStatus status;
-  std::vector<int> tokens;
   {
     std::lock_guard lock(mutex_);
     status = condition_ == ServiceCondition::Online    ? RemoteFetchStatus::Success
@@ -54,16 +67,17 @@ void RemoteConfigService::completeFetch(std::size_t index) {
     record.completed = true;
     record.status = status;
     record.completedAt = scheduler_.Now();
-    for (const auto& entry : listeners_) tokens.push_back(entry.first);
+    toCall_.clear();
+    for (const auto& entry : listeners_) toCall_.push_back(entry.first);
   }
   if (status != RemoteFetchStatus::Success) {
     Log::Warning(std::string("Remote config: fetch failed (") + RemoteFetchStatusName(status) + ")");
   }
-  for (int token : tokens) {
+  for (int token : toCall_) {
     FetchListener listener;
     {
       std::lock_guard lock(mutex_);
-      auto found = listeners_.find(token);
+      auto found = findListener(listeners_, token);
       if (found == listeners_.end()) continue;  // removed meanwhile
       listener = found->second;
       calling_ = token;

@@ -72,7 +72,12 @@ class RemoteConfigService {
   double fetchLatency_ = 0.5;
   std::map<std::string, std::string, std::less<>> serverValues_;
   std::map<std::string, std::string, std::less<>> appliedValues_;
-  std::map<int, FetchListener> listeners_;
+  // By token, in the order they were added. Room for a few listeners and fetches is made with the
+  // service, so that a fetch asked for during play takes no memory.
+  static constexpr std::size_t kRoomForListeners = 8;
+  static constexpr std::size_t kRoomForFetches = 32;
+  std::vector<std::pair<int, FetchListener>> listeners_;
+  std::vector<int> toCall_;  // the worker's list of the tokens a completed fetch calls
   int nextToken_ = 1;
   int calling_ = 0;  // the listener being called on the worker, 0 when none
   std::condition_variable callDone_;

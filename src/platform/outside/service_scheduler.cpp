@@ -53,9 +53,11 @@ double ServiceScheduler::Now() const {
 }
 
 void ServiceScheduler::Post(const void* owner, double delaySeconds, std::function<void()> task) {
+  bool due = false;
   {
     std::lock_guard lock(mutex_);
     const Key key{now_ + std::max(0.0, delaySeconds), nextSequence_++};
+    due = key.first <= target_ + kDueTolerance;
     if (spare_.empty()) {
       tasks_.emplace(key, Task{owner, std::move(task)});
     } else {
@@ -66,7 +68,8 @@ void ServiceScheduler::Post(const void* owner, double delaySeconds, std::functio
       tasks_.insert(std::move(node));
     }
   }
-  wake_.notify_all();
+  // A task due later waits for the Advance that reaches its time, which wakes the worker then.
+  if (due) wake_.notify_all();
 }
 
 void ServiceScheduler::Advance(double seconds) {

@@ -13,7 +13,8 @@
 // new time has run on the worker (tasks that those tasks post and that are also due included), in
 // the order of their due times and, for equal times, in the order they were posted. When no task
 // runs and none is due by the new time, Advance moves the clock itself without waking the worker,
-// so a frame in which no service answers costs no thread switch. While a task runs, Now() reads
+// so a frame in which no service answers costs no thread switch; nor does posting a task that is due
+// later, which waits for the Advance that reaches it. While a task runs, Now() reads
 // its due time, so a task that posts another measures the delay from the moment it was meant to
 // run. A task posted with a delay of 0 is due at once and runs on the worker
 // without waiting for an Advance; Settle() waits for such tasks.

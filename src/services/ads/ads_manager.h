@@ -50,7 +50,9 @@ struct AdRequestRecord {
 //   for (const AdRequestRecord& r : world.system<AdRequestLog>().records) ...
 class AdRequestLog : public platform::WorldSystem {
  public:
-  explicit AdRequestLog(platform::World&) {}
+  // Room for a level's requests from the start, so that asking for an ad does not grow the log.
+  static constexpr size_t kRoomForRecords = 64;
+  explicit AdRequestLog(platform::World&) { records.reserve(kRoomForRecords); }
   std::vector<AdRequestRecord> records;
 };
 

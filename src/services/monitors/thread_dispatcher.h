@@ -14,13 +14,17 @@
 //
 // The dispatcher object is made on first use of Instance() (main thread), survives scene loads,
 // and a second dispatcher (one placed in a scene, say) destroys its object when it wakes.
+//
+// An action keeps its captures inside itself (platform::InlineAction), and the queue has room for
+// many from the start, so queueing and serving one take no memory.
 
+#include <atomic>
 #include <cstddef>
-#include <functional>
 #include <mutex>
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/inline_action.h"
 #include "platform/core/object.h"
 #include "platform/core/sequence.h"
 #include "services/common/singleton_x.h"
@@ -37,20 +41,25 @@ class ThreadDispatcher : public SingletonX<ThreadDispatcher, SingletonLookup::Ma
 
   // Queues an action for the main thread; any thread. If queuing itself fails, the failure is
   // reported to the progression analytics service and thrown on to the caller.
-  static void Enqueue(std::function<void()> action);
+  static void Enqueue(platform::InlineAction action);
 
   void Awake() override;
   void Update() override;
 
  private:
   // The action as a one-step sequence: it runs, and an error it throws ends the sequence logged.
-  static platform::Sequence ActionWrapper(std::function<void()> action);
+  static platform::Sequence ActionWrapper(platform::InlineAction action);
+
+  static constexpr size_t kRoomForActions = 64;
 
   // The actions waiting, from _executionHead on; the list is emptied (keeping its room) once every
   // action in it was taken, so queueing and serving take no memory once it has grown.
-  static inline std::vector<std::function<void()>> _executionQueue;
+  static inline std::vector<platform::InlineAction> _executionQueue;
   static inline size_t _executionHead = 0;
   static inline std::recursive_mutex _queueLock;
+  // Whether any action waits; set and cleared under the lock, read without it, so that a frame
+  // with nothing queued takes no lock.
+  static inline std::atomic<bool> _hasWork{false};
 };
 
 }  // namespace game

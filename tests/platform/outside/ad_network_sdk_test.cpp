@@ -323,6 +323,43 @@ TEST_F(AdNetworkSdkTest, LogKeepsEveryRequestAndShowWithItsTime) {
   EXPECT_EQ(sdk.LogEntries()[5].placement, "Revive");
 }
 
+// More answers than the SDK keeps room for wait at once: each still arrives once, in order, about
+// its own unit; and the log keeps the name of a view that is gone.
+TEST_F(AdNetworkSdkTest, ManyAnswersWaitingAtOnceEachCarryTheirOwnUnit) {
+  std::mutex unitsMutex;
+  std::vector<std::string> units;
+  AdNetworkListener listener;
+  listener.loaded = [&](const AdEvent& e) {
+    std::lock_guard lock(unitsMutex);
+    units.push_back(e.unitId);
+  };
+  sdk.SetListener(listener);
+  sdk.Initialize();
+  scheduler.Advance(0.5);
+  std::vector<std::string> expected;
+  for (int i = 0; i < 40; ++i) {
+    expected.push_back("a-rather-long-interstitial-unit-name-" + std::to_string(i));
+    sdk.Load(AdFormat::Interstitial, expected.back());
+  }
+  scheduler.Advance(1.0);
+  {
+    std::lock_guard lock(unitsMutex);
+    EXPECT_EQ(units, expected);
+  }
+
+  {
+    std::string view = "a-banner-view-that-will-be-destroyed";
+    sdk.Show(AdFormat::Banner, view, "Menu");
+    sdk.Destroy(AdFormat::Banner, view);
+  }
+  const std::vector<AdLogEntry> log = sdk.LogEntries();
+  ASSERT_GE(log.size(), 3u);  // shown as visible, its load requested, destroyed
+  EXPECT_EQ(log.end()[-1].unitId, "a-banner-view-that-will-be-destroyed");
+  EXPECT_EQ(log.end()[-1].result, "destroyed");
+  EXPECT_EQ(log.end()[-3].result, "visible");
+  EXPECT_EQ(log.end()[-3].placement, "Menu");
+}
+
 // Which of `count` loads, made at once, a fresh SDK fills at fill 0.5.
 std::vector<bool> fillPattern(const std::string& network, std::uint64_t seed, int count = 40) {
   ServiceScheduler scheduler;

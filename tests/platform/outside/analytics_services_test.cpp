@@ -280,6 +280,34 @@ TEST_F(AnalyticsServicesTest, DependencyCheckAnswersOnTheWorkerAfterItsLatency) 
   }
 }
 
+// Checks waiting at once each get their own answer, in the order their latencies end.
+TEST_F(AnalyticsServicesTest, DependencyChecksWaitingAtOnceEachAnswerTheirOwnCaller) {
+  std::mutex mutex;
+  std::vector<std::string> answered;
+  auto check = [&](std::string name) {
+    web.CheckDependencies([&, name](DependencyStatus) {
+      std::lock_guard lock(mutex);
+      answered.push_back(name);
+    });
+  };
+  web.SetCheckLatency(0.5);
+  check("slow");
+  web.SetCheckLatency(0.1);
+  check("quick");
+  check("quick again");
+  scheduler.Advance(0.2);
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(answered, (std::vector<std::string>{"quick", "quick again"}));
+  }
+  scheduler.Advance(0.3);
+  web.SetCheckLatency(0.1);
+  check("after");
+  scheduler.Advance(0.1);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(answered, (std::vector<std::string>{"quick", "quick again", "slow", "after"}));
+}
+
 TEST_F(AnalyticsServicesTest, RemoteValuesAreReadyOnceTheProgressionServiceHasStarted) {
   progression.SetRemoteValue("LevelOrder", "0213");
   EXPECT_FALSE(progression.IsRemoteConfigReady());
@@ -326,6 +354,33 @@ TEST(AnalyticsRecorder, WithoutADirectoryKeepsEventsInMemoryOnly) {
   metrics.ReportEvent("Extras", R"({"RAM":"> 4"})");
   EXPECT_TRUE(recorder.FilePath().empty());
   EXPECT_EQ(recorder.Records().size(), 1u);
+}
+
+// Past the room made at the start, with payloads longer than a record's room, and after a Clear,
+// the records are exactly the events recorded since.
+TEST(AnalyticsRecorder, KeepsEveryEventPastItsRoomAndForgetsThemOnClear) {
+  ServiceScheduler scheduler;
+  AnalyticsRecorder recorder(scheduler, {});
+  auto payload = [](size_t i) { return "{\"n\":" + std::to_string(i) + ",\"pad\":\"" + std::string(i, 'x') + "\"}"; };
+  const size_t count = AnalyticsRecorder::kRoomForRecords + AnalyticsRecorder::kRoomForPayload + 10;
+  for (size_t i = 0; i < count; ++i) recorder.RecordWritten("metrics", payload(i), i % 2 ? "sent" : "collection disabled");
+  std::vector<AnalyticsRecord> records = recorder.Records();
+  ASSERT_EQ(records.size(), count);
+  for (size_t i = 0; i < count; i += 37) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(records[i].payload, payload(i));
+    EXPECT_EQ(records[i].result, i % 2 ? "sent" : "collection disabled");
+  }
+
+  recorder.Clear();
+  EXPECT_TRUE(recorder.Records().empty());
+  recorder.RecordWritten("web", "{}", "offline");
+  records = recorder.Records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].service, "web");
+  EXPECT_EQ(records[0].payload, "{}");
+  EXPECT_EQ(records[0].result, "offline");
+  EXPECT_EQ(recorder.VisitFrom(0, [](const AnalyticsRecord&) {}), 1u);
 }
 
 TEST(AnalyticsRecorder, LaterRunsAppendToTheSameFile) {

@@ -125,5 +125,26 @@ TEST_F(RemoteConfigTest, ListenerMayUnsubscribeItselfWhileBeingCalled) {
   EXPECT_EQ(takeAnswers().size(), 2u);  // the other listener heard both
 }
 
+TEST_F(RemoteConfigTest, ListenersAreCalledInTheOrderTheyWereAddedAfterOthersLeave) {
+  remote.RemoveFetchCompletedListener(token);
+  std::vector<int> called;  // only the worker touches it while the fetch completes
+  std::vector<int> tokens;
+  for (int i = 0; i < 4; ++i) {
+    tokens.push_back(remote.AddFetchCompletedListener([&called, i](RemoteFetchStatus) { called.push_back(i); }));
+  }
+  remote.RemoveFetchCompletedListener(tokens[1]);
+  remote.RemoveFetchCompletedListener(tokens[1]);  // a second removal changes nothing
+  remote.Fetch();
+  scheduler.Advance(1.0);
+  EXPECT_EQ(called, (std::vector<int>{0, 2, 3}));
+
+  called.clear();
+  remote.RemoveFetchCompletedListener(tokens[0]);
+  remote.AddFetchCompletedListener([&called](RemoteFetchStatus) { called.push_back(4); });
+  remote.Fetch();
+  scheduler.Advance(1.0);
+  EXPECT_EQ(called, (std::vector<int>{2, 3, 4}));
+}
+
 }  // namespace
 }  // namespace platform

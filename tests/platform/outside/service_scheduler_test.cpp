@@ -173,6 +173,41 @@ TEST(ServiceScheduler, ZeroDelayTaskRunsWithoutAnAdvance) {
   EXPECT_EQ(result.get(), scheduler.WorkerId());
 }
 
+// Tasks posted for later, from the caller's thread while the worker sleeps, wait for the Advance
+// that reaches them; a zero-delay task posted behind them still runs at once.
+TEST(ServiceScheduler, LaterTasksWaitForTheirAdvanceWhileAZeroDelayTaskRunsAtOnce) {
+  ServiceScheduler scheduler;
+  std::mutex mutex;
+  std::vector<std::string> ran;
+  auto note = [&](std::string name) {
+    return [&, name] {
+      std::lock_guard lock(mutex);
+      ran.push_back(name);
+    };
+  };
+  scheduler.Post(nullptr, 1.0, note("later"));
+  scheduler.Post(nullptr, 0.5, note("sooner"));
+  std::promise<void> zero;
+  scheduler.Post(nullptr, 0.0, [&] {
+    note("at once")();
+    zero.set_value();
+  });
+  ASSERT_EQ(zero.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  scheduler.Settle();
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(ran, (std::vector<std::string>{"at once"}));
+  }
+  scheduler.Advance(0.75);
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(ran, (std::vector<std::string>{"at once", "sooner"}));
+  }
+  scheduler.Advance(0.25);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(ran, (std::vector<std::string>{"at once", "sooner", "later"}));
+}
+
 TEST(ServiceScheduler, CancelDropsOnlyThatOwnersTasks) {
   ServiceScheduler scheduler;
   Trace trace;

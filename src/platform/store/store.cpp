@@ -303,15 +303,13 @@ std::unique_ptr<KeyValueStore::Disk> KeyValueStore::openDisk(const fs::path& fil
   if (sqlite3_db_readonly(db, "main") == 1) throw DatabaseError(SQLITE_READONLY, "the file is read-only");
 
   const bool fresh = checkStore(db);
-
-  std::vector<std::string> mode = queryColumn(db, "PRAGMA journal_mode = WAL");
-  if (mode.empty() || mode.front() != "wal") {
-    Log::Warning(fmt::format("store: {} runs without a write-ahead log ({})", file.string(),
-                             mode.empty() ? "?" : mode.front()));
-  }
   exec(db, "PRAGMA synchronous = FULL");
 
   if (fresh) {
+    // An empty file has nothing a journal on disk could bring back: its table, and then its
+    // switch to the write-ahead log, are written straight into it (each synced), and a write cut
+    // short leaves a file that fails its checks at the next start and is moved aside.
+    exec(db, "PRAGMA journal_mode = MEMORY");
     exec(db, "BEGIN IMMEDIATE");
     try {
       exec(db, kCreateTable);
@@ -322,6 +320,12 @@ std::unique_ptr<KeyValueStore::Disk> KeyValueStore::openDisk(const fs::path& fil
       sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
       throw;
     }
+  }
+
+  std::vector<std::string> mode = queryColumn(db, "PRAGMA journal_mode = WAL");
+  if (mode.empty() || mode.front() != "wal") {
+    Log::Warning(fmt::format("store: {} runs without a write-ahead log ({})", file.string(),
+                             mode.empty() ? "?" : mode.front()));
   }
 
   readValues(db, file, values, damaged);

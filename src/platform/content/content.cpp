@@ -66,11 +66,13 @@ struct Scope {
 
 std::string describe(const Value& j) { return JsonText::Describe(j.toJson()); }
 
-bool validAssetPath(const std::string& path) {
+// A relative path none of whose steps goes up a folder.
+bool validAssetPath(std::string_view path) {
   if (path.empty() || path.front() == '/') return false;
-  std::filesystem::path p(path);
-  for (const auto& part : p) {
-    if (part == "..") return false;
+  for (size_t start = 0; start <= path.size();) {
+    const size_t slash = std::min(path.find('/', start), path.size());
+    if (path.substr(start, slash - start) == "..") return false;
+    start = slash + 1;
   }
   return true;
 }
@@ -83,14 +85,14 @@ std::optional<std::string> readAssetText(const std::string& relative, const std:
     return std::nullopt;
   }
   std::filesystem::path file = Content::AssetsRoot() / (relative + extension);
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) {
-    error.message = "file not found (" + file.string() + ")";
-    return std::nullopt;
-  }
   std::string why;
   std::optional<std::string> text = JsonText::ReadFile(file, why);
-  if (!text) error.message = why + " (" + file.string() + ")";
+  if (!text) {
+    // Whether the file is missing is asked only of a file that could not be read.
+    std::error_code ec;
+    const bool missing = !std::filesystem::exists(file, ec);
+    error.message = (missing ? "file not found" : why) + " (" + file.string() + ")";
+  }
   return text;
 }
 
@@ -609,16 +611,19 @@ class Builder {
   // An object's own key (name, tag, layer, active, a component's enabled), read as a field is.
   template <class T>
   static T objectKey(std::optional<T> value, std::string_view expected, const Scope& scope, const std::string& objectPath,
-                     const std::string& key, const Value& j) {
-    if (!value) throw Failure{{scope.file, objectPath, key, std::string(expected) + ", got " + describe(j)}};
-    return *value;
+                     std::string_view key, const Value& j) {
+    if (!value) throw Failure{{scope.file, objectPath, std::string(key), std::string(expected) + ", got " + describe(j)}};
+    return std::move(*value);
   }
 
+  // The object's path is spelled out only for a message.
   std::string stringKey(const Value& node, const char* key, std::string fallback, const Scope& scope,
                         const std::string& parentPath) {
     const Value* value = node.find(key);
     if (!value) return fallback;
-    return objectKey(JsonScalars::Text(*value), JsonScalars::kText, scope, pathOf(parentPath, node), key, *value);
+    std::optional<std::string> text = JsonScalars::Text(*value);
+    if (text) return std::move(*text);
+    return objectKey(std::move(text), JsonScalars::kText, scope, pathOf(parentPath, node), key, *value);
   }
 
   // The name only when asked: an object built from its own node was named when it was made.

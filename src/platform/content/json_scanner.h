@@ -198,20 +198,6 @@ class JsonScanner {
   // backslash, a control character or a byte that is not UTF-8.
   void plainRun() {
     while (at_ < end_) {
-      // Eight plain ASCII bytes at a time: none below a space, none with the top bit, no quote and
-      // no backslash (each test marks the top bit of a byte that is one, and may mark bytes after
-      // it, never a word without one).
-      static constexpr std::uint64_t kOnes = 0x0101010101010101, kTops = 0x8080808080808080;
-      while (end_ - at_ >= 8) {
-        std::uint64_t eight;
-        std::memcpy(&eight, at_, sizeof eight);
-        const auto zeroByte = [](std::uint64_t word) { return (word - kOnes) & ~word & kTops; };
-        const std::uint64_t stops = (eight - kOnes * 0x20) | eight | zeroByte(eight ^ (kOnes * '"')) |
-                                    zeroByte(eight ^ (kOnes * '\\'));
-        if (stops & kTops) break;
-        at_ += 8;
-      }
-      if (at_ == end_) return;
       const auto c = static_cast<unsigned char>(*at_);
       if (kPlain[c]) {
         ++at_;

@@ -760,7 +760,7 @@ std::optional<ContentError> buildScene(World& world, const Value& document, cons
 
 // A scene file's document as last parsed, by the file's place on disk. A scene is loaded again and
 // again (every level reloads the gameplay scene, the catalogue reads it too): the file is still
-// read each time, and parsed again only when its text is not the one the document was read from.
+// compared with the document's text each time, and read and parsed again only when it differs.
 std::map<std::string, std::shared_ptr<const ContentDocument>>& sceneCache() {
   static auto* cache = new std::map<std::string, std::shared_ptr<const ContentDocument>>;  // kept to the end, as the templates are
   return *cache;
@@ -790,6 +790,11 @@ std::optional<ContentError> LoadSceneText(World& world, std::string_view text, c
 
 std::shared_ptr<const ContentDocument> SceneDocument(const std::string& path, ContentError& error) {
   const std::string label = sceneLabel(path);
+  if (validAssetPath(label)) {
+    const std::filesystem::path file = Content::AssetsRoot() / label;
+    const auto kept = sceneCache().find(file.string());
+    if (kept != sceneCache().end() && kept->second && JsonText::FileHolds(file, kept->second->text())) return kept->second;
+  }
   std::optional<std::string> text = readAssetText(label.substr(0, label.size() - 5), ".json", error);
   if (!text) return nullptr;
   std::shared_ptr<const ContentDocument>& parsed = sceneCache()[(Content::AssetsRoot() / label).string()];

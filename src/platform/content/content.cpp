@@ -556,15 +556,15 @@ class Builder {
         if (!c.is_object() || !typeName || !typeName->is_string()) {
           throw Failure{{scope.file, objectPath, "components", "expected {\"type\": \"Name\", ...}, got " + describe(c)}};
         }
-        std::string type = typeName->get<std::string>();
+        const std::string_view type = typeName->text();
         auto component = ComponentRegistry::Create(type);
         if (!component || type == Transform::kTypeName) {
-          throw Failure{{scope.file, objectPath, type, "unknown component type '" + type + "'"}};
+          throw Failure{{scope.file, objectPath, std::string(type), "unknown component type '" + std::string(type) + "'"}};
         }
         Component* added = object->AddComponent(std::move(component));
         if (const Value* enabled = c.find("enabled")) {
           added->setEnabled(objectKey(JsonScalars::Bool(*enabled), JsonScalars::kTrueOrFalse, scope, objectPath,
-                                      type + ".enabled", *enabled));
+                                      std::string(type) + ".enabled", *enabled));
         }
         pending_.push_back(Pending{added, &c, &scope, &objectPath});
       }

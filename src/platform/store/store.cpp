@@ -303,13 +303,14 @@ std::unique_ptr<KeyValueStore::Disk> KeyValueStore::openDisk(const fs::path& fil
   if (sqlite3_db_readonly(db, "main") == 1) throw DatabaseError(SQLITE_READONLY, "the file is read-only");
 
   const bool fresh = checkStore(db);
-  exec(db, "PRAGMA synchronous = FULL");
 
   if (fresh) {
-    // An empty file has nothing a journal on disk could bring back: its table, and then its
-    // switch to the write-ahead log, are written straight into it (each synced), and a write cut
-    // short leaves a file that fails its checks at the next start and is moved aside.
+    // An empty file has nothing a journal on disk could bring back: its table is written straight
+    // into it, and lasts from the sync of its switch to the write-ahead log, which syncs the whole
+    // file. A write cut short leaves a file that fails its checks at the next start and is moved
+    // aside, or an empty one again.
     exec(db, "PRAGMA journal_mode = MEMORY");
+    exec(db, "PRAGMA synchronous = OFF");
     exec(db, "BEGIN IMMEDIATE");
     try {
       exec(db, kCreateTable);
@@ -321,8 +322,11 @@ std::unique_ptr<KeyValueStore::Disk> KeyValueStore::openDisk(const fs::path& fil
       throw;
     }
   }
+  exec(db, "PRAGMA synchronous = FULL");
 
   std::vector<std::string> mode = queryColumn(db, "PRAGMA journal_mode = WAL");
+  // A fresh file that cannot have the log keeps its journal on disk, as any store without the log.
+  if (fresh && (mode.empty() || mode.front() != "wal")) mode = queryColumn(db, "PRAGMA journal_mode = DELETE");
   if (mode.empty() || mode.front() != "wal") {
     Log::Warning(fmt::format("store: {} runs without a write-ahead log ({})", file.string(),
                              mode.empty() ? "?" : mode.front()));

@@ -291,6 +291,10 @@ struct KeyValueStore::Disk {
 // DatabaseError (a damage code when SQLite found the file damaged).
 std::unique_ptr<KeyValueStore::Disk> KeyValueStore::openDisk(const fs::path& file, Table& values,
                                                             std::vector<std::string>& damaged) {
+  // The page cache takes its pages as a store needs them (a few), not twenty at the first use of
+  // each connection; set once, before SQLite first starts.
+  static const bool pagesAsNeeded = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK;
+  (void)pagesAsNeeded;
   auto disk = std::make_unique<Disk>();
   int rc = sqlite3_open_v2(file.c_str(), &disk->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <ranges>
 
 #include "platform/content/json_scanner.h"
 #include "platform/content/json_text.h"
@@ -165,11 +164,10 @@ class ContentDocumentReader {
     out.type_ = type;
     out.count_ = static_cast<std::uint32_t>(end - begin);
     out.unsigned_ = document_.values_.size();
-    const auto items = std::ranges::subrange(begin, end);
-    const auto values = items | std::views::transform(&Item::value);
-    const auto keys = items | std::views::transform(&Item::key);
-    document_.values_.insert(document_.values_.end(), values.begin(), values.end());
-    document_.keys_.insert(document_.keys_.end(), keys.begin(), keys.end());
+    for (auto at = begin; at < end; ++at) {
+      document_.values_.push_back(at->value);
+      document_.keys_.push_back(at->key);
+    }
     stack_.erase(begin, stack_.end());
   }
 

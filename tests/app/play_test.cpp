@@ -292,7 +292,8 @@ TEST_F(Play, RunsWithoutAWindowLoadNoWindowSoundOrNetworkLibrary) {
       loaded += std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     ASSERT_NE(loaded.find("file=libc.so.6"), std::string::npos) << "the loader wrote no trace";
-    EXPECT_NE(loaded.find("file=libstdc++"), std::string::npos) << loaded;
+    // The optimised program carries its own C++ runtime; the sanitised one loads the shared one.
+    EXPECT_EQ(loaded.find("file=libstdc++") == std::string::npos, AISLE_OWN_RUNTIME == 1) << loaded;
     for (const char* library : {"libaisle_window", "libSDL2", "libGL", "libOpenGL", "libEGL", "libX11", "libwayland",
                                 "libasound", "libpulse", "libcurl", "libssl", "libldap"}) {
       EXPECT_EQ(loaded.find(std::string("file=") + library), std::string::npos) << library << " was loaded";

@@ -155,6 +155,8 @@ TEST_F(SimFaults, ASecondRunOnTheSameSaveDirectoryIsRefusedNamingTheFirst) {
   session.saveDir = options.saveDir;
   LoopRules rules;
   rules.command = "sim";
+  // An earlier run left a longer pid in the lock file: the holder's own replaces all of it.
+  write(dir / "save" / "lock", "1234567890123456\n");
   {
     SessionLoop first(options, session, rules);
     std::ostringstream firstErrors;

@@ -66,11 +66,13 @@ struct Scope {
 
 std::string describe(const Value& j) { return JsonText::Describe(j.toJson()); }
 
-bool validAssetPath(const std::string& path) {
+// A relative path none of whose steps goes up a folder.
+bool validAssetPath(std::string_view path) {
   if (path.empty() || path.front() == '/') return false;
-  std::filesystem::path p(path);
-  for (const auto& part : p) {
-    if (part == "..") return false;
+  for (size_t start = 0; start <= path.size();) {
+    const size_t slash = std::min(path.find('/', start), path.size());
+    if (path.substr(start, slash - start) == "..") return false;
+    start = slash + 1;
   }
   return true;
 }
@@ -83,14 +85,14 @@ std::optional<std::string> readAssetText(const std::string& relative, const std:
     return std::nullopt;
   }
   std::filesystem::path file = Content::AssetsRoot() / (relative + extension);
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) {
-    error.message = "file not found (" + file.string() + ")";
-    return std::nullopt;
-  }
   std::string why;
   std::optional<std::string> text = JsonText::ReadFile(file, why);
-  if (!text) error.message = why + " (" + file.string() + ")";
+  if (!text) {
+    // Whether the file is missing is asked only of a file that could not be read.
+    std::error_code ec;
+    const bool missing = !std::filesystem::exists(file, ec);
+    error.message = (missing ? "file not found" : why) + " (" + file.string() + ")";
+  }
   return text;
 }
 
@@ -554,15 +556,15 @@ class Builder {
         if (!c.is_object() || !typeName || !typeName->is_string()) {
           throw Failure{{scope.file, objectPath, "components", "expected {\"type\": \"Name\", ...}, got " + describe(c)}};
         }
-        std::string type = typeName->get<std::string>();
+        const std::string_view type = typeName->text();
         auto component = ComponentRegistry::Create(type);
         if (!component || type == Transform::kTypeName) {
-          throw Failure{{scope.file, objectPath, type, "unknown component type '" + type + "'"}};
+          throw Failure{{scope.file, objectPath, std::string(type), "unknown component type '" + std::string(type) + "'"}};
         }
         Component* added = object->AddComponent(std::move(component));
         if (const Value* enabled = c.find("enabled")) {
           added->setEnabled(objectKey(JsonScalars::Bool(*enabled), JsonScalars::kTrueOrFalse, scope, objectPath,
-                                      type + ".enabled", *enabled));
+                                      std::string(type) + ".enabled", *enabled));
         }
         pending_.push_back(Pending{added, &c, &scope, &objectPath});
       }
@@ -609,16 +611,19 @@ class Builder {
   // An object's own key (name, tag, layer, active, a component's enabled), read as a field is.
   template <class T>
   static T objectKey(std::optional<T> value, std::string_view expected, const Scope& scope, const std::string& objectPath,
-                     const std::string& key, const Value& j) {
-    if (!value) throw Failure{{scope.file, objectPath, key, std::string(expected) + ", got " + describe(j)}};
-    return *value;
+                     std::string_view key, const Value& j) {
+    if (!value) throw Failure{{scope.file, objectPath, std::string(key), std::string(expected) + ", got " + describe(j)}};
+    return std::move(*value);
   }
 
+  // The object's path is spelled out only for a message.
   std::string stringKey(const Value& node, const char* key, std::string fallback, const Scope& scope,
                         const std::string& parentPath) {
     const Value* value = node.find(key);
     if (!value) return fallback;
-    return objectKey(JsonScalars::Text(*value), JsonScalars::kText, scope, pathOf(parentPath, node), key, *value);
+    std::optional<std::string> text = JsonScalars::Text(*value);
+    if (text) return std::move(*text);
+    return objectKey(std::move(text), JsonScalars::kText, scope, pathOf(parentPath, node), key, *value);
   }
 
   // The name only when asked: an object built from its own node was named when it was made.
@@ -755,7 +760,7 @@ std::optional<ContentError> buildScene(World& world, const Value& document, cons
 
 // A scene file's document as last parsed, by the file's place on disk. A scene is loaded again and
 // again (every level reloads the gameplay scene, the catalogue reads it too): the file is still
-// read each time, and parsed again only when its text is not the one the document was read from.
+// compared with the document's text each time, and read and parsed again only when it differs.
 std::map<std::string, std::shared_ptr<const ContentDocument>>& sceneCache() {
   static auto* cache = new std::map<std::string, std::shared_ptr<const ContentDocument>>;  // kept to the end, as the templates are
   return *cache;
@@ -785,6 +790,11 @@ std::optional<ContentError> LoadSceneText(World& world, std::string_view text, c
 
 std::shared_ptr<const ContentDocument> SceneDocument(const std::string& path, ContentError& error) {
   const std::string label = sceneLabel(path);
+  if (validAssetPath(label)) {
+    const std::filesystem::path file = Content::AssetsRoot() / label;
+    const auto kept = sceneCache().find(file.string());
+    if (kept != sceneCache().end() && kept->second && JsonText::FileHolds(file, kept->second->text())) return kept->second;
+  }
   std::optional<std::string> text = readAssetText(label.substr(0, label.size() - 5), ".json", error);
   if (!text) return nullptr;
   std::shared_ptr<const ContentDocument>& parsed = sceneCache()[(Content::AssetsRoot() / label).string()];

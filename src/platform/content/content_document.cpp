@@ -8,12 +8,30 @@
 
 namespace platform {
 
+namespace {
+
+// The keys of one object mostly differ in their length or their first byte, which are looked at
+// before the rest is compared.
+bool sameKey(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.empty() || (a.front() == b.front() && a == b));
+}
+
+// The order of keys, as their bytes (unsigned) compare.
+bool keyBefore(std::string_view a, std::string_view b) {
+  if (!a.empty() && !b.empty() && a.front() != b.front()) {
+    return static_cast<unsigned char>(a.front()) < static_cast<unsigned char>(b.front());
+  }
+  return a < b;
+}
+
+}  // namespace
+
 const ContentValue* ContentValue::find(std::string_view key) const {
   if (type_ != Type::Object) return nullptr;
   // The few members of most objects are passed one by one, most told apart by their length alone.
   if (count_ <= 8) {
     for (std::uint32_t m = 0; m < count_; ++m) {
-      if (keys_[m] == key) return items_ + m;
+      if (sameKey(keys_[m], key)) return items_ + m;
     }
     return nullptr;
   }
@@ -120,7 +138,7 @@ class ContentDocumentReader {
     const auto begin = stack_.begin() + static_cast<std::ptrdiff_t>(first);
     auto end = stack_.end();
     if (type == Type::Object) {
-      const auto byKey = [](const Item& a, const Item& b) { return a.key < b.key; };
+      const auto byKey = [](const Item& a, const Item& b) { return keyBefore(a.key, b.key); };
       if (end - begin <= 32) {
         // Stable, as insertion goes: an item moves only past greater keys.
         for (auto at = begin; at < end; ++at) {
@@ -138,7 +156,7 @@ class ContentDocumentReader {
       // Of each run of one key, the last.
       auto kept = begin;
       for (auto at = begin; at < end; ++at) {
-        if (at + 1 < end && at[1].key == at->key) continue;
+        if (at + 1 < end && sameKey(at[1].key, at->key)) continue;
         *kept++ = *at;
       }
       end = kept;

@@ -127,6 +127,27 @@ std::optional<nlohmann::ordered_json> ParseOrdered(std::string_view text, std::s
 std::string Describe(const nlohmann::json& value, std::size_t limit) { return describe(value, limit); }
 std::string Describe(const nlohmann::ordered_json& value, std::size_t limit) { return describe(value, limit); }
 
+bool FileHolds(const std::filesystem::path& file, std::string_view text) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::array<char, 16 * 1024> piece;
+  std::size_t compared = 0;
+  bool same = false;
+  for (;;) {
+    const ssize_t got = ::read(fd, piece.data(), piece.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      same = got == 0 && compared == text.size();
+      break;
+    }
+    const auto length = static_cast<std::size_t>(got);
+    if (length > text.size() - compared || std::memcmp(piece.data(), text.data() + compared, length) != 0) break;
+    compared += length;
+  }
+  ::close(fd);
+  return same;
+}
+
 std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& error) {
   // The system's own calls: a stream would set up its buffer and locale for each file, which costs
   // more than reading a small content file.

@@ -40,4 +40,7 @@ std::string Describe(const nlohmann::ordered_json& value, std::size_t limit = 40
 // "larger than 4 MiB".
 std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& error);
 
+// Whether a file can be read and holds exactly `text`, read piece by piece without being kept.
+bool FileHolds(const std::filesystem::path& file, std::string_view text);
+
 }  // namespace platform::JsonText

@@ -36,10 +36,13 @@ std::unique_ptr<SaveDirectoryLock> SaveDirectoryLock::Take(const std::filesystem
             (digits ? "pid " + pid : std::string("pid unknown")) + ")";
     return nullptr;
   }
-  // The pid of the holder, for the message of a run that finds the lock taken.
+  // The pid of the holder, for the message of a run that finds the lock taken: written over the
+  // last holder's and the file then cut to its length. Cutting the file to nothing first had the
+  // file system free its block and start over at every run, which cost more than the rest of
+  // taking the lock (and at times waited long for the file system's journal).
   const std::string pid = std::to_string(::getpid()) + "\n";
-  if (::ftruncate(fd, 0) == 0) {
-    [[maybe_unused]] ssize_t written = ::pwrite(fd, pid.data(), pid.size(), 0);
+  if (::pwrite(fd, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size())) {
+    [[maybe_unused]] int cut = ::ftruncate(fd, static_cast<off_t>(pid.size()));
   }
   return std::unique_ptr<SaveDirectoryLock>(new SaveDirectoryLock(fd));
 }

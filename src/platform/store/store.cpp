@@ -291,6 +291,10 @@ struct KeyValueStore::Disk {
 // DatabaseError (a damage code when SQLite found the file damaged).
 std::unique_ptr<KeyValueStore::Disk> KeyValueStore::openDisk(const fs::path& file, Table& values,
                                                             std::vector<std::string>& damaged) {
+  // The page cache takes its pages as a store needs them (a few), not twenty at the first use of
+  // each connection; set once, before SQLite first starts.
+  static const bool pagesAsNeeded = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK;
+  (void)pagesAsNeeded;
   auto disk = std::make_unique<Disk>();
   int rc = sqlite3_open_v2(file.c_str(), &disk->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
@@ -304,14 +308,13 @@ std::unique_ptr<KeyValueStore::Disk> KeyValueStore::openDisk(const fs::path& fil
 
   const bool fresh = checkStore(db);
 
-  std::vector<std::string> mode = queryColumn(db, "PRAGMA journal_mode = WAL");
-  if (mode.empty() || mode.front() != "wal") {
-    Log::Warning(fmt::format("store: {} runs without a write-ahead log ({})", file.string(),
-                             mode.empty() ? "?" : mode.front()));
-  }
-  exec(db, "PRAGMA synchronous = FULL");
-
   if (fresh) {
+    // An empty file has nothing a journal on disk could bring back: its table is written straight
+    // into it, and lasts from the sync of its switch to the write-ahead log, which syncs the whole
+    // file. A write cut short leaves a file that fails its checks at the next start and is moved
+    // aside, or an empty one again.
+    exec(db, "PRAGMA journal_mode = MEMORY");
+    exec(db, "PRAGMA synchronous = OFF");
     exec(db, "BEGIN IMMEDIATE");
     try {
       exec(db, kCreateTable);
@@ -322,6 +325,15 @@ std::unique_ptr<KeyValueStore::Disk> KeyValueStore::openDisk(const fs::path& fil
       sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
       throw;
     }
+  }
+  exec(db, "PRAGMA synchronous = FULL");
+
+  std::vector<std::string> mode = queryColumn(db, "PRAGMA journal_mode = WAL");
+  // A fresh file that cannot have the log keeps its journal on disk, as any store without the log.
+  if (fresh && (mode.empty() || mode.front() != "wal")) mode = queryColumn(db, "PRAGMA journal_mode = DELETE");
+  if (mode.empty() || mode.front() != "wal") {
+    Log::Warning(fmt::format("store: {} runs without a write-ahead log ({})", file.string(),
+                             mode.empty() ? "?" : mode.front()));
   }
 
   readValues(db, file, values, damaged);

@@ -313,6 +313,9 @@ TEST(ContentDocument, FindsWhatEndsARunOfPlainBytesAtEveryPlaceInAText) {
       {"an escaped quote", "\\\""}, {"an escaped backslash", "\\\\"}, {"a UTF-8 character", "\xE2\x82\xAC"},
       {"DEL", "\x7F"},           {"a line feed", "\n"},       {"a NUL", std::string(1, '\0')},
       {"a tab", "\t"},           {"a byte that is not UTF-8", "\xFF"},
+      // The neighbours of what ends a run, which do not end it, and the last byte below a space.
+      {"a unit separator", "\x1F"}, {"a space", " "},          {"an exclamation mark", "!"},
+      {"a hash", "#"},           {"square brackets", "[]"},  {"a lone continuation byte", "\x80"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -375,7 +375,8 @@ TEST_F(ContentTest, ValuesBeyondTheirFieldsRangeAreRefusedWhole) {
 }
 
 // A scene file is parsed once and its parse kept for the next loads, but a load always builds what
-// the file says now: a changed text (of the same length too), a broken one, the first one again.
+// the file says now: a changed text (of the same length too, or longer, or shorter, or changed far
+// into a long file), a broken one, the first one again.
 TEST_F(ContentTest, ASceneLoadedAgainFollowsItsFileAsItChanges) {
   std::filesystem::create_directories(assets / "scenes");
   auto sceneWith = [](const std::string& name, int turns) {
@@ -384,23 +385,33 @@ TEST_F(ContentTest, ASceneLoadedAgainFollowsItsFileAsItChanges) {
   };
   struct Step {
     std::string text;
-    const char* name;  // null: refused
+    std::string name;  // empty: refused
     int turns;
   };
+  // A name longer than the pieces a file is compared in, changed at its end.
+  const std::string longName(40000, 'n');
   const Step steps[] = {
       {sceneWith("First", 1), "First", 1},
       {sceneWith("First", 1), "First", 1},
       {sceneWith("First", 2), "First", 2},
       {sceneWith("Other", 2), "Other", 2},
-      {R"({"objects": [)", nullptr, 0},
+      {R"({"objects": [)", "", 0},
       {sceneWith("First", 1), "First", 1},
+      {sceneWith("First", 1) + "\n", "First", 1},
+      {sceneWith("First", 1), "First", 1},
+      {sceneWith("First", 1).substr(0, 20), "", 0},
+      {sceneWith(longName + "A", 3), longName + "A", 3},
+      {sceneWith(longName + "B", 3), longName + "B", 3},
+      {sceneWith(longName + "B", 4), longName + "B", 4},
+      {"", "", 0},
   };
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.text);
+  for (size_t place = 0; place < std::size(steps); ++place) {
+    const Step& step = steps[place];
+    SCOPED_TRACE("step " + std::to_string(place + 1));
     write("scenes/changing.json", step.text);
     World fresh;
     auto error = Content::LoadScene(fresh, "scenes/changing");
-    if (!step.name) {
+    if (step.name.empty()) {
       EXPECT_TRUE(error);
       EXPECT_EQ(fresh.FindObjectOfType<Spinner>(true), nullptr);
       continue;

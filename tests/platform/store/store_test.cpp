@@ -155,6 +155,42 @@ TEST_F(StoreFile, ValuesSurviveReopeningWithAndWithoutAnExplicitFlush) {
   EXPECT_TRUE(Log::Entries().empty());
 }
 
+// A fresh file gets its table and its switch to the write-ahead log straight away: the file on
+// disk is already a store of this game in WAL mode (header bytes 18 and 19), with nothing beside it
+// but the log, before anything is flushed.
+TEST_F(StoreFile, AFreshFileIsMadeAStoreInWriteAheadLogModeAtOnce) {
+  std::unique_ptr<KeyValueStore> store = KeyValueStore::Open(file_);
+  ASSERT_TRUE(store->IsPersistent());
+  const std::string header = readBytes(file_).substr(0, 100);
+  ASSERT_EQ(header.size(), 100u);
+  EXPECT_EQ(header.substr(0, 16), std::string("SQLite format 3\0", 16));
+  EXPECT_EQ(header[18], 2) << "written in WAL mode";
+  EXPECT_EQ(header[19], 2) << "read in WAL mode";
+  EXPECT_FALSE(fs::exists(file_.string() + "-journal"));
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  std::vector<std::string> answers;
+  for (const char* query : {"PRAGMA application_id", "PRAGMA user_version",
+                            "SELECT group_concat(name) FROM pragma_table_info('entries')"}) {
+    sqlite3_exec(
+        db, query,
+        [](void* out, int, char** values, char**) {
+          static_cast<std::vector<std::string>*>(out)->push_back(values[0] ? values[0] : "");
+          return 0;
+        },
+        &answers, nullptr);
+  }
+  sqlite3_close(db);
+  EXPECT_EQ(answers, (std::vector<std::string>{std::to_string(0x41534c45), "1", "key,type,value"}));
+
+  store->SetInt("Coins", 5);
+  EXPECT_TRUE(store->Flush());
+  store.reset();
+  EXPECT_EQ(KeyValueStore::Open(file_)->GetInt("Coins"), 5);
+  EXPECT_TRUE(Log::Entries().empty());
+}
+
 // Every row of a store's file, key to value as text, read with the file's own reader.
 std::map<std::string, std::string> savedRows(const fs::path& file) {
   std::map<std::string, std::string> rows;

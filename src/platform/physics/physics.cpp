@@ -312,11 +312,16 @@ void PhysicsWorld::buildProxies() {
     const Transform* transform = collider->transform();
     const uint64_t stamp = transform->chainStamp();
     const bool bodiesChangedAbove = bodiesChanged_ && bodiesChangedOnChain(transform);
-    // A still box whose chain of transforms, kind and box version stayed, and that no body came to,
-    // is as it was: still, and in the order by z.
-    if (!p.fresh && !p.body && stamp == p.chainStamp && p.trigger == collider->isTrigger && !bodiesChangedAbove) {
+    // A box whose chain of transforms, kind and box version stayed, and that no body came to or
+    // went from, is as it was: a still box still and in the order by z, a body's box (a note lying
+    // still) on the same body, which is as kinematic or dynamic as it was.
+    if (!p.fresh && stamp == p.chainStamp && p.trigger == collider->isTrigger && !bodiesChangedAbove &&
+        (!p.body || p.dynamic != p.body->isKinematic)) {
       collider->boxAt(stamp);
-      if (collider->boxVersion_ == p.boxVersion) continue;
+      if (collider->boxVersion_ == p.boxVersion) {
+        if (p.body) p.bodyIndex = p.body->place_;
+        continue;
+      }
     }
     const bool wasTrigger = p.trigger;
     p.trigger = collider->isTrigger;

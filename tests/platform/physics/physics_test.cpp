@@ -1022,6 +1022,63 @@ TEST_F(PhysicsTest, ANoteLyingStillKeepsItsBoxWhenABodyEnabledBeforeItGoes) {
   EXPECT_NEAR(note->transform()->position().y, 0.8f, 1e-3f) << "lifted by the ground";
 }
 
+// A note lying still on the ground keeps its box from step to step; a trigger beside it that comes
+// to it, grows onto it, or a kinematic body carrying one in, gives one enter, and one exit as the
+// trigger leaves, shrinks, is switched off, destroyed or deactivated (its own components, inactive
+// then, hear nothing). The note lies still throughout.
+TEST_F(PhysicsTest, ANoteLyingStillPairsWithATriggerThatComesToItAndGoes) {
+  struct Case {
+    const char* name;
+    bool carried;  // the trigger has a kinematic body
+    std::function<void(GameObject& bell, BoxCollider& box)> in, out;
+    bool exitAtOnce;  // the exit comes from inside `out`, before the next step
+    Journal exit = {"Note:exit:Bell", "Bell:exit:Note"};
+  };
+  auto moveIn = [](GameObject& bell, BoxCollider&) { bell.transform()->setPosition(Vec3(0, 0.55f, 0)); };
+  auto moveOut = [](GameObject& bell, BoxCollider&) { bell.transform()->setPosition(Vec3(2, 0.55f, 0)); };
+  const std::vector<Case> cases = {
+      {"moved in and away", false, moveIn, moveOut, false},
+      {"grown onto it and shrunk", false, [](GameObject&, BoxCollider& box) { box.size.x = 4.5f; },
+       [](GameObject&, BoxCollider& box) { box.size.x = 0.5f; }, false},
+      {"moved in and switched off", false, moveIn, [](GameObject&, BoxCollider& box) { box.setEnabled(false); },
+       true},
+      {"moved in and destroyed", false, moveIn, [](GameObject&, BoxCollider& box) { DestroyImmediate(&box); },
+       true},
+      {"moved in and deactivated", false, moveIn, [](GameObject& bell, BoxCollider&) { bell.SetActive(false); },
+       true, {"Note:exit:Bell"}},
+      {"carried in and away by a kinematic body", true, moveIn, moveOut, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    journal.clear();
+    addBox(make(w, "Ground", Vec3(0, -0.25f, 0)), Vec3(10, 1, 10));
+    GameObject* note = make(w, "Note", Vec3(0, 1, 0));
+    addBody(note, false);
+    addBox(note, Vec3(0.4f, 0.1f, 0.4f));
+    note->AddComponent<TriggerJournal>();
+    GameObject* bell = make(w, "Bell", Vec3(2, 0.55f, 0));  // above the ground, level with the note's top
+    if (c.carried) addBody(bell, true);
+    BoxCollider* box = addBox(bell, Vec3(0.5f, 0.5f, 0.5f), true);
+    bell->AddComponent<TriggerJournal>();
+    steps(w, 100);
+    const Vec3 lying = note->transform()->position();
+    ASSERT_NEAR(lying.y, 0.3f, 1e-3f) << "lying on the ground";
+    EXPECT_EQ(take(), Journal{});
+
+    c.in(*bell, *box);
+    steps(w, 3);
+    EXPECT_EQ(take(), (Journal{"Note:enter:Bell", "Bell:enter:Note"}));
+    c.out(*bell, *box);
+    if (c.exitAtOnce) {
+      EXPECT_EQ(take(), c.exit) << "at once";
+    }
+    steps(w, 3);
+    EXPECT_EQ(take(), c.exitAtOnce ? Journal{} : c.exit);
+    EXPECT_EQ(note->transform()->position(), lying) << "still lying where it was";
+  }
+}
+
 // Lying still gives, to the bit, what moving it step by step would: a box that is near the note
 // (their bounds overlap) but does not touch it turns a little at every step in one world, so the
 // note there is worked out at every step, and stands still in the other.

@@ -18,9 +18,15 @@ void collectTree(GameObject& root, std::vector<GameObject*>& out) {
   for (Transform* child : root.transform()->children()) collectTree(*child->gameObject(), out);
 }
 
-void collectTreeRefs(GameObject& root, std::vector<Ref<GameObject>>& out) {
+// The root and its descendants, parents first; with `skipSwitchedOff`, without the branches under a
+// descendant switched off itself.
+void collectTreeRefs(GameObject& root, std::vector<Ref<GameObject>>& out, bool skipSwitchedOff) {
   out.emplace_back(&root);
-  for (Transform* child : root.transform()->children()) collectTreeRefs(*child->gameObject(), out);
+  for (Transform* child : root.transform()->children()) {
+    GameObject& object = *child->gameObject();
+    if (skipSwitchedOff && !object.activeSelf()) continue;
+    collectTreeRefs(object, out, skipSwitchedOff);
+  }
 }
 
 }  // namespace
@@ -230,8 +236,13 @@ void World::refreshTree(GameObject& root) {
   // The tree goes on the end of a list kept between calls, so that switching an object on or off
   // allocates nothing once the list has grown. A callback may refresh another tree: that call puts
   // its own on after this one and takes it off again before returning, so this one is read by index.
+  //
+  // A descendant switched off itself is inactive before and after, and while no other tree is being
+  // refreshed, none of the components under it is on or waiting to wake: that branch is left out.
+  // Inside another tree's refresh, an object may have been switched off with its components still
+  // waiting for their turn in that tree, so the whole tree is gone over.
   const size_t first = treeStack_.size();
-  collectTreeRefs(root, treeStack_);
+  collectTreeRefs(root, treeStack_, first == 0);
   const size_t end = treeStack_.size();
   for (size_t t = first; t < end; ++t) {
     const Ref<GameObject> object = treeStack_[t];

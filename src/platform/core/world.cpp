@@ -192,6 +192,7 @@ void World::setRunning(Component& c, bool running) {
   if (c.running_ == running) return;
   c.running_ = running;
   const unsigned phases = c.kind_->phases();
+  if (phases == 0) return;  // most kinds take no part in any update, and are in none of the lists
   for (auto [phase, list] : {std::pair{kFixedUpdatePhase, &fixedUpdates_}, std::pair{kUpdatePhase, &updates_},
                              std::pair{kLateUpdatePhase, &lateUpdates_}}) {
     if (!(phases & phase)) continue;
@@ -245,13 +246,14 @@ void World::refreshTree(GameObject& root) {
   collectTreeRefs(root, treeStack_, first == 0);
   const size_t end = treeStack_.size();
   for (size_t t = first; t < end; ++t) {
-    const Ref<GameObject> object = treeStack_[t];
+    const Ref<GameObject> handle = treeStack_[t];
+    GameObject* object = handle.get();
     if (!object) continue;
-    // Index loop: a callback may add components to the object it runs on.
+    // Index loop: a callback may add components to the object it runs on, or destroy it.
     for (size_t i = 0; i < object->components_.size(); ++i) {
       Component& c = *object->components_[i];
       if (c.alive()) refresh(c);
-      if (!object) break;
+      if (!handle) break;
     }
   }
   treeStack_.erase(treeStack_.begin() + static_cast<std::ptrdiff_t>(first), treeStack_.end());

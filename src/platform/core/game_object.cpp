@@ -25,6 +25,7 @@ void GameObject::updateActiveInHierarchy() {
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active || destroyed_) return;
   activeSelf_ = active;
+  ++activeFlagChanges_;
   updateActiveInHierarchy();
   world_->refreshTree(*this);
 }
@@ -36,7 +37,9 @@ void GameObject::SetActiveUnderConstruction(bool active) {
     SetActive(active);
     return;
   }
-  if (!destroyed_) activeSelf_ = active;
+  if (destroyed_ || activeSelf_ == active) return;
+  activeSelf_ = active;
+  ++activeFlagChanges_;
 }
 
 Component* GameObject::attach(std::unique_ptr<Component> component) {

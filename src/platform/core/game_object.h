@@ -40,6 +40,9 @@ class GameObject : public Object {
   // that holds this object: nothing of the tree is on, and the tree counts as inactive whatever
   // the flag, so only the flag changes. Anywhere else it is SetActive.
   void SetActiveUnderConstruction(bool active);
+  // Goes up whenever any object's own active flag changes, so that a reader that remembers the flags
+  // of some objects can tell when it needs to look at them again.
+  static uint64_t activeFlagChanges() { return activeFlagChanges_; }
 
   // Adding a component to an active object wakes and enables it at once.
   template <class T, class... Args>
@@ -129,6 +132,7 @@ class GameObject : public Object {
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
+  static inline uint64_t activeFlagChanges_ = 0;
   bool activeSelf_ = true;
   bool constructing_ = false;  // counts as inactive while a copy or a load fills it in
   // Made under construction and not yet finished: no component of its tree is on (between

@@ -18,9 +18,15 @@ void collectTree(GameObject& root, std::vector<GameObject*>& out) {
   for (Transform* child : root.transform()->children()) collectTree(*child->gameObject(), out);
 }
 
-void collectTreeRefs(GameObject& root, std::vector<Ref<GameObject>>& out) {
+// The root and its descendants, parents first; with `skipSwitchedOff`, without the branches under a
+// descendant switched off itself.
+void collectTreeRefs(GameObject& root, std::vector<Ref<GameObject>>& out, bool skipSwitchedOff) {
   out.emplace_back(&root);
-  for (Transform* child : root.transform()->children()) collectTreeRefs(*child->gameObject(), out);
+  for (Transform* child : root.transform()->children()) {
+    GameObject& object = *child->gameObject();
+    if (skipSwitchedOff && !object.activeSelf()) continue;
+    collectTreeRefs(object, out, skipSwitchedOff);
+  }
 }
 
 }  // namespace
@@ -186,6 +192,7 @@ void World::setRunning(Component& c, bool running) {
   if (c.running_ == running) return;
   c.running_ = running;
   const unsigned phases = c.kind_->phases();
+  if (phases == 0) return;  // most kinds take no part in any update, and are in none of the lists
   for (auto [phase, list] : {std::pair{kFixedUpdatePhase, &fixedUpdates_}, std::pair{kUpdatePhase, &updates_},
                              std::pair{kLateUpdatePhase, &lateUpdates_}}) {
     if (!(phases & phase)) continue;
@@ -230,17 +237,23 @@ void World::refreshTree(GameObject& root) {
   // The tree goes on the end of a list kept between calls, so that switching an object on or off
   // allocates nothing once the list has grown. A callback may refresh another tree: that call puts
   // its own on after this one and takes it off again before returning, so this one is read by index.
+  //
+  // A descendant switched off itself is inactive before and after, and while no other tree is being
+  // refreshed, none of the components under it is on or waiting to wake: that branch is left out.
+  // Inside another tree's refresh, an object may have been switched off with its components still
+  // waiting for their turn in that tree, so the whole tree is gone over.
   const size_t first = treeStack_.size();
-  collectTreeRefs(root, treeStack_);
+  collectTreeRefs(root, treeStack_, first == 0);
   const size_t end = treeStack_.size();
   for (size_t t = first; t < end; ++t) {
-    const Ref<GameObject> object = treeStack_[t];
+    const Ref<GameObject> handle = treeStack_[t];
+    GameObject* object = handle.get();
     if (!object) continue;
-    // Index loop: a callback may add components to the object it runs on.
+    // Index loop: a callback may add components to the object it runs on, or destroy it.
     for (size_t i = 0; i < object->components_.size(); ++i) {
       Component& c = *object->components_[i];
       if (c.alive()) refresh(c);
-      if (!object) break;
+      if (!handle) break;
     }
   }
   treeStack_.erase(treeStack_.begin() + static_cast<std::ptrdiff_t>(first), treeStack_.end());

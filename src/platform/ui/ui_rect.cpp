@@ -290,9 +290,10 @@ void UILayoutSystem::onFrameStart() {
 
 void UILayoutSystem::onComponentDestroyed(Component& component) {
   if (component.is<UIRect>() || component.is<Canvas>()) elementChanged();
+  if (component.is<Transform>()) ++objectsDestroyed_;  // only its object's end takes a Transform
 }
 
-bool UILayoutSystem::unchangedSinceLayout() const {
+bool UILayoutSystem::unchangedSinceLayout() {
   if (layouts_ == 0 || elementChanges != elementChangesSeen_ || Transform::layoutArrivals() != arrivalsSeen_) {
     return false;
   }
@@ -307,9 +308,14 @@ bool UILayoutSystem::unchangedSinceLayout() const {
       return false;
     }
   }
+  if (GameObject::activeFlagChanges() == activeFlagChangesSeen_ && objectsDestroyed_ == objectsDestroyedSeen_) {
+    return true;
+  }
   for (const Ref<const GameObject>& inactive : inactiveSeen_) {
     if (!inactive || inactive->activeSelf()) return false;
   }
+  activeFlagChangesSeen_ = GameObject::activeFlagChanges();
+  objectsDestroyedSeen_ = objectsDestroyed_;
   return true;
 }
 
@@ -405,6 +411,8 @@ void UILayoutSystem::layOut() {
   movesSeen_ = Transform::layoutMoves();
   movedWhileHidden_ = false;
   arrivalsSeen_ = Transform::layoutArrivals();
+  activeFlagChangesSeen_ = GameObject::activeFlagChanges();
+  objectsDestroyedSeen_ = objectsDestroyed_;
   screenWidthSeen_ = Screen::width();
   screenHeightSeen_ = Screen::height();
 }

@@ -215,7 +215,7 @@ class UILayoutSystem : public WorldSystem {
     Vec2 parentPivot;
     const GameObject* canvas;
   };
-  bool unchangedSinceLayout() const;
+  bool unchangedSinceLayout();
   void layOut();
   void placeMoved();
 
@@ -229,6 +229,11 @@ class UILayoutSystem : public WorldSystem {
   int screenHeightSeen_ = 0;
   std::vector<SeenCanvas> canvasesSeen_;
   std::vector<Ref<const GameObject>> inactiveSeen_;
+  // The objects found inactive are looked at again only after some object's active flag changed
+  // (GameObject::activeFlagChanges) or an object was destroyed since they were last looked at.
+  uint64_t activeFlagChangesSeen_ = 0;
+  uint64_t objectsDestroyed_ = 0;
+  uint64_t objectsDestroyedSeen_ = 0;
   std::vector<Placed> placed_;
   // An object still to lay out, with the rectangle its UI elements hang from: its size, and its
   // pivot as a fraction of the size. Kept between layouts so that laying out does not allocate.

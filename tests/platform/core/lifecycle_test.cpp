@@ -213,6 +213,52 @@ TEST_F(LifecycleTest, AnOnEnableSwitchingOtherObjectsAffectsTheTreeBeingSwitched
   }
 }
 
+TEST_F(LifecycleTest, ABranchSwitchedOffItselfKeepsItsPlaceWhenACallbackSwitchesItsTree) {
+  {
+    SCOPED_TRACE("an OnEnable switches on a hidden branch of the tree being switched on");
+    World scene;
+    GameObject* root = scene.CreateObject("P");
+    root->SetActive(false);
+    root->AddComponent<Recorder>();
+    Recorder* trigger = scene.CreateObject("A", root->transform())->AddComponent<Recorder>();
+    GameObject* hidden = scene.CreateObject("B", root->transform());
+    hidden->SetActive(false);
+    hidden->AddComponent<Recorder>();
+    scene.CreateObject("B0", hidden->transform())->AddComponent<Recorder>();
+    scene.CreateObject("C", root->transform())->AddComponent<Recorder>();
+    trigger->onCall = [&](Recorder&, const std::string& event) {
+      if (event == "OnEnable") hidden->SetActive(true);
+    };
+    root->SetActive(true);
+    EXPECT_EQ(take(), (Calls{"P:Awake", "P:OnEnable", "A:Awake", "A:OnEnable", "B:Awake", "B:OnEnable",
+                             "B0:Awake", "B0:OnEnable", "C:Awake", "C:OnEnable"}));
+    trigger->onCall = nullptr;
+  }
+  {
+    // The object switched off is X; its OnDisable switches off the parent P before X's child Y had
+    // its turn, so Y goes off within P's tree, in P's order, before X's sibling S.
+    SCOPED_TRACE("an OnDisable switches off the parent of the object being switched off");
+    World scene;
+    GameObject* parent = scene.CreateObject("P");
+    parent->AddComponent<Recorder>();
+    GameObject* switched = scene.CreateObject("X", parent->transform());
+    Recorder* trigger = switched->AddComponent<Recorder>();
+    scene.CreateObject("Y", switched->transform())->AddComponent<Recorder>();
+    scene.CreateObject("S", parent->transform())->AddComponent<Recorder>();
+    take();
+    trigger->onCall = [&](Recorder&, const std::string& event) {
+      if (event == "OnDisable") parent->SetActive(false);
+    };
+    switched->SetActive(false);
+    EXPECT_EQ(take(), (Calls{"X:OnDisable", "P:OnDisable", "Y:OnDisable", "S:OnDisable"}));
+    trigger->onCall = nullptr;
+    switched->SetActive(true);
+    EXPECT_EQ(take(), Calls{});
+    parent->SetActive(true);
+    EXPECT_EQ(take(), (Calls{"P:OnEnable", "X:OnEnable", "Y:OnEnable", "S:OnEnable"}));
+  }
+}
+
 TEST_F(LifecycleTest, DestroyImmediateDisablesThenDestroysTheWholeTree) {
   Recorder* root = make("Root");
   make("Leaf", root->transform());

@@ -216,6 +216,17 @@ TEST(UILayoutTest, AFrameAfterNoChangeLaysOutNothingAndAfterAChangeMatchesALayou
         },
         [](LayoutWorld& w) { w.rect("Canvas/Panel")->setSizeDelta({500, 300}); },
         [](LayoutWorld& w) { w.object("Canvas/Panel/Inner")->SetActive(true); }}},
+      {"the inner frame hidden, the dot moved, an object off the canvas hidden, the frame shown",
+       {[](LayoutWorld& w) { w.object("Canvas/Panel/Inner")->SetActive(false); },
+        [](LayoutWorld& w) {
+          Transform* dot = w.object("Canvas/Panel/Inner/Dot")->transform();
+          dot->setLocalPosition(dot->localPosition() + Vec3(-5, -5, 0));
+        },
+        [](LayoutWorld& w) { w.world.CreateObject("Elsewhere")->SetActive(false); },
+        [](LayoutWorld& w) { w.object("Canvas/Panel/Inner")->SetActive(true); }}},
+      {"a hidden plain object on the canvas destroyed",
+       {[](LayoutWorld& w) { w.world.CreateObject("Plain", w.object("Canvas")->transform())->SetActive(false); },
+        [](LayoutWorld& w) { w.world.DestroyImmediate(w.object("Canvas/Plain")); }}},
       {"the inner frame moved under a new group on the canvas, then the panel widened",
        {[](LayoutWorld& w) {
           GameObject* group = w.world.CreateObject("Group", w.object("Canvas")->transform());

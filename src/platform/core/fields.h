@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -138,6 +139,12 @@ class RefSlotOf final : public RefSlot {
   bool set(Object* target) override {
     if (!target) {
       ref_ = nullptr;
+      return true;
+    }
+    // Mostly the target is of the field's type itself (a copy's counterpart of the original's
+    // target, an object a file names): then it needs no cast through the hierarchy.
+    if (typeid(*target) == typeid(T)) {
+      ref_ = static_cast<T*>(target);
       return true;
     }
     if (T* typed = dynamic_cast<T*>(target)) {

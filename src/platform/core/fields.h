@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -128,6 +129,7 @@ struct IsVector : std::false_type {};
 template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {
   using Element = T;
+  using Allocator = A;
 };
 
 template <class T>
@@ -138,6 +140,12 @@ class RefSlotOf final : public RefSlot {
   bool set(Object* target) override {
     if (!target) {
       ref_ = nullptr;
+      return true;
+    }
+    // Mostly the target is of the field's type itself (a copy's counterpart of the original's
+    // target, an object a file names): then it needs no cast through the hierarchy.
+    if (typeid(*target) == typeid(T)) {
+      ref_ = static_cast<T*>(target);
       return true;
     }
     if (T* typed = dynamic_cast<T*>(target)) {
@@ -182,16 +190,16 @@ class AssetSlotOf final : public AssetSlot {
   T& value_;
 };
 
-template <class T>
+template <class T, class Allocator>
 class ListSlotOf final : public ListSlot {
  public:
-  explicit ListSlotOf(std::vector<T>& values) : values_(values) {}
+  explicit ListSlotOf(std::vector<T, Allocator>& values) : values_(values) {}
   size_t size() const override { return values_.size(); }
   void resize(size_t n) override { values_.resize(n); }
   void element(FieldVisitor& v, size_t index) override;
 
  private:
-  std::vector<T>& values_;
+  std::vector<T, Allocator>& values_;
 };
 
 }  // namespace detail
@@ -203,7 +211,7 @@ void FieldVisitor::operator()(std::string_view name, T& value) {
     reference(name, slot);
   } else if constexpr (detail::IsVector<T>::value) {
     static_assert(!std::is_same_v<T, std::vector<bool>>, "a list of flags is a std::vector<int>");
-    detail::ListSlotOf<typename detail::IsVector<T>::Element> slot(value);
+    detail::ListSlotOf<typename detail::IsVector<T>::Element, typename detail::IsVector<T>::Allocator> slot(value);
     list(name, slot);
   } else if constexpr (NamedEnum<T>) {
     int raw = static_cast<int>(value);
@@ -220,8 +228,8 @@ void FieldVisitor::operator()(std::string_view name, T& value) {
   }
 }
 
-template <class T>
-void detail::ListSlotOf<T>::element(FieldVisitor& v, size_t index) {
+template <class T, class Allocator>
+void detail::ListSlotOf<T, Allocator>::element(FieldVisitor& v, size_t index) {
   v(std::string_view{}, values_[index]);
 }
 

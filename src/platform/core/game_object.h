@@ -103,7 +103,8 @@ class GameObject : public Object {
     return nullptr;
   }
 
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  using Components = std::vector<std::unique_ptr<Component>, BlockAllocator<std::unique_ptr<Component>>>;
+  const Components& components() const { return components_; }
   // Room for that many components, or children, for a maker that knows how many the object will
   // hold.
   void reserveComponents(size_t count) { components_.reserve(count); }
@@ -143,7 +144,7 @@ class GameObject : public Object {
   int scene_ = 0;
   uint64_t worldOrder_ = 0;  // creation order in the world, the order of World::objects()
   Transform* transform_ = nullptr;
-  std::vector<std::unique_ptr<Component>> components_;
+  Components components_;
 };
 
 template <class T>

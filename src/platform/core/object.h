@@ -69,6 +69,21 @@ class Object {
   uint32_t generation_;
 };
 
+// An allocator that takes its room from the blocks objects are made in: the lists every object
+// holds (its components, its transform's children) mostly hold a few entries, and so are made and
+// grown without a trip through the heap each. A list longer than the largest block (a pile of a
+// thousand notes) still goes to the heap.
+template <class T>
+struct BlockAllocator {
+  using value_type = T;
+  BlockAllocator() = default;
+  template <class U>
+  BlockAllocator(const BlockAllocator<U>&) {}
+  T* allocate(std::size_t count) { return static_cast<T*>(Object::operator new(count * sizeof(T))); }
+  void deallocate(T* room, std::size_t count) { Object::operator delete(room, count * sizeof(T)); }
+  friend bool operator==(const BlockAllocator&, const BlockAllocator&) { return true; }
+};
+
 // A handle to an object or component that may outlive its target. It reads as empty (false, null)
 // once the target is destroyed.
 template <class T>

@@ -115,7 +115,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   const int oldScene = parent ? 0 : gameObject()->scene();
   if (parent_) {
     // Found from the front and taken out in one move of the rest: a pile holds a thousand notes.
-    std::vector<Transform*>& siblings = parent_->children_;
+    Children& siblings = parent_->children_;
     if (auto it = std::find(siblings.begin(), siblings.end(), this); it != siblings.end()) siblings.erase(it);
   }
   parent_ = parent;
@@ -178,7 +178,7 @@ void Transform::SetAsLastSibling() {
 }
 
 void Transform::DetachChildren() {
-  std::vector<Transform*> detached = children_;
+  const std::vector<Transform*> detached(children_.begin(), children_.end());
   for (Transform* child : detached) child->SetParent(nullptr, true);
 }
 

@@ -75,7 +75,8 @@ class Transform : public Component {
   Transform* root();
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const;
-  const std::vector<Transform*>& children() const { return children_; }
+  using Children = std::vector<Transform*, BlockAllocator<Transform*>>;
+  const Children& children() const { return children_; }
   Transform* Find(std::string_view path) const;  // "Child/Grandchild", searched among children
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
@@ -107,7 +108,7 @@ class Transform : public Component {
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  Children children_;
 
   // Every change of a transform's local placement or parent stamps it with the next number of a
   // count shared by all transforms. The highest stamp up a chain of parents therefore grows with

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <typeinfo>
 
 #include "platform/content/content.h"
 #include "platform/core/game_object.h"
@@ -78,6 +80,11 @@ namespace {
 struct ControllerTable {
   std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> registered;
   std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> files;  // by full file path
+  // Numbered from 1, and numbered anew whenever a name may find another controller than before:
+  // one is registered, all are forgotten, or a file is looked for in another assets folder than
+  // the last one (`root`).
+  uint64_t number = 1;
+  std::string root;
 };
 
 ControllerTable& controllers() {
@@ -99,15 +106,23 @@ RuntimeAnimatorController RuntimeAnimatorController::Register(AnimatorController
   }
   auto data = std::make_shared<const AnimatorController>(std::move(controller));
   controllers().registered[data->name] = data;
-  return RuntimeAnimatorController(std::move(data));
+  ++controllers().number;
+  return RuntimeAnimatorController(std::move(data), Source::Registered);
 }
 
 RuntimeAnimatorController RuntimeAnimatorController::Find(std::string_view name, std::string* error) {
   ControllerTable& table = controllers();
-  if (auto it = table.registered.find(name); it != table.registered.end()) return RuntimeAnimatorController(it->second);
+  if (auto it = table.registered.find(name); it != table.registered.end()) {
+    return RuntimeAnimatorController(it->second, Source::Registered);
+  }
+  const std::filesystem::path root = Content::AssetsRoot();
+  if (root.native() != table.root) {
+    table.root = root.native();
+    ++table.number;
+  }
   const std::string path = "animators/" + std::string(name);
-  const std::string file = (Content::AssetsRoot() / (path + ".json")).string();
-  if (auto it = table.files.find(file); it != table.files.end()) return RuntimeAnimatorController(it->second);
+  const std::string file = (root / (path + ".json")).string();
+  if (auto it = table.files.find(file); it != table.files.end()) return RuntimeAnimatorController(it->second, Source::File);
   auto fail = [&](const std::string& why) {
     if (error) *error = "no animator controller '" + std::string(name) + "' (" + why + ")";
     return RuntimeAnimatorController();
@@ -119,12 +134,24 @@ RuntimeAnimatorController RuntimeAnimatorController::Find(std::string_view name,
   if (std::string bad = controller.Check(); !bad.empty()) return fail(path + ".json: " + bad);
   auto data = std::make_shared<const AnimatorController>(std::move(controller));
   table.files[file] = data;
-  return RuntimeAnimatorController(std::move(data));
+  return RuntimeAnimatorController(std::move(data), Source::File);
 }
 
 void RuntimeAnimatorController::ClearRegistered() {
   controllers().registered.clear();
   controllers().files.clear();
+  ++controllers().number;
+}
+
+RuntimeAnimatorController::RuntimeAnimatorController(std::shared_ptr<const AnimatorController> data, Source source)
+    : data_(std::move(data)), source_(source), foundIn_(controllers().number) {}
+
+bool RuntimeAnimatorController::FoundAgainByName() const {
+  if (!data_) return true;
+  const ControllerTable& table = controllers();
+  // An empty name binds to no controller, whatever is registered under it.
+  if (source_ == Source::None || foundIn_ != table.number || data_->name.empty()) return false;
+  return source_ == Source::Registered || Content::AssetsRoot().native() == table.root;
 }
 
 const std::string& RuntimeAnimatorController::name() const {
@@ -320,6 +347,22 @@ void Animator::OnDisable() {
   std::erase_if(world().system<AnimationSystem>().animators_,
                 [this](const Ref<Animator>& a) { return !a || a.get() == this; });
   fadeLeft_ = 0.0f;
+}
+
+// The direct copy is for the type itself (a subclass may have fields of its own, and goes through
+// Reflect), and only while the controller's name still finds it: otherwise the copy binds to the
+// controller by its name, as a file does, and is refused when the name finds none.
+Component::FieldCopy Animator::fieldCopy() const {
+  if (typeid(*this) != typeid(Animator) || !controller_.FoundAgainByName()) return nullptr;
+  return [](Component& original, Component& copy) {
+    const auto& from = static_cast<const Animator&>(original);
+    auto& to = static_cast<Animator&>(copy);
+    to.controller_ = from.controller_;
+    to.speed = from.speed;
+    to.applyRootMotion = from.applyRootMotion;
+    to.keepAnimatorStateOnDisable = from.keepAnimatorStateOnDisable;
+    to.updateMode = from.updateMode;
+  };
 }
 
 void Animator::Reflect(FieldVisitor& v) {

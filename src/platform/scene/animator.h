@@ -109,10 +109,18 @@ class RuntimeAnimatorController {
 
   std::string assetName() const { return name(); }
   bool loadAsset(const std::string& name, std::string& error);
+  // Whether binding to this one's name again (as a copy of an animator holding it does) gives this
+  // very controller: it does until a controller is registered, the controllers are forgotten or
+  // the assets folder changes. An empty handle binds to none, so is its own too.
+  bool FoundAgainByName() const;
 
  private:
-  explicit RuntimeAnimatorController(std::shared_ptr<const AnimatorController> data) : data_(std::move(data)) {}
+  // Where Find took a controller from, in the table's current numbering (see animator.cpp).
+  enum class Source : unsigned char { None, Registered, File };
+  RuntimeAnimatorController(std::shared_ptr<const AnimatorController> data, Source source);
   std::shared_ptr<const AnimatorController> data_;
+  Source source_ = Source::None;
+  uint64_t foundIn_ = 0;  // the table's number when it was found
 };
 
 struct AnimatorStateInfo {
@@ -176,6 +184,7 @@ class Animator : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void Reflect(FieldVisitor& v) override;
+  FieldCopy fieldCopy() const override;
 
  private:
   friend class AnimationSystem;

@@ -47,7 +47,8 @@ class MeshFilter : public Component {
 
 class Renderer : public Component {
  public:
-  std::vector<Material> materials;
+  // Mostly one or two: kept in the blocks objects are made in, as the renderer itself is.
+  std::vector<Material, BlockAllocator<Material>> materials;
 
   Material* sharedMaterial();
   Material* material();

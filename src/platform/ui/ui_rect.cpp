@@ -400,7 +400,7 @@ void UILayoutSystem::layOut() {
       } else if (ownRect) {
         own = {ownRect->sizeIn(next.parentSize), ownRect->pivot()};
       }
-      const std::vector<Transform*>& children = next.object->transform()->children();
+      const Transform::Children& children = next.object->transform()->children();
       for (auto child = children.rbegin(); child != children.rend(); ++child) {
         pending_.push_back({(*child)->gameObject(), own.size, own.pivot});
       }

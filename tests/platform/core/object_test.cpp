@@ -152,6 +152,43 @@ TEST(ObjectTest, ObjectsOfEverySizeMadeAndFreedInAnyOrderKeepTheirOwnMemory) {
   }
 }
 
+// Lists kept in the objects' blocks grow through every block size and past the largest (to the
+// heap) and shrink again, beside one another and beside objects made and freed meanwhile, and
+// neither the lists nor the objects lose what they hold.
+TEST(ObjectTest, ListsInObjectBlocksKeepTheirEntriesBesideObjects) {
+  std::vector<uint32_t, BlockAllocator<uint32_t>> counts;
+  std::vector<uint64_t, BlockAllocator<uint64_t>> products;
+  std::vector<std::unique_ptr<Sized<40>>> small;
+  std::vector<std::unique_ptr<Sized<200>>> large;
+  const auto expectIntact = [&](uint32_t countsFrom, size_t productsKept) {
+    for (size_t i = 0; i < counts.size(); ++i) ASSERT_EQ(counts[i], countsFrom + i) << "count " << i;
+    ASSERT_EQ(products.size(), productsKept);
+    for (size_t i = 0; i < products.size(); ++i) ASSERT_EQ(products[i], uint64_t{i} * 7919) << "product " << i;
+    for (const auto& object : small) EXPECT_TRUE(object->holds(40));
+    for (const auto& object : large) EXPECT_TRUE(object->holds(200));
+  };
+  for (uint32_t i = 0; i < 300; ++i) {
+    counts.push_back(i);
+    products.push_back(uint64_t{i} * 7919);
+    small.push_back(std::make_unique<Sized<40>>(40));
+    large.push_back(std::make_unique<Sized<200>>(200));
+    // Freed blocks are taken again by the next objects and the lists' next room.
+    if (i % 3 == 0) small.erase(small.begin());
+    if (i % 5 == 0) large.erase(large.begin());
+  }
+  expectIntact(0, 300);
+
+  counts.erase(counts.begin(), counts.begin() + 290);
+  counts.shrink_to_fit();
+  products.resize(7);
+  products.shrink_to_fit();
+  for (int i = 0; i < 50; ++i) {
+    small.push_back(std::make_unique<Sized<40>>(40));
+    large.push_back(std::make_unique<Sized<200>>(200));
+  }
+  expectIntact(290, 7);
+}
+
 TEST(ObjectTest, DestroyedBeforeItsMemoryGoes) {
   Thing thing;
   Ref<Thing> before = &thing;

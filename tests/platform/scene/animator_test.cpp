@@ -335,3 +335,89 @@ TEST(AnimatorControllerFiles, BadControllersAreRefusedWithTheReason) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// A copy of an animator holds the controller that binding to its original's controller by name
+// gives at the time of the copy, and the original's other fields.
+TEST_F(AnimatorTest, ACopyHoldsWhatTheControllersNameFinds) {
+  anim->speed = 1.5f;
+  anim->applyRootMotion = true;
+  anim->keepAnimatorStateOnDisable = true;
+  anim->updateMode = AnimatorUpdateMode::UnscaledTime;
+  const RuntimeAnimatorController first = anim->runtimeAnimatorController();
+
+  GameObject* copy = Content::Instantiate(world, *bride, nullptr);
+  ASSERT_NE(copy, nullptr);
+  const Animator* copied = copy->GetComponent<Animator>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_TRUE(copied->runtimeAnimatorController() == first);
+  EXPECT_EQ(copied->speed, 1.5f);
+  EXPECT_TRUE(copied->applyRootMotion);
+  EXPECT_TRUE(copied->keepAnimatorStateOnDisable);
+  EXPECT_EQ(copied->updateMode, AnimatorUpdateMode::UnscaledTime);
+
+  // A controller registered anew under the name is what the name finds from then on.
+  AnimatorController replacement;
+  replacement.name = "Bride";
+  replacement.states.emplace_back().name = "Idle";
+  const RuntimeAnimatorController second = RuntimeAnimatorController::Register(replacement);
+  ASSERT_TRUE(second);
+  copy = Content::Instantiate(world, *bride, nullptr);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->GetComponent<Animator>()->runtimeAnimatorController() == second);
+  EXPECT_EQ(copy->GetComponent<Animator>()->CurrentStateName(), "Idle");
+
+  // A controller registered without a name is bound to by no name: the copy holds none.
+  AnimatorController nameless;
+  nameless.states.emplace_back().name = "Idle";
+  anim->setRuntimeAnimatorController(RuntimeAnimatorController::Register(nameless));
+  ASSERT_TRUE(anim->runtimeAnimatorController());
+  copy = Content::Instantiate(world, *bride, nullptr);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FALSE(copy->GetComponent<Animator>()->runtimeAnimatorController());
+}
+
+// A controller read from a file is the one of the assets folder of the time of the copy: a copy
+// made after the folder changed reads the new folder's file, and is refused when it has none.
+TEST_F(AnimatorTest, ACopyOfAnAnimatorWithAControllerFileReadsTheFolderOfTheTime) {
+  const std::filesystem::path base =
+      std::filesystem::temp_directory_path() / ("aisle-animator-copies-" + std::to_string(::getpid()));
+  for (const char* folder : {"one", "two", "none"}) std::filesystem::create_directories(base / folder / "animators");
+  std::ofstream(base / "one" / "animators" / "Prop.json") << R"({"states": [{"name": "Spin"}]})";
+  std::ofstream(base / "two" / "animators" / "Prop.json") << R"({"states": [{"name": "Wobble"}]})";
+  Content::SetAssetsRoot(base / "one");
+  anim->setRuntimeAnimatorController("Prop");
+  const RuntimeAnimatorController fromOne = anim->runtimeAnimatorController();
+  ASSERT_TRUE(fromOne);
+
+  struct Case {
+    const char* folder;
+    const char* state;  // the copy's state, null when the copy is refused
+  };
+  const Case cases[] = {{"one", "Spin"}, {"two", "Wobble"}, {"one", "Spin"}, {"none", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    Content::SetAssetsRoot(base / c.folder);
+    Log::Clear();
+    GameObject* copy = Content::Instantiate(world, *bride, nullptr);
+    if (!c.state) {
+      EXPECT_EQ(copy, nullptr);
+      ASSERT_FALSE(Log::Entries().empty());
+      EXPECT_NE(Log::Entries().back().text.find("no animator controller 'Prop'"), std::string::npos);
+      continue;
+    }
+    ASSERT_NE(copy, nullptr);
+    const Animator* copied = copy->GetComponent<Animator>();
+    EXPECT_TRUE(copied->runtimeAnimatorController() == RuntimeAnimatorController::Find("Prop"));
+    EXPECT_EQ(copied->runtimeAnimatorController() == fromOne, std::string(c.folder) == "one");
+    EXPECT_EQ(copied->CurrentStateName(), c.state);
+  }
+
+  Content::SetAssetsRoot({});
+  std::filesystem::remove_all(base);
+}
+
+}  // namespace
+}  // namespace platform

@@ -3,9 +3,10 @@
 // A transform takes its placement straight from the original's, and so does each component whose
 // type copies its plain fields directly (Component::fieldCopy). Every other component's Reflect is
 // walked twice: once on the original, taking down every value in the order Reflect gives them, and
-// once on the fresh copy, handing the same values back in the same order. The copy is built in the order the loader builds a file: every object with its transform
-// and its (still empty) components first, then every component's fields, then the tree wakes. So a
-// copy is what loading the original, written as a file, would give, without the text in between.
+// once on the fresh copy, handing the same values back in the same order. The copy is built in the
+// order the loader builds a file: every object with its transform and its (still empty) components
+// first, then every component's fields, then the tree wakes. So a copy is what loading the
+// original, written as a file, would give, without the text in between.
 
 #include <algorithm>
 #include <memory>

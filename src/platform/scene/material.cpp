@@ -182,18 +182,22 @@ const std::vector<MaterialFloat>& Material::floats() const { return data_->float
 const std::vector<MaterialTexture>& Material::textures() const { return data_->textures; }
 
 Material Material::CopyThroughFields() const {
+  // Everything of a material but its asset, its texture properties and whether it is shared.
+  auto copyPlainProperties = [](const Data& from, Data& to) {
+    to.name = from.name;
+    to.shader = from.shader;
+    to.color = from.color;
+    to.mainTexture = from.mainTexture;
+    to.colors = from.colors;
+    to.floats = from.floats;
+  };
   const Data& from = *data_;
   if (from.sharedIn == sharedTable) return *this;  // the asset's shared material, as binding to it gives
   if (!from.asset.empty()) {
     Material shared = Shared(from.asset);
     if (shared.data_ != data_) {
       Data& to = *shared.data_;
-      to.name = from.name;
-      to.shader = from.shader;
-      to.color = from.color;
-      to.mainTexture = from.mainTexture;
-      to.colors = from.colors;
-      to.floats = from.floats;
+      copyPlainProperties(from, to);
       // A texture property the shared material already had keeps its picture.
       to.textures.resize(from.textures.size());
       for (size_t i = 0; i < from.textures.size(); ++i) {
@@ -204,14 +208,11 @@ Material Material::CopyThroughFields() const {
     return shared;
   }
   auto copy = std::make_shared<Data>();
-  copy->name = from.name;
-  copy->shader = from.shader;
-  copy->color = from.color;
-  copy->mainTexture = from.mainTexture;
-  copy->colors = from.colors;
-  copy->floats = from.floats;
+  copyPlainProperties(from, *copy);
   copy->textures.reserve(from.textures.size());
-  for (const MaterialTexture& texture : from.textures) copy->textures.push_back(MaterialTexture{texture.name, texture.texture, nullptr});
+  for (const MaterialTexture& texture : from.textures) {
+    copy->textures.push_back(MaterialTexture{texture.name, texture.texture, nullptr});
+  }
   return Material(std::move(copy));
 }
 

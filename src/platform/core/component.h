@@ -172,6 +172,18 @@ class Component : public Object {
   uint32_t liveSequences_ = 0;
 };
 
+// The field copy of a component of exactly type T, which `copyFields(original, copy)` (a lambda
+// that captures nothing) hands over; none for a subclass of T, which may have fields of its own and
+// so goes through Reflect.
+template <class T, class CopyFields>
+  requires std::is_empty_v<CopyFields> && std::is_invocable_v<CopyFields, const T&, T&>
+Component::FieldCopy FieldCopyOfExactly(const T& component, CopyFields) {
+  if (typeid(component) != typeid(T)) return nullptr;
+  return [](Component& original, Component& copy) {
+    CopyFields{}(static_cast<const T&>(original), static_cast<T&>(copy));
+  };
+}
+
 // Component types declare themselves inside their class body and register in their source file:
 //   class Spinner : public Component { AISLE_COMPONENT(Spinner) ... };
 //   AISLE_REGISTER_COMPONENT(Spinner)

@@ -353,16 +353,14 @@ void Animator::OnDisable() {
 // Reflect), and only while the controller's name still finds it: otherwise the copy binds to the
 // controller by its name, as a file does, and is refused when the name finds none.
 Component::FieldCopy Animator::fieldCopy() const {
-  if (typeid(*this) != typeid(Animator) || !controller_.FoundAgainByName()) return nullptr;
-  return [](Component& original, Component& copy) {
-    const auto& from = static_cast<const Animator&>(original);
-    auto& to = static_cast<Animator&>(copy);
+  if (!controller_.FoundAgainByName()) return nullptr;
+  return FieldCopyOfExactly(*this, [](const Animator& from, Animator& to) {
     to.controller_ = from.controller_;
     to.speed = from.speed;
     to.applyRootMotion = from.applyRootMotion;
     to.keepAnimatorStateOnDisable = from.keepAnimatorStateOnDisable;
     to.updateMode = from.updateMode;
-  };
+  });
 }
 
 void Animator::Reflect(FieldVisitor& v) {

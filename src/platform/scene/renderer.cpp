@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -33,16 +32,11 @@ void MeshFilter::Reflect(FieldVisitor& v) {
   v("mesh", mesh);
 }
 
-// The direct copies below are for the types themselves: a subclass may have fields of its own, and
-// goes through Reflect.
 Component::FieldCopy MeshFilter::fieldCopy() const {
-  if (typeid(*this) != typeid(MeshFilter)) return nullptr;
-  return [](Component& original, Component& copy) {
-    const auto& from = static_cast<const MeshFilter&>(original);
-    auto& to = static_cast<MeshFilter&>(copy);
+  return FieldCopyOfExactly(*this, [](const MeshFilter& from, MeshFilter& to) {
     to.primitive = from.primitive;
     to.mesh = from.mesh;
-  };
+  });
 }
 
 Material* Renderer::sharedMaterial() { return materials.empty() ? nullptr : &materials.front(); }
@@ -91,10 +85,9 @@ void Renderer::copyMaterials(const Renderer& original) {
 }
 
 Component::FieldCopy MeshRenderer::fieldCopy() const {
-  if (typeid(*this) != typeid(MeshRenderer)) return nullptr;
-  return [](Component& original, Component& copy) {
-    static_cast<MeshRenderer&>(copy).copyMaterials(static_cast<const MeshRenderer&>(original));
-  };
+  return FieldCopyOfExactly(*this, [](const MeshRenderer& from, MeshRenderer& to) {
+    to.copyMaterials(from);
+  });
 }
 
 Vec3 MeshRenderer::localSize() const {
@@ -135,16 +128,13 @@ void SkinnedMeshRenderer::Reflect(FieldVisitor& v) {
 }
 
 Component::FieldCopy SkinnedMeshRenderer::fieldCopy() const {
-  if (typeid(*this) != typeid(SkinnedMeshRenderer)) return nullptr;
-  return [](Component& original, Component& copy) {
-    const auto& from = static_cast<const SkinnedMeshRenderer&>(original);
-    auto& to = static_cast<SkinnedMeshRenderer&>(copy);
+  return FieldCopyOfExactly(*this, [](const SkinnedMeshRenderer& from, SkinnedMeshRenderer& to) {
     to.copyMaterials(from);
     to.primitive = from.primitive;
     to.mesh = from.mesh;
     to.blendShapeWeights = from.blendShapeWeights;
     to.blendShapeNames = from.blendShapeNames;
-  };
+  });
 }
 
 void SpriteRenderer::Reflect(FieldVisitor& v) {
@@ -158,10 +148,7 @@ void SpriteRenderer::Reflect(FieldVisitor& v) {
 }
 
 Component::FieldCopy SpriteRenderer::fieldCopy() const {
-  if (typeid(*this) != typeid(SpriteRenderer)) return nullptr;
-  return [](Component& original, Component& copy) {
-    const auto& from = static_cast<const SpriteRenderer&>(original);
-    auto& to = static_cast<SpriteRenderer&>(copy);
+  return FieldCopyOfExactly(*this, [](const SpriteRenderer& from, SpriteRenderer& to) {
     to.copyMaterials(from);
     to.sprite = from.sprite;
     to.color = from.color;
@@ -169,7 +156,7 @@ Component::FieldCopy SpriteRenderer::fieldCopy() const {
     to.flipX = from.flipX;
     to.flipY = from.flipY;
     to.sortingOrder = from.sortingOrder;
-  };
+  });
 }
 
 }  // namespace platform

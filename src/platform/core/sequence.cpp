@@ -239,12 +239,11 @@ void SequenceScheduler::stopNamed(const Component* owner, std::string_view name,
 }
 
 void SequenceScheduler::stopAll(const Component* owner, bool includeInvokes) {
-  if (owner && owner->liveSequences_ == 0) {
-    if (resumeDepth_ == 0) collect();
-    return;
-  }
-  for (auto& task : tasks_) {
-    if (task->owner == owner && (includeInvokes || !task->isInvoke)) stopTask(*task);
+  // An owner with no live sequence or delayed call has nothing to look for.
+  if (!owner || owner->liveSequences_ > 0) {
+    for (auto& task : tasks_) {
+      if (task->owner == owner && (includeInvokes || !task->isInvoke)) stopTask(*task);
+    }
   }
   if (resumeDepth_ == 0) collect();
 }

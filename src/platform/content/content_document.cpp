@@ -16,12 +16,12 @@ bool sameKey(std::string_view a, std::string_view b) {
   return a.size() == b.size() && (a.empty() || (a.front() == b.front() && a == b));
 }
 
-// The order of keys, as their bytes (unsigned) compare.
-bool keyBefore(std::string_view a, std::string_view b) {
+// The order of two keys, as their bytes (unsigned) compare: below zero when `a` comes first.
+int compareKeys(std::string_view a, std::string_view b) {
   if (!a.empty() && !b.empty() && a.front() != b.front()) {
-    return static_cast<unsigned char>(a.front()) < static_cast<unsigned char>(b.front());
+    return static_cast<unsigned char>(a.front()) < static_cast<unsigned char>(b.front()) ? -1 : 1;
   }
-  return a < b;
+  return a.compare(b);
 }
 
 }  // namespace
@@ -69,10 +69,11 @@ nlohmann::json ContentValue::toJson() const {
   return nullptr;
 }
 
-// Fills a document's values, from its text or from nlohmann's json. A list's or an object's items
-// are gathered on one stack shared by every container being read and go into the document side by
-// side once the container is whole; the place of the first is kept in the container until every
-// value is in, and then turned into the address of it.
+// Fills a document's values, from its text or from nlohmann's json. A list's elements, and an
+// object's members with their keys, are gathered on stacks shared by every container being read
+// (one for lists, one for objects) and go into the document side by side once the container is
+// whole; the place of the first is kept in the container until every value is in, and then turned
+// into the address of it.
 class ContentDocumentReader {
  public:
   explicit ContentDocumentReader(ContentDocument& document) : document_(document), scan_(document.text_) {}
@@ -83,7 +84,8 @@ class ContentDocumentReader {
     const std::size_t expected = document_.text_.size() / 16 + 16;
     document_.values_.reserve(expected);
     document_.keys_.reserve(expected);
-    stack_.reserve(256);
+    elements_.reserve(256);
+    members_.reserve(256);
     scan_.skipByteOrderMark();
     ContentValue root;
     if (!value(root, 0)) return false;
@@ -101,7 +103,7 @@ class ContentDocumentReader {
 
  private:
   using Type = ContentValue::Type;
-  struct Item {
+  struct Member {
     std::string_view key;
     ContentValue value;
   };
@@ -132,43 +134,75 @@ class ContentDocumentReader {
     out.count_ = static_cast<std::uint32_t>(text.size());
   }
 
-  // Moves the items from `first` on off the stack into the document, as the list or object `out`.
-  // An object's members are put in the order of their keys, a key given twice keeping its last value.
-  void close(ContentValue& out, Type type, std::size_t first) {
-    const auto begin = stack_.begin() + static_cast<std::ptrdiff_t>(first);
-    auto end = stack_.end();
-    if (type == Type::Object) {
-      const auto byKey = [](const Item& a, const Item& b) { return keyBefore(a.key, b.key); };
-      if (end - begin <= 32) {
-        // Stable, as insertion goes: an item moves only past greater keys.
-        for (auto at = begin; at < end; ++at) {
-          Item item = *at;
-          auto to = at;
-          while (to > begin && byKey(item, *(to - 1))) {
-            *to = *(to - 1);
-            --to;
-          }
-          *to = item;
-        }
-      } else {
-        std::stable_sort(begin, end, byKey);
+  // Where the container `out` of `count` items will stand in the document.
+  void place(ContentValue& out, Type type, std::size_t count) {
+    out.type_ = type;
+    out.count_ = static_cast<std::uint32_t>(count);
+    out.unsigned_ = document_.values_.size();
+  }
+
+  // Moves the elements from `first` on off their stack into the document, as the list `out`.
+  void closeList(ContentValue& out, std::size_t first) {
+    const auto begin = elements_.begin() + static_cast<std::ptrdiff_t>(first);
+    place(out, Type::Array, elements_.size() - first);
+    document_.values_.insert(document_.values_.end(), begin, elements_.end());
+    document_.keys_.resize(document_.values_.size());
+    elements_.erase(begin, elements_.end());
+  }
+
+  // Puts members in the order of their keys, the members of one key in the order given; says
+  // whether a key is given more than once. The few members of most objects are put in order by
+  // insertion, where a member already after the one before it stays and costs one comparison.
+  static bool putInKeyOrder(Member* begin, Member* end) {
+    if (end - begin < 2) return false;
+    if (end - begin > 32) {
+      std::stable_sort(begin, end, [](const Member& a, const Member& b) { return compareKeys(a.key, b.key) < 0; });
+      return std::adjacent_find(begin, end, [](const Member& a, const Member& b) { return a.key == b.key; }) != end;
+    }
+    bool repeated = false;
+    for (Member* at = begin + 1; at < end; ++at) {
+      int order = compareKeys(at[-1].key, at->key);
+      if (order < 0) continue;
+      // Back past the greater keys only: a member of a key given before stays after it.
+      const Member member = *at;
+      Member* to = at;
+      while (order > 0) {
+        *to = to[-1];
+        --to;
+        order = to == begin ? -1 : compareKeys(to[-1].key, member.key);
       }
+      repeated = repeated || order == 0;
+      *to = member;
+    }
+    return repeated;
+  }
+
+  // Moves the members from `first` on off their stack into the document, as the object `out`, in
+  // the order of their keys, a key given twice keeping its last value.
+  void closeObject(ContentValue& out, std::size_t first) {
+    Member* const begin = members_.data() + first;
+    Member* end = members_.data() + members_.size();
+    if (putInKeyOrder(begin, end)) {
       // Of each run of one key, the last.
-      auto kept = begin;
-      for (auto at = begin; at < end; ++at) {
-        if (at + 1 < end && sameKey(at[1].key, at->key)) continue;
+      Member* kept = begin;
+      for (Member* at = begin; at < end; ++at) {
+        if (at + 1 < end && at[1].key == at->key) continue;
         *kept++ = *at;
       }
       end = kept;
     }
-    out.type_ = type;
-    out.count_ = static_cast<std::uint32_t>(end - begin);
-    out.unsigned_ = document_.values_.size();
-    for (auto at = begin; at < end; ++at) {
-      document_.values_.push_back(at->value);
-      document_.keys_.push_back(at->key);
+    const std::size_t count = static_cast<std::size_t>(end - begin);
+    place(out, Type::Object, count);
+    const std::size_t base = document_.values_.size();
+    document_.values_.resize(base + count);
+    document_.keys_.resize(base + count);
+    ContentValue* const values = document_.values_.data() + base;
+    std::string_view* const keys = document_.keys_.data() + base;
+    for (std::size_t m = 0; m < count; ++m) {
+      values[m] = begin[m].value;
+      keys[m] = begin[m].key;
     }
-    stack_.erase(begin, stack_.end());
+    members_.resize(first);
   }
 
   bool value(ContentValue& out, int depth) {
@@ -198,48 +232,45 @@ class ContentDocumentReader {
     }
   }
 
+  // Pretty-printed content puts a colon right after its key and a comma right after its value,
+  // and blanks only before a key or a value: each is looked for before the blanks are.
   bool object(ContentValue& out, int depth) {
     if (depth > JsonText::kMaxDepth) return false;
     scan_.take('{');
-    const std::size_t first = stack_.size();
+    const std::size_t first = members_.size();
     scan_.skipSpace();
     if (!scan_.take('}')) {
-      for (;;) {
+      do {
         scan_.skipSpace();
         if (scan_.atEnd() || scan_.peek() != '"') return false;
         std::string_view read;
         if (!scan_.text(read)) return false;
         const std::string_view key = keep(read, scan_.escaped());
-        scan_.skipSpace();
-        if (!scan_.take(':')) return false;
+        if (!scan_.takeAfterSpace(':')) return false;
         ContentValue member;
         if (!value(member, depth)) return false;
-        stack_.push_back(Item{key, member});
-        scan_.skipSpace();
-        if (scan_.take('}')) break;
-        if (!scan_.take(',')) return false;
-      }
+        members_.push_back(Member{key, member});
+      } while (scan_.takeAfterSpace(','));
+      if (!scan_.take('}')) return false;
     }
-    close(out, Type::Object, first);
+    closeObject(out, first);
     return true;
   }
 
   bool array(ContentValue& out, int depth) {
     if (depth > JsonText::kMaxDepth) return false;
     scan_.take('[');
-    const std::size_t first = stack_.size();
+    const std::size_t first = elements_.size();
     scan_.skipSpace();
     if (!scan_.take(']')) {
-      for (;;) {
+      do {
         ContentValue element;
         if (!value(element, depth)) return false;
-        stack_.push_back(Item{{}, element});
-        scan_.skipSpace();
-        if (scan_.take(']')) break;
-        if (!scan_.take(',')) return false;
-      }
+        elements_.push_back(element);
+      } while (scan_.takeAfterSpace(','));
+      if (!scan_.take(']')) return false;
     }
-    close(out, Type::Array, first);
+    closeList(out, first);
     return true;
   }
 
@@ -290,23 +321,23 @@ class ContentDocumentReader {
         setText(out, keep(json.get_ref<const std::string&>(), true));
         break;
       case nlohmann::json::value_t::array: {
-        const std::size_t first = stack_.size();
+        const std::size_t first = elements_.size();
         for (const nlohmann::json& element : json) {
           ContentValue read;
           convert(element, read);
-          stack_.push_back(Item{{}, read});
+          elements_.push_back(read);
         }
-        close(out, Type::Array, first);
+        closeList(out, first);
         break;
       }
       case nlohmann::json::value_t::object: {
-        const std::size_t first = stack_.size();
+        const std::size_t first = members_.size();
         for (const auto& [key, member] : json.items()) {
           ContentValue read;
           convert(member, read);
-          stack_.push_back(Item{keep(key, true), read});
+          members_.push_back(Member{keep(key, true), read});
         }
-        close(out, Type::Object, first);
+        closeObject(out, first);
         break;
       }
     }
@@ -314,7 +345,8 @@ class ContentDocumentReader {
 
   ContentDocument& document_;
   JsonText::JsonScanner scan_;
-  std::vector<Item> stack_;
+  std::vector<ContentValue> elements_;
+  std::vector<Member> members_;
 };
 
 std::shared_ptr<const ContentDocument> ContentDocument::Parse(std::string text, std::string& error) {

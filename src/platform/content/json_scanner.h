@@ -41,32 +41,28 @@ class JsonScanner {
     if (rest().starts_with(kByteOrderMark)) at_ += kByteOrderMark.size();
   }
 
-  // Indentation, most of a pretty-printed text, is passed eight bytes at a time once a blank is
-  // met: the first of eight bytes that is not a space is the lowest byte left non-zero when the
-  // spaces are taken out of the word (on a machine that keeps the first byte in memory lowest).
+  // Most reads find no blank, or one space after a colon; a line break is followed by indentation,
+  // most of a pretty-printed text, which is passed eight bytes at a time.
   void skipSpace() {
-    while (at_ < end_ && isSpace(*at_)) {
+    while (at_ < end_) {
+      const char c = *at_;
+      if (static_cast<unsigned char>(c) > ' ' || !isSpace(c)) return;
       ++at_;
-      if constexpr (std::endian::native == std::endian::little) {
-        static constexpr std::uint64_t kSpaces = 0x2020202020202020;
-        while (end_ - at_ >= 8) {
-          std::uint64_t eight;
-          std::memcpy(&eight, at_, sizeof eight);
-          if (const std::uint64_t others = eight ^ kSpaces) {
-            at_ += std::countr_zero(others) / 8;
-            break;
-          }
-          at_ += 8;
-        }
-      }
+      if (c == '\n') skipSpaces();
     }
   }
-
   // Whether the next byte is `c`, taking it if so.
   bool take(char c) {
     if (at_ == end_ || *at_ != c) return false;
     ++at_;
     return true;
+  }
+
+  // Whether `c` is next, right away or after blanks, taking it if so.
+  bool takeAfterSpace(char c) {
+    if (take(c)) return true;
+    skipSpace();
+    return take(c);
   }
 
   // Whether `spelling` is next, taking it if so.
@@ -80,35 +76,81 @@ class JsonScanner {
   // when it has no escapes (escaped() is then false), else of a buffer of the scanner's, valid until
   // the next text is read.
   bool text(std::string_view& out) {
-    ++at_;
+    const char* const start = ++at_;
     escaped_ = false;
-    const char* const start = at_;
-    plainRun();
-    if (at_ == end_) return false;
-    if (*at_ == '"') {
+    // Most texts are plain ASCII: passed eight bytes at a time to their closing quote.
+    if constexpr (std::endian::native == std::endian::little) {
+      while (end_ - at_ >= 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, at_, sizeof eight);
+        if (const std::uint64_t stops = runStops(eight)) {
+          at_ += std::countr_zero(stops) / 8;
+          break;
+        }
+        at_ += 8;
+      }
+    }
+    if (at_ < end_ && *at_ == '"') {
       out = std::string_view(start, static_cast<std::size_t>(at_ - start));
       ++at_;
       return true;
     }
-    escaped_ = true;
-    unescaped_.assign(start, at_);
-    for (;;) {
-      if (at_ == end_) return false;
-      if (*at_ == '"') break;
-      if (*at_ != '\\' || !escape()) return false;  // a control character, or a bad escape
-      const char* const run = at_;
-      plainRun();
-      unescaped_.append(run, at_);
-    }
-    ++at_;
-    out = unescaped_;
-    return true;
+    return restOfText(start, out);
   }
   // Whether the last text read had escapes (and so is not a view of the JSON text).
   bool escaped() const { return escaped_; }
 
   // The number at the reading point; false when it is malformed or too big or too small for a double.
+  // Most numbers of content are short, whole or with a fraction and no exponent ("0", "-3", "0.25"):
+  // such a number of at most 18 digits is read in one pass over it, the digits as one whole number
+  // (which 64 bits hold at that length, a negative one too). A fraction is then that whole number
+  // over a power of ten, as exactReal works it out. Any other number is read by readNumber.
   bool number(Number& out) {
+    const char* at = at_;
+    const bool negative = at < end_ && *at == '-';
+    if (negative) ++at;
+    const char* const digitsStart = at;
+    std::uint64_t digits = 0;
+    if (at < end_ && *at == '0') {
+      ++at;  // no more digits: JSON numbers have no leading zeros
+    } else {
+      while (at < end_ && isDigit(*at)) digits = digits * 10 + static_cast<std::uint64_t>(*at++ - '0');
+    }
+    std::ptrdiff_t count = at - digitsStart;
+    std::ptrdiff_t fraction = 0;
+    if (count > 0 && at < end_ && *at == '.') {
+      const char* const fractionStart = ++at;
+      while (at < end_ && isDigit(*at)) digits = digits * 10 + static_cast<std::uint64_t>(*at++ - '0');
+      fraction = at - fractionStart;
+      count += fraction;
+      if (fraction == 0) count = 0;  // no digit after the point: readNumber refuses it
+    }
+    const bool exponent = at < end_ && (*at == 'e' || *at == 'E');
+    if (count == 0 || count > 18 || exponent || (fraction > 0 && digits > kExactWhole)) return readNumber(out);
+    at_ = at;
+    if (fraction == 0) {
+      if (negative) {
+        out.kind = Number::Kind::Integer;
+        out.signedWhole = -static_cast<std::int64_t>(digits);
+      } else {
+        out.kind = Number::Kind::Unsigned;
+        out.whole = digits;
+      }
+      return true;
+    }
+    const double real = static_cast<double>(digits) / kPowers[fraction];
+    out.kind = Number::Kind::Float;
+    out.real = negative ? -real : real;
+    return true;
+  }
+
+ private:
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  static constexpr std::uint64_t kExactWhole = std::uint64_t{1} << 53;  // doubles hold every whole number up to it
+
+  // Any number at the reading point, as number() reads it.
+  bool readNumber(Number& out) {
     const char* const start = at_;
     const bool negative = take('-');
     const char* const wholeStart = at_;
@@ -161,7 +203,6 @@ class JsonScanner {
     return true;
   }
 
- private:
   static constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
   static constexpr bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
@@ -194,10 +235,48 @@ class JsonScanner {
     }
   }
 
+  // The text that started at `start`, from the reading point on: UTF-8, escapes, the last bytes of
+  // the JSON text.
+  bool restOfText(const char* start, std::string_view& out) {
+    plainRun();
+    if (at_ == end_) return false;
+    if (*at_ == '"') {
+      out = std::string_view(start, static_cast<std::size_t>(at_ - start));
+      ++at_;
+      return true;
+    }
+    escaped_ = true;
+    unescaped_.assign(start, at_);
+    for (;;) {
+      if (at_ == end_) return false;
+      if (*at_ == '"') break;
+      if (*at_ != '\\' || !escape()) return false;  // a control character, or a bad escape
+      const char* const run = at_;
+      plainRun();
+      unescaped_.append(run, at_);
+    }
+    ++at_;
+    out = unescaped_;
+    return true;
+  }
+
   // Over the bytes a text holds as they are, UTF-8 characters included; stops at the end, a quote, a
-  // backslash, a control character or a byte that is not UTF-8.
+  // backslash, a control character or a byte that is not UTF-8. ASCII is passed eight bytes at a
+  // time while eight are left.
   void plainRun() {
     while (at_ < end_) {
+      if constexpr (std::endian::native == std::endian::little) {
+        if (end_ - at_ >= 8) {
+          std::uint64_t eight;
+          std::memcpy(&eight, at_, sizeof eight);
+          const std::uint64_t stops = runStops(eight);
+          if (stops == 0) {
+            at_ += 8;
+            continue;
+          }
+          at_ += std::countr_zero(stops) / 8;
+        }
+      }
       const auto c = static_cast<unsigned char>(*at_);
       if (kPlain[c]) {
         ++at_;
@@ -209,6 +288,40 @@ class JsonScanner {
         return;
       }
     }
+  }
+
+  // Of eight bytes of a text (the first lowest, on a machine that keeps it lowest in memory), the
+  // high bit set in the first that is a quote, a backslash, a control character or not ASCII. Bytes
+  // after the first may be marked too (a borrow runs on from a byte that is marked), never one
+  // before it, so the lowest mark is the first such byte.
+  static std::uint64_t runStops(std::uint64_t eight) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHigh = 0x8080808080808080;
+    const std::uint64_t quotes = eight ^ (kOnes * '"');
+    const std::uint64_t backslashes = eight ^ (kOnes * '\\');
+    const std::uint64_t zeroQuote = (quotes - kOnes) & ~quotes;
+    const std::uint64_t zeroBackslash = (backslashes - kOnes) & ~backslashes;
+    const std::uint64_t belowSpace = (eight - kOnes * ' ') & ~eight;
+    return (zeroQuote | zeroBackslash | belowSpace | eight) & kHigh;
+  }
+
+  // Over spaces, eight bytes at a time while eight are left: the first of eight bytes that is not a
+  // space is the lowest byte left non-zero when the spaces are taken out of the word (on a machine
+  // that keeps the first byte in memory lowest).
+  void skipSpaces() {
+    if constexpr (std::endian::native == std::endian::little) {
+      static constexpr std::uint64_t kSpaces = 0x2020202020202020;
+      while (end_ - at_ >= 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, at_, sizeof eight);
+        if (const std::uint64_t others = eight ^ kSpaces) {
+          at_ += std::countr_zero(others) / 8;
+          return;
+        }
+        at_ += 8;
+      }
+    }
+    while (at_ < end_ && *at_ == ' ') ++at_;
   }
 
   // The escape at the reading point, its character added to `unescaped_`.
@@ -285,9 +398,6 @@ class JsonScanner {
   // exactly, so the one operation rounds to the double nearest the number, which is what reading it
   // digit by digit gives. False for any other number. `digits` is the text after the sign.
   static bool exactReal(const char* digits, const char* end, bool negative, double& out) {
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    constexpr std::uint64_t kExactWhole = std::uint64_t{1} << 53;  // doubles hold every whole number up to it
     std::uint64_t whole = 0;
     int exponent = 0;
     const char* at = digits;

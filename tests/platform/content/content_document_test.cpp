@@ -140,6 +140,35 @@ TEST(ContentDocument, ReadsWhatNlohmannReadsToTheSameValuesInTheSameOrder) {
       {"lists nested 100 deep", nested(100, "[", "1", "]")},
       {"objects nested 100 deep", nested(100, "{\"a\":", "1", "}")},
       {"brackets inside texts", R"(["[[[[", {"{{": "}}"}, "\"]]"])"},
+      {"whole numbers of 18 and 19 digits",
+       "[999999999999999999, 1000000000000000000, -999999999999999999, -1000000000000000000, 9999999999999999999, "
+       "-9999999999999999999, -9223372036854775807]"},
+      {"fractions of 18 and 19 digits, and past what a double holds whole",
+       "[0.12345678901234567, 12345678.123456789, 1.234567890123456789, -0.00000000000000001, 9007199254740993.1, "
+       "900719925474099.1, 9007199254740.991, 0.000000000000000001, 0.0000000000000000001]"},
+      {"numbers right before punctuation and at the end", "[1,-2,0.5,[3],{\"a\":4},-0.25]"},
+      {"a number document", "-0.75"},
+      {"a whole number document", "123"},
+      {"keys in order", R"({"a": 1, "b": 2, "c": 3, "d": 4})"},
+      {"keys in reverse order", R"({"d": 1, "c": 2, "b": 3, "a": 4})"},
+      {"keys that differ only after eight bytes", R"({"position2": 1, "position1": 2, "position": 3, "positio": 4})"},
+      {"a key given twice in a row, and at both ends",
+       R"({"x": 1, "b": 2, "b": 3, "a": 4, "x": 5, "c": {"k": 1, "j": 2, "k": 3}})"},
+      {"a key given twice among more keys than are sorted by insertion",
+       "{" + [] {
+         std::string keys;
+         for (int n = 32; n >= 0; --n) keys += "\"k" + std::to_string(n) + "\": " + std::to_string(n) + ", ";
+         return keys + "\"k7\": \"again\"";
+       }() + "}"},
+      {"as many keys as are sorted by insertion, in reverse order", "{" + [] {
+         std::string keys;
+         for (int n = 31; n >= 0; --n) keys += "\"k" + std::to_string(100 + n) + "\": " + std::to_string(n) + (n ? ", " : "");
+         return keys;
+       }() + "}"},
+      {"line breaks of Windows and tabs in the indentation", "{\r\n  \"a\": [\r\n\t\t1,\r\n \t 2\n\n\n        ]\r\n}"},
+      {"blanks before colons and commas", "{\"a\" :1 , \"b\"\n:\n[2 ,3 ]\t}"},
+      {"a line break followed by many spaces and another line break", "[1,\n" + std::string(23, ' ') + "\n" + std::string(9, ' ') + "2]"},
+      {"a list nested 100 deep inside indentation", nested(100, "[\n ", "1", "\n]")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,6 +208,20 @@ TEST(ContentDocument, ReadsEveryDoubleToTheSameBits) {
   }
   text += "0]";
   expectReadAsNlohmannReads(text);
+}
+
+// Texts of every length, ending right at the end of the text or a few bytes before it, are read
+// whole: a text is passed several bytes at a time only while that many are left.
+TEST(ContentDocument, ReadsTextsOfEveryLengthUpToTheEndOfTheText) {
+  for (std::size_t length = 0; length < 20; ++length) {
+    SCOPED_TRACE(length);
+    const std::string text = std::string(length, 'a');
+    for (const std::string& document : {"\"" + text + "\"", "[\"" + text + "\"]", "{\"" + text + "\":1}",
+                                        "\"" + text + "\xC3\xA9\"", "\"" + text + "\\n\""}) {
+      SCOPED_TRACE(document);
+      expectReadAsNlohmannReads(document);
+    }
+  }
 }
 
 // What the reading says of a text, as it said it when nlohmann read every text: the nesting
@@ -256,6 +299,18 @@ TEST(ContentDocument, LeavesAnythingElseToNlohmannAndItsMessages) {
       {"lists nested 101 deep", nested(101, "[", "", "]")},
       {"objects nested 101 deep", nested(101, "{\"a\":", "1", "}")},
       {"lists nested 200000 deep", nested(200000, "[", "", "]")},
+      {"a number cut short by the end", "[1.5"},
+      {"a fraction cut short by the end", "[1."},
+      {"a text cut short before eight bytes", "[\"abc"},
+      {"a text cut short after eight bytes", "[\"abcdefghijk"},
+      {"a text cut short in a UTF-8 character", "[\"abcdefghij\xE2\x82"},
+      {"indentation cut short", "[\n        "},
+      {"a key cut short", "{\"abcdefghijk"},
+      {"a control character after eight plain bytes", "[\"abcdefghij\x01\"]"},
+      {"a leading zero in a fraction", "[01.5]"},
+      {"a leading zero after a minus", "[-01]"},
+      {"a point after a minus", "[-.5]"},
+      {"a form feed in the indentation", "[\n  \f1]"},
   };
   for (const Case& c : malformed) {
     SCOPED_TRACE(c.name);

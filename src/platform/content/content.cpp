@@ -510,12 +510,43 @@ class JsonWriter final : public FieldVisitor {
   const RefEncoder& refs_;
 };
 
-constexpr std::string_view kObjectKeys[] = {"name",       "tag",      "layer",    "active",  "transform",
-                                            "components", "children", "template", "override"};
+// The values of an object's own keys, found in one pass over its members; null for a key it has not.
+struct ObjectKeys {
+  const Value* name = nullptr;
+  const Value* tag = nullptr;
+  const Value* layer = nullptr;
+  const Value* active = nullptr;
+  const Value* transform = nullptr;
+  const Value* components = nullptr;
+  const Value* children = nullptr;
+  const Value* templatePath = nullptr;
+  const Value* overrides = nullptr;
 
-bool isObjectKey(std::string_view key) {
-  return std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) != std::end(kObjectKeys);
-}
+  // The place of the value of an object key; null for any other key.
+  const Value** slot(std::string_view key) {
+    switch (key.size()) {
+      case 3:
+        return key == "tag" ? &tag : nullptr;
+      case 4:
+        return key == "name" ? &name : nullptr;
+      case 5:
+        return key == "layer" ? &layer : nullptr;
+      case 6:
+        return key == "active" ? &active : nullptr;
+      case 8:
+        if (key == "children") return &children;
+        if (key == "template") return &templatePath;
+        if (key == "override") return &overrides;
+        return nullptr;
+      case 9:
+        return key == "transform" ? &transform : nullptr;
+      case 10:
+        return key == "components" ? &components : nullptr;
+      default:
+        return nullptr;
+    }
+  }
+};
 
 // Builds object trees from JSON in two passes: first every object and component, then every field,
 // so that references can point anywhere in what is being built. Nothing wakes until the caller
@@ -534,21 +565,24 @@ class Builder {
                     bool templateRoot = false, int depth = 0) {
     if (depth > 32) throw Failure{{scope.file, parentPath, "", "templates nest too deeply (a template contains itself?)"}};
     if (!node.is_object()) throw Failure{{scope.file, parentPath, "", "expected an object, got " + describe(node)}};
+    ObjectKeys keys;
     for (size_t m = 0; m < node.size(); ++m) {
       const std::string_view key = node.key(m);
-      if (!isObjectKey(key)) throw Failure{{scope.file, pathOf(parentPath, node), std::string(key), "unknown object key"}};
+      const Value** slot = keys.slot(key);
+      if (!slot) throw Failure{{scope.file, pathOf(parentPath, node), std::string(key), "unknown object key"}};
+      *slot = &node[m];
     }
-    if (node.contains("template")) return buildInstance(node, parent, scope, parentPath, depth);
-    if (node.contains("override")) throw Failure{{scope.file, pathOf(parentPath, node), "override", "only a template instance has overrides"}};
+    if (keys.templatePath) return buildInstance(node, keys, parent, scope, parentPath, depth);
+    if (keys.overrides) throw Failure{{scope.file, pathOf(parentPath, node), "override", "only a template instance has overrides"}};
 
-    std::string name = stringKey(node, "name", "GameObject", scope, parentPath);
+    std::string name = nameOf(node, keys.name, scope, parentPath);
     const std::string& objectPath = objectPaths_.emplace_back(parentPath.empty() ? name : parentPath + "/" + name);
     GameObject* object = parent ? world_.CreateObject(std::move(name), parent) : world_.CreateUnderConstruction(std::move(name));
     if (!parent) roots_.push_back(object);
     if (templateRoot) scope.base = object;
-    applyObjectKeys(node, *object, scope, objectPath, false);
+    applyObjectKeys(keys, *object, scope, objectPath, false);
 
-    if (const Value* components = node.find("components")) {
+    if (const Value* components = keys.components) {
       if (!components->is_array()) throw Failure{{scope.file, objectPath, "components", "expected a list"}};
       object->reserveComponents(1 + components->size());
       for (const Value& c : *components) {
@@ -569,7 +603,7 @@ class Builder {
         pending_.push_back(Pending{added, &c, &scope, &objectPath});
       }
     }
-    buildChildren(node, *object, scope, objectPath, depth);
+    buildChildren(keys, *object, scope, objectPath, depth);
     return object;
   }
 
@@ -616,32 +650,30 @@ class Builder {
     return std::move(*value);
   }
 
-  // The object's path is spelled out only for a message.
-  std::string stringKey(const Value& node, const char* key, std::string fallback, const Scope& scope,
-                        const std::string& parentPath) {
-    const Value* value = node.find(key);
-    if (!value) return fallback;
+  // The name an object is made with. The object's path is spelled out only for a message.
+  std::string nameOf(const Value& node, const Value* value, const Scope& scope, const std::string& parentPath) {
+    if (!value) return "GameObject";
     std::optional<std::string> text = JsonScalars::Text(*value);
     if (text) return std::move(*text);
-    return objectKey(std::move(text), JsonScalars::kText, scope, pathOf(parentPath, node), key, *value);
+    return objectKey(std::move(text), JsonScalars::kText, scope, pathOf(parentPath, node), "name", *value);
   }
 
   // The name only when asked: an object built from its own node was named when it was made.
-  void applyObjectKeys(const Value& node, GameObject& object, const Scope& scope, const std::string& objectPath,
+  void applyObjectKeys(const ObjectKeys& keys, GameObject& object, const Scope& scope, const std::string& objectPath,
                        bool withName) {
-    if (const Value* it = node.find("name"); withName && it) {
+    if (const Value* it = keys.name; withName && it) {
       object.setName(objectKey(JsonScalars::Text(*it), JsonScalars::kText, scope, objectPath, "name", *it));
     }
-    if (const Value* it = node.find("tag")) {
+    if (const Value* it = keys.tag) {
       object.setTag(objectKey(JsonScalars::Text(*it), JsonScalars::kText, scope, objectPath, "tag", *it));
     }
-    if (const Value* it = node.find("layer")) {
+    if (const Value* it = keys.layer) {
       object.setLayer(objectKey(JsonScalars::Int(*it), JsonScalars::kWholeNumber, scope, objectPath, "layer", *it));
     }
-    if (const Value* it = node.find("active")) {
+    if (const Value* it = keys.active) {
       object.SetActive(objectKey(JsonScalars::Bool(*it), JsonScalars::kTrueOrFalse, scope, objectPath, "active", *it));
     }
-    if (const Value* it = node.find("transform")) {
+    if (const Value* it = keys.transform) {
       if (!it->is_object()) throw Failure{{scope.file, objectPath, "transform", "expected an object of fields"}};
       JsonReader reader(*it, scope, objectPath, "transform", false);
       object.transform()->Reflect(reader);
@@ -649,17 +681,18 @@ class Builder {
     }
   }
 
-  void buildChildren(const Value& node, GameObject& object, Scope& scope, const std::string& objectPath, int depth) {
-    const Value* children = node.find("children");
+  void buildChildren(const ObjectKeys& keys, GameObject& object, Scope& scope, const std::string& objectPath, int depth) {
+    const Value* children = keys.children;
     if (!children) return;
     if (!children->is_array()) throw Failure{{scope.file, objectPath, "children", "expected a list"}};
     object.reserveChildren(object.transform()->children().size() + children->size());
     for (const Value& child : *children) build(child, object.transform(), scope, objectPath, false, depth + 1);
   }
 
-  GameObject* buildInstance(const Value& node, Transform* parent, Scope& scope, const std::string& parentPath, int depth) {
+  GameObject* buildInstance(const Value& node, const ObjectKeys& keys, Transform* parent, Scope& scope,
+                            const std::string& parentPath, int depth) {
     const std::string& objectPath = objectPaths_.emplace_back(pathOf(parentPath, node));
-    const Value& pathValue = *node.find("template");
+    const Value& pathValue = *keys.templatePath;
     if (!pathValue.is_string()) throw Failure{{scope.file, objectPath, "template", "expected a template path"}};
     ContentError error;
     Template source = Content::LoadTemplate(pathValue.get<std::string>(), &error);
@@ -667,9 +700,9 @@ class Builder {
     templates_.push_back(source);
     Scope& inner = newScope(source.path() + ".json");
     GameObject* object = build(source.data()->root(), parent, inner, "", true, depth + 1);
-    applyObjectKeys(node, *object, scope, objectPath, true);
+    applyObjectKeys(keys, *object, scope, objectPath, true);
 
-    if (const Value* overrides = node.find("override")) {
+    if (const Value* overrides = keys.overrides) {
       if (!overrides->is_object()) throw Failure{{scope.file, objectPath, "override", "expected {\"Type\": {fields}, ...}"}};
       for (size_t m = 0; m < overrides->size(); ++m) {
         const std::string key(overrides->key(m));
@@ -690,7 +723,7 @@ class Builder {
         pending_.push_back(Pending{c, &fields, &scope, &objectPath});
       }
     }
-    buildChildren(node, *object, scope, objectPath, depth);
+    buildChildren(keys, *object, scope, objectPath, depth);
     return object;
   }
 

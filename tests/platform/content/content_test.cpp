@@ -285,6 +285,24 @@ TEST_F(ContentTest, BadContentIsRefusedWholeWithOneClearMessage) {
        {"Root/G", "template", "prefabs/ghost"}},
       {"override of a missing component", sceneWith("", R"(, {"template": "prefabs/wheel", "override": {"Hub:Spinner": {}}})"),
        {"override.Hub:Spinner"}},
+      // An object's own keys: the first unknown one in the order of the keys is named.
+      {"unknown object keys", sceneWith("", R"(, {"name": "Odd", "zone": 1, "colour": 2, "nam": 3, "names": 4})"),
+       {"scenes/bad.json: Root/Odd: colour: unknown object key"}},
+      {"an object key of another case", sceneWith("", R"(, {"name": "Odd", "Tag": "x"})"), {"Root/Odd: Tag: unknown object key"}},
+      {"overrides without a template", sceneWith("", R"(, {"name": "Odd", "override": {}})"),
+       {"Root/Odd: override: only a template instance has overrides"}},
+      {"a name that is no text", sceneWith("", R"(, {"name": 5})"), {"Root/?: name: expected a text, got 5"}},
+      {"a tag that is no text", sceneWith("", R"(, {"name": "Odd", "tag": []})"), {"Root/Odd: tag: expected a text"}},
+      {"a layer that is no whole number", sceneWith("", R"(, {"name": "Odd", "layer": 0.5})"), {"Root/Odd: layer: expected a whole"}},
+      {"an active flag that is no flag", sceneWith("", R"(, {"name": "Odd", "active": 1})"), {"Root/Odd: active: expected true or false"}},
+      {"a transform that is no object", sceneWith("", R"(, {"name": "Odd", "transform": [1]})"),
+       {"Root/Odd: transform: expected an object of fields"}},
+      {"children that are no list", sceneWith("", R"(, {"name": "Odd", "children": {}})"), {"Root/Odd: children: expected a list"}},
+      {"components that are no list", sceneWith("", R"(, {"name": "Odd", "components": 3})"), {"Root/Odd: components: expected a list"}},
+      {"a template path that is no text", sceneWith("", R"(, {"name": "Odd", "template": 3})"),
+       {"Root/Odd: template: expected a template path"}},
+      {"a template instance's tag that is no text", sceneWith("", R"(, {"template": "prefabs/wheel", "name": "W", "tag": 1})"),
+       {"Root/W: tag: expected a text"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

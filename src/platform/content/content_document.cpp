@@ -1,6 +1,8 @@
 #include "platform/content/content_document.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <optional>
 
 #include "platform/content/json_scanner.h"
@@ -14,14 +16,6 @@ namespace {
 // before the rest is compared.
 bool sameKey(std::string_view a, std::string_view b) {
   return a.size() == b.size() && (a.empty() || (a.front() == b.front() && a == b));
-}
-
-// The order of two keys, as their bytes (unsigned) compare: below zero when `a` comes first.
-int compareKeys(std::string_view a, std::string_view b) {
-  if (!a.empty() && !b.empty() && a.front() != b.front()) {
-    return static_cast<unsigned char>(a.front()) < static_cast<unsigned char>(b.front()) ? -1 : 1;
-  }
-  return a.compare(b);
 }
 
 }  // namespace
@@ -76,7 +70,8 @@ nlohmann::json ContentValue::toJson() const {
 // into the address of it.
 class ContentDocumentReader {
  public:
-  explicit ContentDocumentReader(ContentDocument& document) : document_(document), scan_(document.text_) {}
+  explicit ContentDocumentReader(ContentDocument& document)
+      : document_(document), scan_(document.text_), textEnd_(document.text_.data() + document.text_.size()) {}
 
   bool readText() {
     // Room for about as many values as a content file holds for its length, so that the lists
@@ -105,13 +100,37 @@ class ContentDocumentReader {
   using Type = ContentValue::Type;
   struct Member {
     std::string_view key;
+    std::uint64_t order;  // the key's first eight bytes (keyOrder)
     ContentValue value;
   };
+
+  // The first eight bytes of a key (zeros past its end) as a number that orders as they do, the
+  // first byte highest. `readable` bytes can be read from the key's start.
+  static std::uint64_t keyOrder(std::string_view key, std::size_t readable) {
+    const std::size_t length = std::min<std::size_t>(key.size(), 8);
+    std::uint64_t bytes = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      if (readable >= 8) {
+        std::memcpy(&bytes, key.data(), sizeof bytes);
+        if (length < 8) bytes &= (std::uint64_t{1} << (8 * length)) - 1;
+        return __builtin_bswap64(bytes);
+      }
+    }
+    for (std::size_t n = 0; n < length; ++n) bytes |= std::uint64_t{static_cast<unsigned char>(key[n])} << (56 - 8 * n);
+    return bytes;
+  }
+
+  // The order of two members' keys, as their bytes (unsigned) compare: below zero when `a` comes first.
+  static int compareKeys(const Member& a, const Member& b) {
+    if (a.order != b.order) return a.order < b.order ? -1 : 1;
+    if (a.key.size() <= 8 && b.key.size() <= 8) return a.key.size() < b.key.size() ? -1 : (a.key.size() > b.key.size() ? 1 : 0);
+    return a.key.compare(b.key);
+  }
 
   // The root goes last; then the places of the items become their addresses.
   void finish(const ContentValue& root) {
     document_.values_.push_back(root);
-    document_.keys_.emplace_back();
+    document_.keys_.resize(document_.values_.size());
     ContentValue* const values = document_.values_.data();
     const std::string_view* const keys = document_.keys_.data();
     for (ContentValue& v : document_.values_) {
@@ -146,7 +165,6 @@ class ContentDocumentReader {
     const auto begin = elements_.begin() + static_cast<std::ptrdiff_t>(first);
     place(out, Type::Array, elements_.size() - first);
     document_.values_.insert(document_.values_.end(), begin, elements_.end());
-    document_.keys_.resize(document_.values_.size());
     elements_.erase(begin, elements_.end());
   }
 
@@ -156,12 +174,12 @@ class ContentDocumentReader {
   static bool putInKeyOrder(Member* begin, Member* end) {
     if (end - begin < 2) return false;
     if (end - begin > 32) {
-      std::stable_sort(begin, end, [](const Member& a, const Member& b) { return compareKeys(a.key, b.key) < 0; });
+      std::stable_sort(begin, end, [](const Member& a, const Member& b) { return compareKeys(a, b) < 0; });
       return std::adjacent_find(begin, end, [](const Member& a, const Member& b) { return a.key == b.key; }) != end;
     }
     bool repeated = false;
     for (Member* at = begin + 1; at < end; ++at) {
-      int order = compareKeys(at[-1].key, at->key);
+      int order = compareKeys(at[-1], *at);
       if (order < 0) continue;
       // Back past the greater keys only: a member of a key given before stays after it.
       const Member member = *at;
@@ -169,7 +187,7 @@ class ContentDocumentReader {
       while (order > 0) {
         *to = to[-1];
         --to;
-        order = to == begin ? -1 : compareKeys(to[-1].key, member.key);
+        order = to == begin ? -1 : compareKeys(to[-1], member);
       }
       repeated = repeated || order == 0;
       *to = member;
@@ -245,11 +263,14 @@ class ContentDocumentReader {
         if (scan_.atEnd() || scan_.peek() != '"') return false;
         std::string_view read;
         if (!scan_.text(read)) return false;
-        const std::string_view key = keep(read, scan_.escaped());
+        const bool copied = scan_.escaped();
+        const std::string_view key = keep(read, copied);
+        const std::size_t readable = copied ? key.size() : static_cast<std::size_t>(textEnd_ - key.data());
+        const std::uint64_t order = keyOrder(key, readable);
         if (!scan_.takeAfterSpace(':')) return false;
         ContentValue member;
         if (!value(member, depth)) return false;
-        members_.push_back(Member{key, member});
+        members_.push_back(Member{key, order, member});
       } while (scan_.takeAfterSpace(','));
       if (!scan_.take('}')) return false;
     }
@@ -335,7 +356,8 @@ class ContentDocumentReader {
         for (const auto& [key, member] : json.items()) {
           ContentValue read;
           convert(member, read);
-          members_.push_back(Member{keep(key, true), read});
+          const std::string_view kept = keep(key, true);
+          members_.push_back(Member{kept, keyOrder(kept, kept.size()), read});
         }
         closeObject(out, first);
         break;
@@ -345,6 +367,7 @@ class ContentDocumentReader {
 
   ContentDocument& document_;
   JsonText::JsonScanner scan_;
+  const char* const textEnd_;
   std::vector<ContentValue> elements_;
   std::vector<Member> members_;
 };

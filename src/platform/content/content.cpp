@@ -77,6 +77,15 @@ bool validAssetPath(std::string_view path) {
   return true;
 }
 
+// The place of a file under the assets folder, as joining the folder's path with the file's path
+// spells it (the file's path is relative), without taking either apart into its steps.
+std::string assetFile(std::string_view relative) {
+  std::string file = Content::AssetsRoot().native();
+  if (!file.empty() && file.back() != '/') file += '/';
+  file += relative;
+  return file;
+}
+
 // The text of a file under the assets folder.
 std::optional<std::string> readAssetText(const std::string& relative, const std::string& extension, ContentError& error) {
   error.file = relative;
@@ -84,14 +93,14 @@ std::optional<std::string> readAssetText(const std::string& relative, const std:
     error.message = "not a path inside the assets folder";
     return std::nullopt;
   }
-  std::filesystem::path file = Content::AssetsRoot() / (relative + extension);
+  const std::string file = assetFile(relative + extension);
   std::string why;
   std::optional<std::string> text = JsonText::ReadFile(file, why);
   if (!text) {
     // Whether the file is missing is asked only of a file that could not be read.
     std::error_code ec;
     const bool missing = !std::filesystem::exists(file, ec);
-    error.message = (missing ? "file not found" : why) + " (" + file.string() + ")";
+    error.message = (missing ? "file not found" : why) + " (" + file + ")";
   }
   return text;
 }
@@ -824,13 +833,13 @@ std::optional<ContentError> LoadSceneText(World& world, std::string_view text, c
 std::shared_ptr<const ContentDocument> SceneDocument(const std::string& path, ContentError& error) {
   const std::string label = sceneLabel(path);
   if (validAssetPath(label)) {
-    const std::filesystem::path file = Content::AssetsRoot() / label;
-    const auto kept = sceneCache().find(file.string());
+    const std::string file = assetFile(label);
+    const auto kept = sceneCache().find(file);
     if (kept != sceneCache().end() && kept->second && JsonText::FileHolds(file, kept->second->text())) return kept->second;
   }
   std::optional<std::string> text = readAssetText(label.substr(0, label.size() - 5), ".json", error);
   if (!text) return nullptr;
-  std::shared_ptr<const ContentDocument>& parsed = sceneCache()[(Content::AssetsRoot() / label).string()];
+  std::shared_ptr<const ContentDocument>& parsed = sceneCache()[assetFile(label)];
   if (!parsed || parsed->text() != *text) {
     parsed.reset();
     parsed = parseContent(std::move(*text), label, error);

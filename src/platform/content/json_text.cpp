@@ -127,7 +127,7 @@ std::optional<nlohmann::ordered_json> ParseOrdered(std::string_view text, std::s
 std::string Describe(const nlohmann::json& value, std::size_t limit) { return describe(value, limit); }
 std::string Describe(const nlohmann::ordered_json& value, std::size_t limit) { return describe(value, limit); }
 
-bool FileHolds(const std::filesystem::path& file, std::string_view text) {
+bool FileHolds(const std::string& file, std::string_view text) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   std::array<char, 16 * 1024> piece;
@@ -148,7 +148,7 @@ bool FileHolds(const std::filesystem::path& file, std::string_view text) {
   return same;
 }
 
-std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& error) {
+std::optional<std::string> ReadFile(const std::string& file, std::string& error) {
   // The system's own calls: a stream would set up its buffer and locale for each file, which costs
   // more than reading a small content file.
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);

@@ -6,7 +6,6 @@
 // value is.
 
 #include <cstddef>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,9 +37,9 @@ std::string Describe(const nlohmann::ordered_json& value, std::size_t limit = 40
 
 // The whole text of a file of at most kMaxBytes, or nothing with `error` set: "cannot be read" or
 // "larger than 4 MiB".
-std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& error);
+std::optional<std::string> ReadFile(const std::string& file, std::string& error);
 
 // Whether a file can be read and holds exactly `text`, read piece by piece without being kept.
-bool FileHolds(const std::filesystem::path& file, std::string_view text);
+bool FileHolds(const std::string& file, std::string_view text);
 
 }  // namespace platform::JsonText

@@ -16,6 +16,10 @@
 
 #include "platform/maths/utf8.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::JsonText {
 
 class JsonScanner {
@@ -78,7 +82,22 @@ class JsonScanner {
   bool text(std::string_view& out) {
     const char* const start = ++at_;
     escaped_ = false;
-    // Most texts are plain ASCII: passed eight bytes at a time to their closing quote.
+    // Most texts are plain ASCII: passed sixteen or eight bytes at a time to their closing quote.
+#if defined(__SSE2__)
+    while (end_ - at_ >= 16) {
+      const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at_));
+      const __m128i quotes = _mm_cmpeq_epi8(sixteen, _mm_set1_epi8('"'));
+      const __m128i backslashes = _mm_cmpeq_epi8(sixteen, _mm_set1_epi8('\\'));
+      // Below a space as signed bytes: a control character, or (negative) a byte past ASCII.
+      const __m128i belowSpace = _mm_cmplt_epi8(sixteen, _mm_set1_epi8(' '));
+      const auto stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(quotes, backslashes), belowSpace)));
+      if (stops != 0) {
+        at_ += std::countr_zero(stops);
+        break;
+      }
+      at_ += 16;
+    }
+#else
     if constexpr (std::endian::native == std::endian::little) {
       while (end_ - at_ >= 8) {
         std::uint64_t eight;
@@ -90,6 +109,7 @@ class JsonScanner {
         at_ += 8;
       }
     }
+#endif
     if (at_ < end_ && *at_ == '"') {
       out = std::string_view(start, static_cast<std::size_t>(at_ - start));
       ++at_;
@@ -305,10 +325,21 @@ class JsonScanner {
     return (zeroQuote | zeroBackslash | belowSpace | eight) & kHigh;
   }
 
-  // Over spaces, eight bytes at a time while eight are left: the first of eight bytes that is not a
-  // space is the lowest byte left non-zero when the spaces are taken out of the word (on a machine
-  // that keeps the first byte in memory lowest).
+  // Over spaces, sixteen or eight bytes at a time while that many are left: the first of eight
+  // bytes that is not a space is the lowest byte left non-zero when the spaces are taken out of the
+  // word (on a machine that keeps the first byte in memory lowest).
   void skipSpaces() {
+#if defined(__SSE2__)
+    while (end_ - at_ >= 16) {
+      const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at_));
+      const auto spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, _mm_set1_epi8(' '))));
+      if (spaces != 0xFFFF) {
+        at_ += std::countr_one(spaces);
+        return;
+      }
+      at_ += 16;
+    }
+#else
     if constexpr (std::endian::native == std::endian::little) {
       static constexpr std::uint64_t kSpaces = 0x2020202020202020;
       while (end_ - at_ >= 8) {
@@ -321,6 +352,7 @@ class JsonScanner {
         at_ += 8;
       }
     }
+#endif
     while (at_ < end_ && *at_ == ' ') ++at_;
   }
 

@@ -130,14 +130,15 @@ class ContentDocumentReader {
   // The root goes last; then the places of the items become their addresses.
   void finish(const ContentValue& root) {
     document_.values_.push_back(root);
-    document_.keys_.resize(document_.values_.size());
     ContentValue* const values = document_.values_.data();
     const std::string_view* const keys = document_.keys_.data();
     for (ContentValue& v : document_.values_) {
-      if (v.type_ != Type::Array && v.type_ != Type::Object) continue;
-      const std::uint64_t first = v.unsigned_;
-      v.items_ = values + first;
-      v.keys_ = keys + first;
+      if (v.type_ == Type::Array) {
+        v.items_ = values + v.unsigned_;
+      } else if (v.type_ == Type::Object) {
+        v.items_ = values + v.unsigned_;
+        v.keys_ = keys + v.firstKey_;
+      }
     }
   }
 
@@ -209,16 +210,11 @@ class ContentDocumentReader {
       }
       end = kept;
     }
-    const std::size_t count = static_cast<std::size_t>(end - begin);
-    place(out, Type::Object, count);
-    const std::size_t base = document_.values_.size();
-    document_.values_.resize(base + count);
-    document_.keys_.resize(base + count);
-    ContentValue* const values = document_.values_.data() + base;
-    std::string_view* const keys = document_.keys_.data() + base;
-    for (std::size_t m = 0; m < count; ++m) {
-      values[m] = begin[m].value;
-      keys[m] = begin[m].key;
+    place(out, Type::Object, static_cast<std::size_t>(end - begin));
+    out.firstKey_ = document_.keys_.size();
+    for (const Member* at = begin; at < end; ++at) {
+      document_.values_.push_back(at->value);
+      document_.keys_.push_back(at->key);
     }
     members_.resize(first);
   }

@@ -94,7 +94,10 @@ class ContentValue {
     const char* text_;
     const ContentValue* items_;  // a list's or object's, side by side in the document
   };
-  const std::string_view* keys_ = nullptr;  // an object's, beside its items
+  union {
+    const std::string_view* keys_ = nullptr;  // an object's, in the order of its items
+    std::uint64_t firstKey_;  // while the document is filled: the place of the first key
+  };
 };
 
 class ContentDocument {
@@ -117,7 +120,7 @@ class ContentDocument {
 
   std::string text_;
   std::vector<ContentValue> values_;  // every container's items side by side; the root last
-  std::vector<std::string_view> keys_;  // beside values_: an object member's key, else empty
+  std::vector<std::string_view> keys_;  // every object's keys side by side
   std::deque<std::string> copies_;  // the texts that are not views of text_ (escaped ones)
 };
 

@@ -855,9 +855,12 @@ std::optional<ContentError> ReadScene(World& world, const std::string& path) {
   return buildSceneFile(world, path, nullptr, false);
 }
 
-Template TemplateFromText(std::string_view text, const std::string& path, ContentError* error) {
+namespace {
+
+// The template of a file's text, which its document keeps.
+Template templateOfText(std::string text, const std::string& path, ContentError* error) {
   ContentError failure;
-  std::shared_ptr<const ContentDocument> document = parseContent(std::string(text), path + ".json", failure);
+  std::shared_ptr<const ContentDocument> document = parseContent(std::move(text), path + ".json", failure);
   if (!document) {
     if (error) *error = failure;
     return Template();
@@ -872,6 +875,12 @@ Template TemplateFromText(std::string_view text, const std::string& path, Conten
   return Template(std::move(data));
 }
 
+}  // namespace
+
+Template TemplateFromText(std::string_view text, const std::string& path, ContentError* error) {
+  return templateOfText(std::string(text), path, error);
+}
+
 Template LoadTemplate(const std::string& path, ContentError* error) {
   auto& cache = templateCache();
   if (auto it = cache.find(path); it != cache.end()) return Template(it->second);
@@ -881,7 +890,7 @@ Template LoadTemplate(const std::string& path, ContentError* error) {
     if (error) *error = failure;
     return Template();
   }
-  Template loaded = TemplateFromText(*text, path, error);
+  Template loaded = templateOfText(std::move(*text), path, error);
   if (loaded) cache[path] = loaded.data();
   return loaded;
 }

@@ -221,7 +221,6 @@ class ContentDocumentReader {
 
   bool value(ContentValue& out, int depth) {
     scan_.skipSpace();
-    if (scan_.atEnd()) return false;
     switch (scan_.peek()) {
       case '{':
         return object(out, depth + 1);
@@ -256,7 +255,7 @@ class ContentDocumentReader {
     if (!scan_.take('}')) {
       do {
         scan_.skipSpace();
-        if (scan_.atEnd() || scan_.peek() != '"') return false;
+        if (scan_.peek() != '"') return false;
         std::string_view read;
         if (!scan_.text(read)) return false;
         const bool copied = scan_.escaped();

@@ -34,10 +34,13 @@ class JsonScanner {
     double real = 0;  // Float
   };
 
-  explicit JsonScanner(std::string_view text) : at_(text.data()), end_(text.data() + text.size()) {}
+  // The text of a std::string is followed by a NUL byte, which no read takes: the reads of blanks,
+  // punctuation, texts and numbers stop there as at any other byte they do not take, without asking
+  // whether the text ends. (A NUL inside the text stops them too; the text is then not read whole.)
+  explicit JsonScanner(const std::string& text) : at_(text.data()), end_(text.data() + text.size()) {}
 
   bool atEnd() const { return at_ == end_; }
-  // The byte at the reading point; not at the end.
+  // The byte at the reading point; the NUL after the text at its end.
   char peek() const { return *at_; }
 
   void skipByteOrderMark() {
@@ -48,7 +51,7 @@ class JsonScanner {
   // Most reads find no blank, or one space after a colon; a line break is followed by indentation,
   // most of a pretty-printed text, which is passed eight bytes at a time.
   void skipSpace() {
-    while (at_ < end_) {
+    for (;;) {
       const char c = *at_;
       if (static_cast<unsigned char>(c) > ' ' || !isSpace(c)) return;
       ++at_;
@@ -57,7 +60,7 @@ class JsonScanner {
   }
   // Whether the next byte is `c`, taking it if so.
   bool take(char c) {
-    if (at_ == end_ || *at_ != c) return false;
+    if (*at_ != c) return false;
     ++at_;
     return true;
   }
@@ -110,7 +113,7 @@ class JsonScanner {
       }
     }
 #endif
-    if (at_ < end_ && *at_ == '"') {
+    if (*at_ == '"') {
       out = std::string_view(start, static_cast<std::size_t>(at_ - start));
       ++at_;
       return true;
@@ -127,25 +130,25 @@ class JsonScanner {
   // over a power of ten, as exactReal works it out. Any other number is read by readNumber.
   bool number(Number& out) {
     const char* at = at_;
-    const bool negative = at < end_ && *at == '-';
+    const bool negative = *at == '-';
     if (negative) ++at;
     const char* const digitsStart = at;
     std::uint64_t digits = 0;
-    if (at < end_ && *at == '0') {
+    if (*at == '0') {
       ++at;  // no more digits: JSON numbers have no leading zeros
     } else {
-      while (at < end_ && isDigit(*at)) digits = digits * 10 + static_cast<std::uint64_t>(*at++ - '0');
+      while (isDigit(*at)) digits = digits * 10 + static_cast<std::uint64_t>(*at++ - '0');
     }
     std::ptrdiff_t count = at - digitsStart;
     std::ptrdiff_t fraction = 0;
-    if (count > 0 && at < end_ && *at == '.') {
+    if (count > 0 && *at == '.') {
       const char* const fractionStart = ++at;
-      while (at < end_ && isDigit(*at)) digits = digits * 10 + static_cast<std::uint64_t>(*at++ - '0');
+      while (isDigit(*at)) digits = digits * 10 + static_cast<std::uint64_t>(*at++ - '0');
       fraction = at - fractionStart;
       count += fraction;
       if (fraction == 0) count = 0;  // no digit after the point: readNumber refuses it
     }
-    const bool exponent = at < end_ && (*at == 'e' || *at == 'E');
+    const bool exponent = *at == 'e' || *at == 'E';
     if (count == 0 || count > 18 || exponent || (fraction > 0 && digits > kExactWhole)) return readNumber(out);
     at_ = at;
     if (fraction == 0) {
@@ -353,7 +356,7 @@ class JsonScanner {
       }
     }
 #endif
-    while (at_ < end_ && *at_ == ' ') ++at_;
+    while (*at_ == ' ') ++at_;
   }
 
   // The escape at the reading point, its character added to `unescaped_`.

@@ -311,6 +311,12 @@ TEST(ContentDocument, LeavesAnythingElseToNlohmannAndItsMessages) {
       {"a leading zero after a minus", "[-01]"},
       {"a point after a minus", "[-.5]"},
       {"a form feed in the indentation", "[\n  \f1]"},
+      // A NUL stops every read, as the end of the text does.
+      {"a NUL after a comma", std::string("[1,\0 2]", 7)},
+      {"a NUL in the indentation", std::string("[\n  \0 1]", 8)},
+      {"a NUL after a key", std::string("{\"a\"\0:1}", 8)},
+      {"a NUL in a number", std::string("[12\0 3]", 7)},
+      {"a NUL in a key", std::string("{\"a\0b\":1}", 9)},
   };
   for (const Case& c : malformed) {
     SCOPED_TRACE(c.name);
@@ -344,7 +350,8 @@ TEST(ContentDocument, LeavesAnythingElseToNlohmannAndItsMessages) {
   EXPECT_FALSE(ContentDocument::Parse(nested(101, "[", "", "]"), error));
   EXPECT_EQ(error, "nested more than 100 deep");
 
-  const std::string readByNlohmann[] = {"[1e-400, -1e-400]", std::string("{\"b\": 1, \"a\": [2]}\0 anything", 28)};
+  const std::string readByNlohmann[] = {"[1e-400, -1e-400]", std::string("{\"b\": 1, \"a\": [2]}\0 anything", 28),
+                                        std::string("[1, 2]\0", 7)};
   for (const std::string& text : readByNlohmann) {
     SCOPED_TRACE(text);
     error.clear();

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <type_traits>
 
 #include "platform/content/json_scanner.h"
 #include "platform/content/json_text.h"
@@ -70,17 +72,19 @@ nlohmann::json ContentValue::toJson() const {
 // into the address of it.
 class ContentDocumentReader {
  public:
+  // Room for about as many values and keys as a content file holds for its length, so that the
+  // lists seldom grow (and copy what they hold) while being filled.
   explicit ContentDocumentReader(ContentDocument& document)
-      : document_(document), scan_(document.text_), textEnd_(document.text_.data() + document.text_.size()) {}
-
-  bool readText() {
-    // Room for about as many values as a content file holds for its length, so that the lists
-    // seldom grow (and copy what they hold) while being filled.
-    const std::size_t expected = document_.text_.size() / 16 + 16;
-    document_.values_.reserve(expected);
-    document_.keys_.reserve(expected);
+      : document_(document),
+        scan_(document.text_),
+        textEnd_(document.text_.data() + document.text_.size()) {
+    document_.values_.reserve(document.text_.size() / 16 + 16);
+    document_.keys_.reserve(document.text_.size() / 32 + 16);
     elements_.reserve(256);
     members_.reserve(256);
+  }
+
+  bool readText() {
     scan_.skipByteOrderMark();
     ContentValue root;
     if (!value(root, 0)) return false;
@@ -129,10 +133,11 @@ class ContentDocumentReader {
 
   // The root goes last; then the places of the items become their addresses.
   void finish(const ContentValue& root) {
-    document_.values_.push_back(root);
+    document_.values_.push(root);
     ContentValue* const values = document_.values_.data();
     const std::string_view* const keys = document_.keys_.data();
-    for (ContentValue& v : document_.values_) {
+    for (ContentValue* at = values; at < values + document_.values_.size(); ++at) {
+      ContentValue& v = *at;
       if (v.type_ == Type::Array) {
         v.items_ = values + v.unsigned_;
       } else if (v.type_ == Type::Object) {
@@ -163,10 +168,10 @@ class ContentDocumentReader {
 
   // Moves the elements from `first` on off their stack into the document, as the list `out`.
   void closeList(ContentValue& out, std::size_t first) {
-    const auto begin = elements_.begin() + static_cast<std::ptrdiff_t>(first);
-    place(out, Type::Array, elements_.size() - first);
-    document_.values_.insert(document_.values_.end(), begin, elements_.end());
-    elements_.erase(begin, elements_.end());
+    const std::size_t count = elements_.size() - first;
+    place(out, Type::Array, count);
+    document_.values_.append(elements_.data() + first, count);
+    elements_.cut(first);
   }
 
   // Puts members in the order of their keys, the members of one key in the order given; says
@@ -213,10 +218,10 @@ class ContentDocumentReader {
     place(out, Type::Object, static_cast<std::size_t>(end - begin));
     out.firstKey_ = document_.keys_.size();
     for (const Member* at = begin; at < end; ++at) {
-      document_.values_.push_back(at->value);
-      document_.keys_.push_back(at->key);
+      document_.values_.push(at->value);
+      document_.keys_.push(at->key);
     }
-    members_.resize(first);
+    members_.cut(first);
   }
 
   bool value(ContentValue& out, int depth) {
@@ -265,7 +270,7 @@ class ContentDocumentReader {
         if (!scan_.takeAfterSpace(':')) return false;
         ContentValue member;
         if (!value(member, depth)) return false;
-        members_.push_back(Member{key, order, member});
+        members_.push(Member{key, order, member});
       } while (scan_.takeAfterSpace(','));
       if (!scan_.take('}')) return false;
     }
@@ -282,7 +287,7 @@ class ContentDocumentReader {
       do {
         ContentValue element;
         if (!value(element, depth)) return false;
-        elements_.push_back(element);
+        elements_.push(element);
       } while (scan_.takeAfterSpace(','));
       if (!scan_.take(']')) return false;
     }
@@ -341,7 +346,7 @@ class ContentDocumentReader {
         for (const nlohmann::json& element : json) {
           ContentValue read;
           convert(element, read);
-          elements_.push_back(read);
+          elements_.push(read);
         }
         closeList(out, first);
         break;
@@ -352,7 +357,7 @@ class ContentDocumentReader {
           ContentValue read;
           convert(member, read);
           const std::string_view kept = keep(key, true);
-          members_.push_back(Member{kept, keyOrder(kept, kept.size()), read});
+          members_.push(Member{kept, keyOrder(kept, kept.size()), read});
         }
         closeObject(out, first);
         break;
@@ -363,8 +368,8 @@ class ContentDocumentReader {
   ContentDocument& document_;
   JsonText::JsonScanner scan_;
   const char* const textEnd_;
-  std::vector<ContentValue> elements_;
-  std::vector<Member> members_;
+  ContentDocument::Pile<ContentValue> elements_;
+  ContentDocument::Pile<Member> members_;
 };
 
 std::shared_ptr<const ContentDocument> ContentDocument::Parse(std::string text, std::string& error) {

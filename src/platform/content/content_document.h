@@ -11,7 +11,9 @@
 // else goes to JsonText::Parse, which gives nlohmann's value or its message.
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
@@ -118,9 +120,60 @@ class ContentDocument {
   friend class ContentDocumentReader;
   ContentDocument() = default;
 
+  // A list filled at its end, many times over while a document is read, of values that are copied
+  // as their bytes: its room is taken without filling it and made larger (by half as much again, at
+  // least) only when it is full, so that adding an item is a copy and a count.
+  template <class T>
+  class Pile {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+   public:
+    Pile() = default;
+    Pile(const Pile&) = delete;
+    Pile& operator=(const Pile&) = delete;
+    ~Pile() {
+      if (items_) std::allocator<T>().deallocate(items_, room_);
+    }
+
+    std::size_t size() const { return count_; }
+    T* data() { return items_; }
+    const T& back() const { return items_[count_ - 1]; }
+
+    void reserve(std::size_t room) {
+      if (room > room_) move(room);
+    }
+    void push(const T& item) {
+      if (count_ == room_) grow(1);
+      std::memcpy(static_cast<void*>(items_ + count_), &item, sizeof(T));
+      ++count_;
+    }
+    // Adds `n` items from `from`, which is not in this pile.
+    void append(const T* from, std::size_t n) {
+      if (count_ + n > room_) grow(n);
+      if (n > 0) std::memcpy(static_cast<void*>(items_ + count_), from, n * sizeof(T));
+      count_ += n;
+    }
+    // Drops the items from `n` on.
+    void cut(std::size_t n) { count_ = n; }
+
+   private:
+    void grow(std::size_t more) { move(std::max(count_ + more, count_ + count_ / 2 + 16)); }
+    void move(std::size_t room) {
+      T* const items = std::allocator<T>().allocate(room);
+      if (count_ > 0) std::memcpy(static_cast<void*>(items), items_, count_ * sizeof(T));
+      if (items_) std::allocator<T>().deallocate(items_, room_);
+      items_ = items;
+      room_ = room;
+    }
+
+    T* items_ = nullptr;
+    std::size_t room_ = 0;
+    std::size_t count_ = 0;
+  };
+
   std::string text_;
-  std::vector<ContentValue> values_;  // every container's items side by side; the root last
-  std::vector<std::string_view> keys_;  // every object's keys side by side
+  Pile<ContentValue> values_;  // every container's items side by side; the root last
+  Pile<std::string_view> keys_;  // every object's keys side by side
   std::deque<std::string> copies_;  // the texts that are not views of text_ (escaped ones)
 };
 

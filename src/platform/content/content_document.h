@@ -10,8 +10,8 @@
 // Well-formed text nested at most JsonText::kMaxDepth deep is read in one pass over it; anything
 // else goes to JsonText::Parse, which gives nlohmann's value or its message.
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <deque>

@@ -49,7 +49,7 @@ class JsonScanner {
   }
 
   // Most reads find no blank, or one space after a colon; a line break is followed by indentation,
-  // most of a pretty-printed text, which is passed eight bytes at a time.
+  // most of a pretty-printed text, which is passed many bytes at a time (skipSpaces).
   void skipSpace() {
     for (;;) {
       const char c = *at_;
@@ -58,6 +58,7 @@ class JsonScanner {
       if (c == '\n') skipSpaces();
     }
   }
+
   // Whether the next byte is `c`, taking it if so.
   bool take(char c) {
     if (*at_ != c) return false;

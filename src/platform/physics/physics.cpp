@@ -534,9 +534,14 @@ void PhysicsWorld::shiftProxiesOf(size_t bodyIndex, Vec3 delta) {
 void PhysicsWorld::refreshProxiesOf(size_t bodyIndex) {
   for (uint32_t i : boxesOf(bodyIndex)) {
     Proxy& p = proxies_[i];
-    p.box = p.collider->boxAt(p.collider->transform()->chainStamp());
+    const uint64_t stamp = p.collider->transform()->chainStamp();
+    p.box = p.collider->boxAt(stamp);
     p.boxVersion = p.collider->boxVersion_;
     setBounds(p);
+    // The body only moved its own transform: the collider's chain is the one its body was looked
+    // up on at this step. A box that stays usable is then as the next step would find it, unless
+    // something changes it before.
+    if (finite(p.boundsMin) && finite(p.boundsMax)) p.chainStamp = stamp;
   }
 }
 

@@ -660,13 +660,12 @@ void PhysicsWorld::findPairs() {
     GameObject* object = p.body ? p.body->gameObject() : nullptr;
     return object == p.collider->gameObject() ? nullptr : object;
   };
-  // Every box of a body against every box near it. Two bodies' boxes meet from both sides: the
-  // pair is taken from the one enabled first.
+  // Every box of a body against every box near it (their bounds overlap). Two bodies' boxes meet
+  // from both sides: the pair is taken from the one enabled first.
   found_.clear();
   auto consider = [&](const Proxy& p, const Proxy& q) {
     if (q.body == p.body || (q.body && q.serial < p.serial)) return;
     if (!p.trigger && !q.trigger) return;
-    if (!boundsOverlap(p.boundsMin, p.boundsMax, q.boundsMin, q.boundsMax)) return;
     if (!BoxesOverlap(p.box, q.box, nullptr)) return;
     const Proxy& first = p.serial < q.serial ? p : q;
     const Proxy& second = p.serial < q.serial ? q : p;
@@ -686,7 +685,10 @@ void PhysicsWorld::findPairs() {
     auto near = [&](size_t j) { consider(p, proxies_[j]); };
     forNear(triggers_, movingTriggers_, p.boundsMin, p.boundsMax, near);
     if (p.trigger) forNear(solids_, movingSolids_, p.boundsMin, p.boundsMax, near);
-    for (uint32_t j : p.trigger ? dynamic_ : dynamicTriggers_) consider(p, proxies_[j]);
+    for (uint32_t j : p.trigger ? dynamic_ : dynamicTriggers_) {
+      const Proxy& q = proxies_[j];
+      if (boundsOverlap(p.boundsMin, p.boundsMax, q.boundsMin, q.boundsMax)) consider(p, q);
+    }
   };
   for (const uint32_t slot : order_) {
     if (proxies_[slot].usable && !proxies_[slot].dynamic) query(slot);

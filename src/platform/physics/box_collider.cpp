@@ -1,5 +1,6 @@
 #include "platform/physics/box_collider.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "platform/core/fields.h"
@@ -12,7 +13,11 @@ namespace platform {
 AISLE_REGISTER_COMPONENT(BoxCollider)
 
 Vec3 OrientedBox::extent() const {
-  return glm::abs(axes[0]) * halfSize.x + glm::abs(axes[1]) * halfSize.y + glm::abs(axes[2]) * halfSize.z;
+  // Axis by axis, summed in the order of the box's axes.
+  auto along = [&](int i) {
+    return std::fabs(axes[0][i]) * halfSize.x + std::fabs(axes[1][i]) * halfSize.y + std::fabs(axes[2][i]) * halfSize.z;
+  };
+  return Vec3(along(0), along(1), along(2));
 }
 
 void Collider::OnEnable() { world().system<PhysicsWorld>().add(*this); }

@@ -181,14 +181,19 @@ bool BoxesOverlap(const OrientedBox& a, const OrientedBox& b, BoxPush* push, Box
   const Vec3 offset = a.center - b.center;
   BoxPush best{Vec3(0, 0, 0), math::kInfinity};
   BoxPush bestUp{Vec3(0, 0, 0), math::kInfinity};
-  for (int f = 0; f < 6; ++f) {
-    const Vec3& axis = f < 3 ? a.axes[f] : b.axes[f - 3];
+  auto faceAxis = [&](const Vec3& axis, float reach) {
     float distance = glm::dot(offset, axis);
-    float overlap = shape.faceReach[f] - std::fabs(distance);
+    float overlap = reach - std::fabs(distance);
     if (overlap <= 0) return false;
     Vec3 normal = distance < 0 ? -axis : axis;
     if (overlap < best.depth) best = BoxPush{normal, overlap};
     if (normal.y >= kGroundNormalY && overlap < bestUp.depth) bestUp = BoxPush{normal, overlap};
+    return true;
+  };
+  if (!faceAxis(a.axes[0], shape.faceReach[0]) || !faceAxis(a.axes[1], shape.faceReach[1]) ||
+      !faceAxis(a.axes[2], shape.faceReach[2]) || !faceAxis(b.axes[0], shape.faceReach[3]) ||
+      !faceAxis(b.axes[1], shape.faceReach[4]) || !faceAxis(b.axes[2], shape.faceReach[5])) {
+    return false;
   }
   if (!shape.edgesKnown) workOut(true);
   for (int k = 0; k < 9; ++k) {

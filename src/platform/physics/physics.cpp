@@ -534,9 +534,14 @@ void PhysicsWorld::shiftProxiesOf(size_t bodyIndex, Vec3 delta) {
 void PhysicsWorld::refreshProxiesOf(size_t bodyIndex) {
   for (uint32_t i : boxesOf(bodyIndex)) {
     Proxy& p = proxies_[i];
-    p.box = p.collider->boxAt(p.collider->transform()->chainStamp());
+    const uint64_t stamp = p.collider->transform()->chainStamp();
+    p.box = p.collider->boxAt(stamp);
     p.boxVersion = p.collider->boxVersion_;
     setBounds(p);
+    // The body only moved its own transform: the collider's chain is the one its body was looked
+    // up on at this step. A box that stays usable is then as the next step would find it, unless
+    // something changes it before.
+    if (finite(p.boundsMin) && finite(p.boundsMax)) p.chainStamp = stamp;
   }
 }
 
@@ -655,13 +660,12 @@ void PhysicsWorld::findPairs() {
     GameObject* object = p.body ? p.body->gameObject() : nullptr;
     return object == p.collider->gameObject() ? nullptr : object;
   };
-  // Every box of a body against every box near it. Two bodies' boxes meet from both sides: the
-  // pair is taken from the one enabled first.
+  // Every box of a body against every box near it (their bounds overlap). Two bodies' boxes meet
+  // from both sides: the pair is taken from the one enabled first.
   found_.clear();
   auto consider = [&](const Proxy& p, const Proxy& q) {
     if (q.body == p.body || (q.body && q.serial < p.serial)) return;
     if (!p.trigger && !q.trigger) return;
-    if (!boundsOverlap(p.boundsMin, p.boundsMax, q.boundsMin, q.boundsMax)) return;
     if (!BoxesOverlap(p.box, q.box, nullptr)) return;
     const Proxy& first = p.serial < q.serial ? p : q;
     const Proxy& second = p.serial < q.serial ? q : p;
@@ -681,7 +685,10 @@ void PhysicsWorld::findPairs() {
     auto near = [&](size_t j) { consider(p, proxies_[j]); };
     forNear(triggers_, movingTriggers_, p.boundsMin, p.boundsMax, near);
     if (p.trigger) forNear(solids_, movingSolids_, p.boundsMin, p.boundsMax, near);
-    for (uint32_t j : p.trigger ? dynamic_ : dynamicTriggers_) consider(p, proxies_[j]);
+    for (uint32_t j : p.trigger ? dynamic_ : dynamicTriggers_) {
+      const Proxy& q = proxies_[j];
+      if (boundsOverlap(p.boundsMin, p.boundsMax, q.boundsMin, q.boundsMax)) consider(p, q);
+    }
   };
   for (const uint32_t slot : order_) {
     if (proxies_[slot].usable && !proxies_[slot].dynamic) query(slot);

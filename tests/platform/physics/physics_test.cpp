@@ -908,6 +908,72 @@ TEST_F(PhysicsTest, ABoxMovesWithTheNearestBodyAsBodiesComeAndGo) {
   }
 }
 
+// A falling body's box is worked out again at the next step for whatever changed it since the last
+// one moved it: its body moved by hand, an object above the body moved, the box's object put under
+// another object, scaled, its box grown or moved, a body of its own added. Each change takes the
+// box of a crate falling far beside a gate into the gate.
+TEST_F(PhysicsTest, AFallingBoxFollowsWhateverChangedItSinceItsBodyLastMovedIt) {
+  const Vec3 gate(0, 50, 0);
+  struct Scene {
+    World& world;
+    GameObject* holder;  // above the crate
+    GameObject* crate;   // falling, with a child "Side"
+    GameObject* side;    // a unit box, at the crate's centre
+    GameObject* shelf;  // at the gate, with no body and no box
+    Vec3 toGate;        // from the side to the gate
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Scene&)> change;
+    Journal expected;
+  };
+  const Journal enters = {"Gate:enter:Side"};
+  const std::vector<Case> cases = {
+      {"nothing changes", [](Scene&) {}, {}},
+      {"the object above the crate moved",
+       [](Scene& s) { s.holder->transform()->Translate(s.toGate, Space::World); }, enters},
+      {"the crate put elsewhere by hand",
+       [](Scene& s) { s.crate->transform()->setPosition(s.crate->transform()->position() + s.toGate); }, enters},
+      {"the side put on a still object at the gate: no body to pair with",
+       [](Scene& s) {
+         s.side->transform()->SetParent(s.shelf->transform(), false);
+         s.side->transform()->setLocalPosition(Vec3(0, 0, 0));
+       },
+       {}},
+      {"the side scaled up to reach the gate", [](Scene& s) { s.side->transform()->setLocalScale(Vec3(120)); },
+       enters},
+      {"the side's box grown to reach the gate",
+       [](Scene& s) { s.side->GetComponent<BoxCollider>()->size = Vec3(120); }, enters},
+      {"the side's box moved onto the gate", [](Scene& s) { s.side->GetComponent<BoxCollider>()->center = s.toGate; },
+       enters},
+      {"a kinematic body added to the side, put at the gate",
+       [&](Scene& s) {
+         addBody(s.side, true);
+         s.side->transform()->setPosition(gate);
+       },
+       enters},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    GameObject* gateObject = make(w, "Gate", gate);
+    addBox(gateObject, Vec3(4, 4, 4), true);
+    gateObject->AddComponent<TriggerJournal>();
+    GameObject* holder = make(w, "Holder", Vec3(0, 0, 0));
+    GameObject* crate = make(w, "Crate", Vec3(10, 2, 0), holder->transform());
+    addBody(crate, false);
+    GameObject* side = make(w, "Side", Vec3(10, 2, 0), crate->transform());
+    addBox(side, Vec3(1, 1, 1));
+    GameObject* shelf = make(w, "Shelf", gate);
+    steps(w, 5);
+    ASSERT_LT(side->transform()->position().y, 2) << "falling";
+    Scene scene{w, holder, crate, side, shelf, gate - side->transform()->position()};
+    c.change(scene);
+    steps(w, 1);
+    EXPECT_EQ(take(), c.expected);
+  }
+}
+
 // A box that stops moving with a dynamic body is stood on where it came to rest; one that starts
 // moving with one is not stood on where it was, nor while it moves (bodies do not push each other):
 // a note dropped onto a crate on the ground lands on its top, or on the ground through it.

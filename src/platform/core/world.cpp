@@ -47,6 +47,7 @@ World::~World() {
   // Tear down without callbacks: the program is ending or the test is over.
   if (current == this) current = previous_;
   sequences_.clear();
+  destroyListeners_.clear();
   systems_.clear();
   objects_.clear();
   graveyard_.clear();
@@ -158,11 +159,15 @@ void World::unregisterComponent(Component& component) {
 
 const std::vector<size_t>& World::listedQueriesOf(const Component& component) {
   KindQueries& known = kindQueries_[component.kind_->index()];  // sized as the component registered
+  if (known.seen < listedQueries_.size()) answerListedQueries(known, component);
+  return known.listed;
+}
+
+void World::answerListedQueries(KindQueries& known, const Component& component) {
   for (; known.seen < listedQueries_.size(); ++known.seen) {
     const size_t query = listedQueries_[known.seen];
     if (component.kind_->is(query, component)) known.listed.push_back(query);
   }
-  return known.listed;
 }
 
 const std::vector<World::TypeEntry>& World::typeEntries(size_t query) const {
@@ -335,7 +340,7 @@ void World::destroyObjectNow(GameObject& root) {
       c.destroyed_ = true;
       sequences_.stopAll(&c, true);
       if (c.awoken_) c.OnDestroy();
-      for (auto& system : systems_) system->onComponentDestroyed(c);
+      tellSystemsDestroyed(c);
     }
   }
   if (Transform* parent = root.transform_->parent_) {
@@ -369,7 +374,7 @@ void World::destroyComponentNow(Component& c) {
   c.destroyed_ = true;
   sequences_.stopAll(&c, true);
   if (c.awoken_) c.OnDestroy();
-  for (auto& system : systems_) system->onComponentDestroyed(c);
+  tellSystemsDestroyed(c);
   unregisterComponent(c);
   c.markDestroyed();
   auto it = std::find_if(owner.components_.begin(), owner.components_.end(),
@@ -377,6 +382,21 @@ void World::destroyComponentNow(Component& c) {
   if (it != owner.components_.end()) {
     graveyard_.push_back(std::move(*it));
     owner.components_.erase(it);
+  }
+}
+
+void World::tellSystemsDestroyed(Component& c) {
+  // A system is left out once it showed it does not listen; a system made by a listener's call is
+  // told too (by index: the list may grow).
+  size_t i = 0;
+  while (i < destroyListeners_.size()) {
+    WorldSystem* system = destroyListeners_[i];
+    system->onComponentDestroyed(c);
+    if (system->listensToDestroys_) {
+      ++i;
+    } else {
+      destroyListeners_.erase(destroyListeners_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
   }
 }
 

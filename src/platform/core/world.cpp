@@ -270,8 +270,8 @@ void World::BeginConstruction(GameObject* root) {
   root->updateActiveInHierarchy();
 }
 
-void World::FinishConstruction(GameObject* root) {
-  if (!root->alive()) return;
+bool World::FinishConstruction(GameObject* root) {
+  if (!root->alive()) return false;
   const bool fresh = root->constructingSinceMade_;
   root->constructing_ = false;
   root->constructingSinceMade_ = false;
@@ -279,7 +279,9 @@ void World::FinishConstruction(GameObject* root) {
   // No component of a tree made under construction is on (between OnEnable and OnDisable) before
   // the tree is finished, as it counts as inactive till then: while it stays inactive (a pool's
   // spare copies), finishing it changes nothing more.
-  if (root->alive() && (root->activeInHierarchy() || !fresh)) refreshTree(*root);
+  if (!root->alive() || (!root->activeInHierarchy() && fresh)) return false;
+  refreshTree(*root);
+  return true;
 }
 
 void World::FinishConstruction(const std::vector<GameObject*>& roots) {

@@ -116,7 +116,8 @@ class World {
   // that nothing of it wakes before it is finished.
   GameObject* CreateUnderConstruction(std::string name, Transform* parent = nullptr);
   void BeginConstruction(GameObject* root);
-  void FinishConstruction(GameObject* root);
+  // Whether finishing it went over the tree's components (some of them may have woken or changed).
+  bool FinishConstruction(GameObject* root);
   void FinishConstruction(const std::vector<GameObject*>& roots);
 
   // One frame of the given length in real seconds.

@@ -105,9 +105,12 @@ bool inOrder(uint64_t objectA, uint64_t componentA, uint64_t objectB, uint64_t c
 }  // namespace
 
 void World::insertInOrder(TypeList& list, const TypeEntry& entry) {
-  // Mostly the newest object's newest component: the end of the list.
+  // Mostly the newest object's newest component: the end of the list. The first entry takes room
+  // for a few, so that a kind of a few components in a scene is not moved as each comes.
+  constexpr size_t kRoomForAFewEntries = 16;
   if (list.entries.empty() || inOrder(list.entries.back().objectOrder, list.entries.back().componentOrder,
                                       entry.objectOrder, entry.componentOrder)) {
+    if (list.entries.capacity() == 0) list.entries.reserve(kRoomForAFewEntries);
     list.entries.push_back(entry);
     return;
   }
@@ -330,9 +333,14 @@ void World::destroyObjectNow(GameObject& root) {
     object->activeInHierarchy_ = false;
     firstDeadOrder_ = std::min(firstDeadOrder_, object->worldOrder_);
   }
+  // The tree counts as inactive now, so nothing of it wakes: only a component that is on has
+  // anything to do (an OnDisable).
   for (size_t t = first; t < last; ++t) {
     GameObject* object = destroying_[t];
-    for (size_t i = 0; i < object->components_.size(); ++i) refresh(*object->components_[i]);
+    for (size_t i = 0; i < object->components_.size(); ++i) {
+      Component& c = *object->components_[i];
+      if (c.active_) refresh(c);
+    }
   }
   for (size_t t = first; t < last; ++t) {
     GameObject* object = destroying_[t];

@@ -350,7 +350,7 @@ class TreeCopier {
     if (root) root_ = object;
     buffers_.counterparts.add(&original, object);
     buffers_.counterparts.add(original.transform(), object->transform());
-    object->setTag(original.tag());
+    if (original.tag() != object->tag()) object->setTag(original.tag());  // most keep the tag they are made with
     object->setLayer(original.layer());
     object->SetActiveUnderConstruction(original.activeSelf());
     object->transform()->CopyPlacement(*original.transform());

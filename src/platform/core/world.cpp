@@ -92,7 +92,7 @@ GameObject* World::makeObject(std::string name, Transform* parent, bool construc
   }
   created->updateActiveInHierarchy();
   registerComponent(*placed);
-  refresh(*placed);
+  if (created->activeInHierarchy()) refresh(*placed);  // else it neither wakes nor is on
   return created;
 }
 
@@ -104,9 +104,20 @@ bool inOrder(uint64_t objectA, uint64_t componentA, uint64_t objectB, uint64_t c
 
 }  // namespace
 
-void World::insertInOrder(TypeList& list, const TypeEntry& entry) {
-  // Mostly the newest object's newest component: the end of the list. The first entry takes room
-  // for a few, so that a kind of a few components in a scene is not moved as each comes.
+inline void World::insertInOrder(TypeList& list, const TypeEntry& entry) {
+  // Mostly the newest object's newest component, with room for it: the end of the list, at once.
+  std::vector<TypeEntry>& entries = list.entries;
+  if (!entries.empty() && entries.size() < entries.capacity() &&
+      inOrder(entries.back().objectOrder, entries.back().componentOrder, entry.objectOrder, entry.componentOrder)) {
+    entries.push_back(entry);
+    return;
+  }
+  insertInPlace(list, entry);
+}
+
+void World::insertInPlace(TypeList& list, const TypeEntry& entry) {
+  // The first entry takes room for a few, so that a kind of a few components in a scene is not
+  // moved as each comes.
   constexpr size_t kRoomForAFewEntries = 16;
   if (list.entries.empty() || inOrder(list.entries.back().objectOrder, list.entries.back().componentOrder,
                                       entry.objectOrder, entry.componentOrder)) {
@@ -120,15 +131,23 @@ void World::insertInOrder(TypeList& list, const TypeEntry& entry) {
   list.entries.insert(at, entry);
 }
 
-void World::clearEntry(TypeList& list, const Component& component) {
+inline void World::clearEntry(TypeList& list, const Component& component) {
   // A tree goes object by object in the order its objects were made, and so does a scene: the
   // entry to clear is mostly the one after the entry cleared last, and is looked for there first.
-  auto at = list.entries.begin() + static_cast<std::ptrdiff_t>(std::min(list.lastCleared + 1, list.entries.size()));
-  if (at == list.entries.end() || at->component != &component) {
-    at = std::lower_bound(list.entries.begin(), list.entries.end(), component, [](const TypeEntry& e, const Component& c) {
-      return inOrder(e.objectOrder, e.componentOrder, c.owner_->worldOrder_, c.worldOrder_);
-    });
+  const size_t next = list.lastCleared + 1;
+  if (next < list.entries.size() && list.entries[next].component == &component) {
+    list.entries[next].component = nullptr;
+    list.holes = true;
+    list.lastCleared = next;
+    return;
   }
+  clearEntryFound(list, component);
+}
+
+void World::clearEntryFound(TypeList& list, const Component& component) {
+  auto at = std::lower_bound(list.entries.begin(), list.entries.end(), component, [](const TypeEntry& e, const Component& c) {
+    return inOrder(e.objectOrder, e.componentOrder, c.owner_->worldOrder_, c.worldOrder_);
+  });
   if (at != list.entries.end() && at->component == &component) {
     at->component = nullptr;
     list.holes = true;

@@ -179,7 +179,9 @@ class World {
 
   // Adds an entry in its place; empties the entry of a component, if the list has it.
   static void insertInOrder(TypeList& list, const TypeEntry& entry);
+  static void insertInPlace(TypeList& list, const TypeEntry& entry);  // where the end will not do at once
   static void clearEntry(TypeList& list, const Component& component);
+  static void clearEntryFound(TypeList& list, const Component& component);  // looked for in the whole list
 
   static bool usable(const GameObject& object, bool includeInactive) {
     return object.alive() && (includeInactive || object.activeInHierarchy());

@@ -6,7 +6,8 @@
 // once on the fresh copy, handing the same values back in the same order. The copy is built in the
 // order the loader builds a file: every object with its transform and its (still empty) components
 // first, then every component's fields, then the tree wakes. So a copy is what loading the
-// original, written as a file, would give, without the text in between.
+// original, written as a file, would give, without the text in between. Many copies of one original
+// (a pool's) take its values down once, for as long as nothing can have changed it.
 
 #include <algorithm>
 #include <memory>
@@ -378,10 +379,6 @@ class TreeCopier {
   std::string failedAt_;
   size_t nextMaking_ = 0;
 };
-
-}  // namespace
-
-namespace {
 
 // One copy with the copier, the original taken down already; null (logged) when it failed.
 // `originalMayChange` tells whether the original may have changed since it was taken down: the copy

@@ -41,7 +41,7 @@ class WorldSystem {
   virtual void onEndOfFrame() {}
   // Told of each component destroyed, after its OnDestroy. A system that does not listen (keeps
   // this one) is told of the first only: the world then leaves it out, so that tearing down a scene
-  // of thousands of components does not call each of a dozen systems for each of them.
+  // of thousands of components calls only the systems that listen for each of them.
   virtual void onComponentDestroyed(Component&) { listensToDestroys_ = false; }
 
  private:
@@ -187,12 +187,12 @@ class World {
     return object.alive() && (includeInactive || object.activeInHierarchy());
   }
   const std::vector<TypeEntry>& typeEntries(size_t query) const;
-  // The listed queries (in the order they were listed) that the component's kind is one of.
   // By kind: which of the first `seen` listed queries the kind is one of.
   struct KindQueries {
     std::vector<size_t> listed;
     size_t seen = 0;
   };
+  // The listed queries (in the order they were listed) that the component's kind is one of.
   const std::vector<size_t>& listedQueriesOf(const Component& component);
   void answerListedQueries(KindQueries& known, const Component& component);  // the queries listed since
   GameObject* makeObject(std::string name, Transform* parent, bool constructing);

@@ -4,8 +4,8 @@
 // the simulated frames per real second and the real-time factor (simulated seconds per real second)
 // of the whole, the set-up's share, and of the frames alone their mean, median, 99th percentile and
 // heaviest time, their heap allocations, and how many of them allocated at all.
-// And the gameplay scene's load on its own, a level's whole set-up on its own, and a run of no
-// frames from its start to its end.
+// And the gameplay scene's load on its own, its teardown on its own, a level's whole set-up on its
+// own, and a run of no frames from its start to its end.
 #include "level_bench.h"
 
 #include <benchmark/benchmark.h>
@@ -141,6 +141,31 @@ void BM_SessionSetUp(benchmark::State& state) {
   state.counters["allocs/setup"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SessionSetUp)->Unit(benchmark::kMillisecond);
+
+// The gameplay scene torn down, as a level's end does before it loads the next: every object of the
+// scene destroyed (disabled, told it is destroyed, its systems told) and the garbage collected.
+void BM_GamePlaySceneTeardown(benchmark::State& state) {
+  platform::Log::SetEcho(platform::LogLevel::Error);
+  app::SessionOptions options;
+  options.inMemory = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      app::GameSession session(options);
+      if (!session.Start("GamePlay")) {
+        state.SkipWithError("the gameplay scene did not load");
+        return;
+      }
+      platform::World& world = session.world();
+      state.ResumeTiming();
+      world.DestroyScene(world.activeScene());
+      world.Step(0);  // the end of a frame: the destroyed objects collected
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_GamePlaySceneTeardown)->Unit(benchmark::kMillisecond);
 
 // A run of no frames from its start to its end, as `aisle sim --level 1.1 --seconds 0` makes it in
 // the program (with a store in memory, which writes nothing to disk): the session opened and

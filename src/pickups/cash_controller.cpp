@@ -97,8 +97,10 @@ void CashController::Awake() {
   AllPooledCash.reserve(static_cast<size_t>(std::max(MaxCashLimit, 0)));
   poolIndex_.reserve(static_cast<size_t>(std::max(MaxCashLimit, 0)));
   freeNotes_.reserve(static_cast<size_t>(std::max(MaxCashLimit, 0)));
+  // The notes are copies of one note, made one after the other.
+  Content::TreeCopies notes(world());
   while (totalPoolCash < MaxCashLimit) {
-    if (!makeNote()) break;
+    if (!makeNote(&notes)) break;
     freeNotes_.push_back(totalPoolCash - 1);
     std::push_heap(freeNotes_.begin(), freeNotes_.end(), std::greater<>());
   }
@@ -231,9 +233,9 @@ GameObject* CashController::getCash() {
 }
 
 // A new note at the end of the pool, inactive, at full scale.
-GameObject* CashController::makeNote() {
+GameObject* CashController::makeNote(Content::TreeCopies* notes) {
   if (!CashPrefeb) return nullptr;
-  GameObject* note = Instantiate(CashPrefeb.get(), transform());
+  GameObject* note = notes ? notes->Instantiate(*CashPrefeb, transform()) : Instantiate(CashPrefeb.get(), transform());
   if (!note) return nullptr;
   note->SetActive(false);
   note->transform()->setLocalScale(Vec3(1, 1, 1));

@@ -23,6 +23,10 @@
 #include "platform/core/object.h"
 #include "platform/core/sequence.h"
 
+namespace platform::Content {
+class TreeCopies;
+}
+
 namespace platform {
 class BoxCollider;
 class GameObject;
@@ -109,7 +113,7 @@ class CashController : public platform::Component {
   void removeNote();
   void showAmount(int amount);
   float curve(float p) const;
-  platform::GameObject* makeNote();
+  platform::GameObject* makeNote(platform::Content::TreeCopies* notes = nullptr);  // copies of the note, when given
   void putBack(platform::GameObject* note);
 
   std::unordered_map<const platform::GameObject*, int> poolIndex_;  // each pooled note's place in the pool

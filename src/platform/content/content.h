@@ -129,6 +129,25 @@ GameObject* Instantiate(World& world, const Template& source, Transform* parent 
 // assets bind again by name. Null (logged) when a component type is not registered.
 GameObject* Instantiate(World& world, const GameObject& original, Transform* parent = nullptr);
 
+// Copies made one after the other, each the same as Instantiate(world, original, parent) would
+// make at that moment. What a copy of an original is made from (its fields, how its components are
+// made) is taken down once for as long as nothing can change the original, that is while its
+// copies stay asleep outside it; a copy that wakes or goes inside it has it taken down again for
+// the next. For a pool filled with copies of one object.
+class TreeCopies {
+ public:
+  explicit TreeCopies(World& world);
+  ~TreeCopies();
+  TreeCopies(const TreeCopies&) = delete;
+  TreeCopies& operator=(const TreeCopies&) = delete;
+  GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+
+ private:
+  struct Copier;
+  World& world_;
+  std::unique_ptr<Copier> copier_;
+};
+
 // The registered fields of a component as JSON text (for the inspector and the sim).
 std::string DescribeFields(Component& component);
 

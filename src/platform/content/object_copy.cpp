@@ -6,7 +6,8 @@
 // once on the fresh copy, handing the same values back in the same order. The copy is built in the
 // order the loader builds a file: every object with its transform and its (still empty) components
 // first, then every component's fields, then the tree wakes. So a copy is what loading the
-// original, written as a file, would give, without the text in between.
+// original, written as a file, would give, without the text in between. Many copies of one original
+// (a pool's) take its values down once, for as long as nothing can have changed it.
 
 #include <algorithm>
 #include <memory>
@@ -43,6 +44,8 @@ class FieldTape {
     templates_.clear();
     next_ = 0;
   }
+  // Back to the first value, for another copy from the same values.
+  void rewind() { next_ = 0; }
 
   template <class T>
   void put(Kind kind, T value) {
@@ -237,6 +240,13 @@ struct CopyBuffers {
     Component::FieldCopy copyFields;
   };
   std::vector<Pending> pending;
+  // How each component of the original (but its transforms) is made again, in the order the tree
+  // is built: the factory of its type (null when the type is not registered) and its field copy.
+  struct Making {
+    ComponentRegistry::Factory factory;
+    Component::FieldCopy copyFields;
+  };
+  std::vector<Making> makings;
   // The factories of the types copied so far, by the address of the type's name (each type has
   // one): the copies of a pool ask for the same few types again and again.
   std::vector<std::pair<const char*, ComponentRegistry::Factory>> factories;
@@ -245,18 +255,28 @@ struct CopyBuffers {
 
 class TreeCopier {
  public:
-  explicit TreeCopier(World& world) : world_(world), buffers_(takeBuffers()) {
-    buffers_.fields.clear();
-    buffers_.counterparts.clear();
-    buffers_.pending.clear();
-  }
+  explicit TreeCopier(World& world) : world_(world), buffers_(takeBuffers()) {}
   ~TreeCopier() { buffers_.inUse = false; }
   TreeCopier(const TreeCopier&) = delete;
   TreeCopier& operator=(const TreeCopier&) = delete;
 
-  // The copy's root, under `parent` (when given) and not yet woken; throws CopyFailure.
-  GameObject* copy(const GameObject& original, Transform* parent) {
+  // Takes down what a copy of the original is made from: its fields and how its components are
+  // made. Copies made from it are the original's as it was then.
+  void takeDown(const GameObject& original) {
+    buffers_.fields.clear();
+    buffers_.makings.clear();
     record(original);
+  }
+
+  // A copy of the original taken down last, its root under `parent` (when given) and not yet
+  // woken; throws CopyFailure.
+  GameObject* copy(const GameObject& original, Transform* parent) {
+    buffers_.fields.rewind();
+    buffers_.counterparts.clear();
+    buffers_.pending.clear();
+    root_ = nullptr;
+    failedAt_.clear();
+    nextMaking_ = 0;
     GameObject* root = build(original, parent, true);
     buffers_.counterparts.seal();
     FieldPlayer fields(buffers_.fields, buffers_.counterparts);
@@ -310,12 +330,15 @@ class TreeCopier {
     return pathOf(*object.transform()->parent()->gameObject()) + "/" + object.name();
   }
 
-  // The values of the original's components that do not copy themselves, object by object as the
-  // tree is walked: its components, then its children.
+  // How the original's components are made, and the values of those that do not copy themselves,
+  // object by object as the tree is walked: its components, then its children.
   void record(const GameObject& object) {
     FieldRecorder fields(buffers_.fields);
     for (const auto& c : object.components()) {
-      if (copied(object, *c) && !c->fieldCopy()) c->Reflect(fields);
+      if (!copied(object, *c)) continue;
+      const Component::FieldCopy copyFields = c->fieldCopy();
+      buffers_.makings.push_back(CopyBuffers::Making{factoryOf(c->TypeName()), copyFields});
+      if (!copyFields) c->Reflect(fields);
     }
     for (Transform* child : object.transform()->children()) record(*child->gameObject());
   }
@@ -328,14 +351,14 @@ class TreeCopier {
     if (root) root_ = object;
     buffers_.counterparts.add(&original, object);
     buffers_.counterparts.add(original.transform(), object->transform());
-    object->setTag(original.tag());
+    if (original.tag() != object->tag()) object->setTag(original.tag());  // most keep the tag they are made with
     object->setLayer(original.layer());
     object->SetActiveUnderConstruction(original.activeSelf());
     object->transform()->CopyPlacement(*original.transform());
     for (const auto& c : original.components()) {
       if (!copied(original, *c)) continue;
-      ComponentRegistry::Factory factory = factoryOf(c->TypeName());
-      std::unique_ptr<Component> made = factory ? factory() : nullptr;
+      const CopyBuffers::Making& making = buffers_.makings[nextMaking_++];
+      std::unique_ptr<Component> made = making.factory ? making.factory() : nullptr;
       if (!made) {
         failedAt_ = pathOf(*object);
         throw CopyFailure{c->TypeName(), "unknown component type '" + std::string(c->TypeName()) + "'"};
@@ -343,7 +366,7 @@ class TreeCopier {
       Component* added = object->AddComponent(std::move(made));
       if (!c->enabled()) added->setEnabled(false);
       buffers_.counterparts.add(c.get(), added);
-      buffers_.pending.push_back(CopyBuffers::Pending{c.get(), added, c->fieldCopy()});
+      buffers_.pending.push_back(CopyBuffers::Pending{c.get(), added, making.copyFields});
     }
     for (Transform* child : original.transform()->children()) build(*child->gameObject(), object->transform(), false);
     return object;
@@ -354,12 +377,16 @@ class TreeCopier {
   CopyBuffers& buffers_;
   GameObject* root_ = nullptr;
   std::string failedAt_;
+  size_t nextMaking_ = 0;
 };
 
-}  // namespace
-
-GameObject* Content::Instantiate(World& world, const GameObject& original, Transform* parent) {
-  TreeCopier copier(world);
+// One copy with the copier, the original taken down already; null (logged) when it failed.
+// `originalMayChange` tells whether the original may have changed since it was taken down: the copy
+// was put inside it, or finishing the copy went over its components, whose callbacks may change
+// anything.
+GameObject* copyTree(TreeCopier& copier, World& world, const GameObject& original, Transform* parent,
+                     bool& originalMayChange) {
+  originalMayChange = false;
   GameObject* root = nullptr;
   // The copy is made in its place, except inside the tree it copies: there it is put once made, so
   // that it does not copy itself.
@@ -375,12 +402,43 @@ GameObject* Content::Instantiate(World& world, const GameObject& original, Trans
   root->setName(original.name() + "(Clone)");
   if (inside) {
     root->transform()->SetParent(parent, false);
+    originalMayChange = true;  // the original now holds the copy
   } else if (!parent) {
     root->transform()->setPosition(original.transform()->position());
     root->transform()->setRotation(original.transform()->rotation());
   }
-  world.FinishConstruction(root);
+  if (world.FinishConstruction(root)) originalMayChange = true;
   return root;
+}
+
+}  // namespace
+
+GameObject* Content::Instantiate(World& world, const GameObject& original, Transform* parent) {
+  TreeCopier copier(world);
+  copier.takeDown(original);
+  bool originalMayChange = false;
+  return copyTree(copier, world, original, parent, originalMayChange);
+}
+
+struct Content::TreeCopies::Copier {
+  explicit Copier(World& world) : copier(world) {}
+  TreeCopier copier;
+  Ref<const GameObject> takenDown;  // the original taken down, while nothing changed it since
+};
+
+Content::TreeCopies::TreeCopies(World& world) : world_(world), copier_(std::make_unique<Copier>(world)) {}
+
+Content::TreeCopies::~TreeCopies() = default;
+
+GameObject* Content::TreeCopies::Instantiate(const GameObject& original, Transform* parent) {
+  if (copier_->takenDown.get() != &original) {
+    copier_->copier.takeDown(original);
+    copier_->takenDown = &original;
+  }
+  bool originalMayChange = false;
+  GameObject* copy = copyTree(copier_->copier, world_, original, parent, originalMayChange);
+  if (originalMayChange) copier_->takenDown = nullptr;
+  return copy;
 }
 
 }  // namespace platform

@@ -9,18 +9,6 @@ namespace platform {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kKeepBlocks = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kKeepBlocks = false;
-#else
-constexpr bool kKeepBlocks = true;
-#endif
-#else
-constexpr bool kKeepBlocks = true;
-#endif
-
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
 constexpr bool kHugePages = true;
 #else
@@ -29,7 +17,6 @@ constexpr bool kHugePages = false;
 
 }  // namespace
 
-bool BlockPool::keepsBlocks() { return kKeepBlocks; }
 
 BlockPool::BlockPool(const Shape& shape) : shape_(shape) { free_.assign(classOf(shape_.largest) + 1, nullptr); }
 
@@ -61,14 +48,9 @@ void BlockPool::freePiece(void* piece) noexcept {
   }
 }
 
-void* BlockPool::take(std::size_t size) {
+void* BlockPool::takeNew(std::size_t size) {
   if (!kKeepBlocks || size > shape_.largest) return ::operator new(size);
-  const std::size_t c = classOf(size);
-  if (FreeBlock* block = free_[c]) {
-    free_[c] = block->next;
-    return block;
-  }
-  const std::size_t rounded = (c + 1) * shape_.grain;
+  const std::size_t rounded = (classOf(size) + 1) * shape_.grain;
   if (static_cast<std::size_t>(pieceEnd_ - pieceAt_) < rounded) {
     pieces_.reserve(pieces_.size() + 1);  // before the piece, so that a failure loses nothing
     pieceAt_ = newPiece();
@@ -79,17 +61,6 @@ void* BlockPool::take(std::size_t size) {
   pieceAt_ += rounded;
   ++reserved_;
   return block;
-}
-
-void BlockPool::give(void* block, std::size_t size) noexcept {
-  if (!kKeepBlocks || size > shape_.largest) {
-    ::operator delete(block);
-    return;
-  }
-  auto* freed = static_cast<FreeBlock*>(block);
-  const std::size_t c = classOf(size);
-  freed->next = free_[c];
-  free_[c] = freed;
 }
 
 }  // namespace platform

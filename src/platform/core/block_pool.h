@@ -14,6 +14,7 @@
 // sees each one's life.
 
 #include <cstddef>
+#include <new>
 #include <vector>
 
 namespace platform {
@@ -33,22 +34,54 @@ class BlockPool {
   BlockPool(const BlockPool&) = delete;
   BlockPool& operator=(const BlockPool&) = delete;
 
-  // A block of at least `size` bytes, aligned for any ordinary type.
-  void* take(std::size_t size);
+  // A block of at least `size` bytes, aligned for any ordinary type. A block given back before is
+  // taken here; a new one is cut, or a large one taken from the heap, by takeNew.
+  void* take(std::size_t size) {
+    if (kKeepBlocks && size <= shape_.largest) {
+      FreeBlock*& kept = free_[classOf(size)];
+      if (FreeBlock* block = kept) {
+        kept = block->next;
+        return block;
+      }
+    }
+    return takeNew(size);
+  }
   // Gives back a block taken for the same size.
-  void give(void* block, std::size_t size) noexcept;
+  void give(void* block, std::size_t size) noexcept {
+    if (!kKeepBlocks || size > shape_.largest) {
+      ::operator delete(block);
+      return;
+    }
+    auto* freed = static_cast<FreeBlock*>(block);
+    FreeBlock*& kept = free_[classOf(size)];
+    freed->next = kept;
+    kept = freed;
+  }
 
   // How many blocks were cut so far, in use or kept.
   std::size_t reserved() const { return reserved_; }
   std::size_t grain() const { return shape_.grain; }
   // False under AddressSanitizer, where every block comes from the heap.
-  static bool keepsBlocks();
+  static bool keepsBlocks() { return kKeepBlocks; }
 
  private:
+#if defined(__SANITIZE_ADDRESS__)
+  static constexpr bool kKeepBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  static constexpr bool kKeepBlocks = false;
+#else
+  static constexpr bool kKeepBlocks = true;
+#endif
+#else
+  static constexpr bool kKeepBlocks = true;
+#endif
+
   struct FreeBlock {
     FreeBlock* next;
   };
   std::size_t classOf(std::size_t size) const { return size == 0 ? 0 : (size - 1) / shape_.grain; }
+  void* takeNew(std::size_t size);
   char* newPiece();
   void freePiece(void* piece) noexcept;
 

@@ -104,11 +104,11 @@ const Kind& KindOf(const Component& component) {
   };
   static constexpr size_t kRecent = 64;
   thread_local std::array<Recent, kRecent> recent;
-  static std::unordered_map<const std::type_info*, const Kind*> byAddress;
-  static std::unordered_map<std::type_index, std::unique_ptr<Kind>> kinds;
   const std::type_info& type = typeid(component);
   Recent& place = recent[(reinterpret_cast<uintptr_t>(&type) / alignof(std::type_info)) % kRecent];
   if (place.type == &type) return *place.kind;
+  static std::unordered_map<const std::type_info*, const Kind*> byAddress;
+  static std::unordered_map<std::type_index, std::unique_ptr<Kind>> kinds;
   const Kind*& known = byAddress[&type];
   if (!known) {
     std::unique_ptr<Kind>& kind = kinds[std::type_index(type)];

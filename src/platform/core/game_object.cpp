@@ -48,7 +48,8 @@ Component* GameObject::attach(std::unique_ptr<Component> component) {
   components_.push_back(std::move(component));
   if (!transform_) transform_ = static_cast<Transform*>(added);
   world_->registerComponent(*added);
-  world_->refresh(*added);
+  // On an inactive object (one under construction, say) a new component neither wakes nor is on.
+  if (activeInHierarchy_) world_->refresh(*added);
   return added;
 }
 

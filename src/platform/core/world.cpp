@@ -47,6 +47,7 @@ World::~World() {
   // Tear down without callbacks: the program is ending or the test is over.
   if (current == this) current = previous_;
   sequences_.clear();
+  destroyListeners_.clear();
   systems_.clear();
   objects_.clear();
   graveyard_.clear();
@@ -91,7 +92,7 @@ GameObject* World::makeObject(std::string name, Transform* parent, bool construc
   }
   created->updateActiveInHierarchy();
   registerComponent(*placed);
-  refresh(*placed);
+  if (created->activeInHierarchy()) refresh(*placed);  // else it neither wakes nor is on
   return created;
 }
 
@@ -103,10 +104,24 @@ bool inOrder(uint64_t objectA, uint64_t componentA, uint64_t objectB, uint64_t c
 
 }  // namespace
 
-void World::insertInOrder(TypeList& list, const TypeEntry& entry) {
-  // Mostly the newest object's newest component: the end of the list.
+inline void World::insertInOrder(TypeList& list, const TypeEntry& entry) {
+  // Mostly the newest object's newest component, with room for it: the end of the list, at once.
+  std::vector<TypeEntry>& entries = list.entries;
+  if (!entries.empty() && entries.size() < entries.capacity() &&
+      inOrder(entries.back().objectOrder, entries.back().componentOrder, entry.objectOrder, entry.componentOrder)) {
+    entries.push_back(entry);
+    return;
+  }
+  insertInPlace(list, entry);
+}
+
+void World::insertInPlace(TypeList& list, const TypeEntry& entry) {
+  // The first entry takes room for a few, so that a kind of a few components in a scene is not
+  // moved as each comes.
+  constexpr size_t kRoomForAFewEntries = 16;
   if (list.entries.empty() || inOrder(list.entries.back().objectOrder, list.entries.back().componentOrder,
                                       entry.objectOrder, entry.componentOrder)) {
+    if (list.entries.capacity() == 0) list.entries.reserve(kRoomForAFewEntries);
     list.entries.push_back(entry);
     return;
   }
@@ -116,15 +131,23 @@ void World::insertInOrder(TypeList& list, const TypeEntry& entry) {
   list.entries.insert(at, entry);
 }
 
-void World::clearEntry(TypeList& list, const Component& component) {
+inline void World::clearEntry(TypeList& list, const Component& component) {
   // A tree goes object by object in the order its objects were made, and so does a scene: the
   // entry to clear is mostly the one after the entry cleared last, and is looked for there first.
-  auto at = list.entries.begin() + static_cast<std::ptrdiff_t>(std::min(list.lastCleared + 1, list.entries.size()));
-  if (at == list.entries.end() || at->component != &component) {
-    at = std::lower_bound(list.entries.begin(), list.entries.end(), component, [](const TypeEntry& e, const Component& c) {
-      return inOrder(e.objectOrder, e.componentOrder, c.owner_->worldOrder_, c.worldOrder_);
-    });
+  const size_t next = list.lastCleared + 1;
+  if (next < list.entries.size() && list.entries[next].component == &component) {
+    list.entries[next].component = nullptr;
+    list.holes = true;
+    list.lastCleared = next;
+    return;
   }
+  clearEntryFound(list, component);
+}
+
+void World::clearEntryFound(TypeList& list, const Component& component) {
+  auto at = std::lower_bound(list.entries.begin(), list.entries.end(), component, [](const TypeEntry& e, const Component& c) {
+    return inOrder(e.objectOrder, e.componentOrder, c.owner_->worldOrder_, c.worldOrder_);
+  });
   if (at != list.entries.end() && at->component == &component) {
     at->component = nullptr;
     list.holes = true;
@@ -158,11 +181,15 @@ void World::unregisterComponent(Component& component) {
 
 const std::vector<size_t>& World::listedQueriesOf(const Component& component) {
   KindQueries& known = kindQueries_[component.kind_->index()];  // sized as the component registered
+  if (known.seen < listedQueries_.size()) answerListedQueries(known, component);
+  return known.listed;
+}
+
+void World::answerListedQueries(KindQueries& known, const Component& component) {
   for (; known.seen < listedQueries_.size(); ++known.seen) {
     const size_t query = listedQueries_[known.seen];
     if (component.kind_->is(query, component)) known.listed.push_back(query);
   }
-  return known.listed;
 }
 
 const std::vector<World::TypeEntry>& World::typeEntries(size_t query) const {
@@ -265,8 +292,8 @@ void World::BeginConstruction(GameObject* root) {
   root->updateActiveInHierarchy();
 }
 
-void World::FinishConstruction(GameObject* root) {
-  if (!root->alive()) return;
+bool World::FinishConstruction(GameObject* root) {
+  if (!root->alive()) return false;
   const bool fresh = root->constructingSinceMade_;
   root->constructing_ = false;
   root->constructingSinceMade_ = false;
@@ -274,7 +301,9 @@ void World::FinishConstruction(GameObject* root) {
   // No component of a tree made under construction is on (between OnEnable and OnDisable) before
   // the tree is finished, as it counts as inactive till then: while it stays inactive (a pool's
   // spare copies), finishing it changes nothing more.
-  if (root->alive() && (root->activeInHierarchy() || !fresh)) refreshTree(*root);
+  if (!root->alive() || (!root->activeInHierarchy() && fresh)) return false;
+  refreshTree(*root);
+  return true;
 }
 
 void World::FinishConstruction(const std::vector<GameObject*>& roots) {
@@ -323,9 +352,14 @@ void World::destroyObjectNow(GameObject& root) {
     object->activeInHierarchy_ = false;
     firstDeadOrder_ = std::min(firstDeadOrder_, object->worldOrder_);
   }
+  // The tree counts as inactive now, so nothing of it wakes: only a component that is on has
+  // anything to do (an OnDisable).
   for (size_t t = first; t < last; ++t) {
     GameObject* object = destroying_[t];
-    for (size_t i = 0; i < object->components_.size(); ++i) refresh(*object->components_[i]);
+    for (size_t i = 0; i < object->components_.size(); ++i) {
+      Component& c = *object->components_[i];
+      if (c.active_) refresh(c);
+    }
   }
   for (size_t t = first; t < last; ++t) {
     GameObject* object = destroying_[t];
@@ -335,7 +369,7 @@ void World::destroyObjectNow(GameObject& root) {
       c.destroyed_ = true;
       sequences_.stopAll(&c, true);
       if (c.awoken_) c.OnDestroy();
-      for (auto& system : systems_) system->onComponentDestroyed(c);
+      tellSystemsDestroyed(c);
     }
   }
   if (Transform* parent = root.transform_->parent_) {
@@ -369,7 +403,7 @@ void World::destroyComponentNow(Component& c) {
   c.destroyed_ = true;
   sequences_.stopAll(&c, true);
   if (c.awoken_) c.OnDestroy();
-  for (auto& system : systems_) system->onComponentDestroyed(c);
+  tellSystemsDestroyed(c);
   unregisterComponent(c);
   c.markDestroyed();
   auto it = std::find_if(owner.components_.begin(), owner.components_.end(),
@@ -377,6 +411,21 @@ void World::destroyComponentNow(Component& c) {
   if (it != owner.components_.end()) {
     graveyard_.push_back(std::move(*it));
     owner.components_.erase(it);
+  }
+}
+
+void World::tellSystemsDestroyed(Component& c) {
+  // A system is left out once it showed it does not listen; a system made by a listener's call is
+  // told too (by index: the list may grow).
+  size_t i = 0;
+  while (i < destroyListeners_.size()) {
+    WorldSystem* system = destroyListeners_[i];
+    system->onComponentDestroyed(c);
+    if (system->listensToDestroys_) {
+      ++i;
+    } else {
+      destroyListeners_.erase(destroyListeners_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
   }
 }
 

@@ -39,7 +39,14 @@ class WorldSystem {
   virtual void onFixedStep(float) {}
   virtual void onUpdate() {}
   virtual void onEndOfFrame() {}
-  virtual void onComponentDestroyed(Component&) {}
+  // Told of each component destroyed, after its OnDestroy. A system that does not listen (keeps
+  // this one) is told of the first only: the world then leaves it out, so that tearing down a scene
+  // of thousands of components calls only the systems that listen for each of them.
+  virtual void onComponentDestroyed(Component&) { listensToDestroys_ = false; }
+
+ private:
+  friend class World;
+  bool listensToDestroys_ = true;
 };
 
 class World {
@@ -109,7 +116,8 @@ class World {
   // that nothing of it wakes before it is finished.
   GameObject* CreateUnderConstruction(std::string name, Transform* parent = nullptr);
   void BeginConstruction(GameObject* root);
-  void FinishConstruction(GameObject* root);
+  // Whether finishing it went over the tree's components (some of them may have woken or changed).
+  bool FinishConstruction(GameObject* root);
   void FinishConstruction(const std::vector<GameObject*>& roots);
 
   // One frame of the given length in real seconds.
@@ -130,6 +138,7 @@ class World {
     auto it = systemIndex_.find(std::type_index(type));
     if (it == systemIndex_.end()) {
       systems_.push_back(std::make_unique<S>(*this));
+      destroyListeners_.push_back(systems_.back().get());
       it = systemIndex_.emplace(std::type_index(type), systems_.size() - 1).first;
     }
     systemByAddress_.emplace(&type, it->second);
@@ -170,14 +179,22 @@ class World {
 
   // Adds an entry in its place; empties the entry of a component, if the list has it.
   static void insertInOrder(TypeList& list, const TypeEntry& entry);
+  static void insertInPlace(TypeList& list, const TypeEntry& entry);  // where the end will not do at once
   static void clearEntry(TypeList& list, const Component& component);
+  static void clearEntryFound(TypeList& list, const Component& component);  // looked for in the whole list
 
   static bool usable(const GameObject& object, bool includeInactive) {
     return object.alive() && (includeInactive || object.activeInHierarchy());
   }
   const std::vector<TypeEntry>& typeEntries(size_t query) const;
+  // By kind: which of the first `seen` listed queries the kind is one of.
+  struct KindQueries {
+    std::vector<size_t> listed;
+    size_t seen = 0;
+  };
   // The listed queries (in the order they were listed) that the component's kind is one of.
   const std::vector<size_t>& listedQueriesOf(const Component& component);
+  void answerListedQueries(KindQueries& known, const Component& component);  // the queries listed since
   GameObject* makeObject(std::string name, Transform* parent, bool constructing);
   void unregisterComponent(Component& component);
   void setRunning(Component& component, bool running);
@@ -185,6 +202,7 @@ class World {
   void runPhase(PhaseList& list);
   void destroyObjectNow(GameObject& object);
   void destroyComponentNow(Component& component);
+  void tellSystemsDestroyed(Component& component);
   void runPendingStarts();
   void runPendingDestroys();
   void collectGarbage();
@@ -199,12 +217,7 @@ class World {
   // Every live component, listed by its kind (see ComponentTypes::Kind::index) in the order of a
   // type list: the first search for a type gathers the lists of the kinds that are one.
   std::vector<TypeList> kindLists_;
-  // By kind: which of the first `seen` listed queries the kind is one of.
-  struct KindQueries {
-    std::vector<size_t> listed;
-    size_t seen = 0;
-  };
-  std::vector<KindQueries> kindQueries_;
+  std::vector<KindQueries> kindQueries_;  // by kind
   PhaseList fixedUpdates_, updates_, lateUpdates_;
   std::vector<Ref<Component>> pendingStarts_;
   std::vector<Ref<Component>> starting_;  // the Starts of this frame, a list kept between frames
@@ -219,6 +232,7 @@ class World {
   bool garbage_ = false;  // something was destroyed since the last collection
   uint64_t firstDeadOrder_ = UINT64_MAX;  // the earliest made of the objects destroyed since then
   std::vector<std::unique_ptr<WorldSystem>> systems_;
+  std::vector<WorldSystem*> destroyListeners_;  // the systems, in their order, less those that do not listen
   std::unordered_map<std::type_index, size_t> systemIndex_;
   std::unordered_map<const std::type_info*, size_t> systemByAddress_;
   int activeScene_ = 0;

@@ -362,6 +362,65 @@ TEST_F(ObjectCopyTest, ACopyPlacedInsideTheTreeItCopiesHoldsTheTreeAsItWas) {
   EXPECT_TRUE(Log::Entries().empty());
 }
 
+// Adds one to a gauge as it wakes, so that each copy that wakes changes the original it came from.
+class WakeTally : public Component {
+  AISLE_COMPONENT(WakeTally)
+
+ public:
+  static inline Gauge* counted = nullptr;
+  void Awake() override {
+    if (counted) ++counted->count;
+  }
+};
+AISLE_REGISTER_COMPONENT(WakeTally)
+
+// Copies made one after the other by one copier are each what a single copy made at that moment
+// is, also when a copy that wakes changes the original, or a copy goes inside the original.
+TEST_F(ObjectCopyTest, CopiesMadeOneAfterTheOtherAreEachWhatASingleCopyWouldBe) {
+  struct Case {
+    const char* what;
+    const char* under;  // where the copies go
+    bool copiesDiffer;  // the original changes from one copy to the next
+  };
+  const Case cases[] = {
+      {"asleep under an inactive holder", "Holder", false},
+      {"woken under an active shelf, each waking adding to the original's gauge", "Shelf", true},
+      {"put inside the original, each holding the copies made before it", "Root", true},
+  };
+  const char* scene = R"({"objects": [
+    {"name": "Holder", "active": false}, {"name": "Shelf"},
+    {"name": "Root", "components": [{"type": "Gauge", "label": "root"}, {"type": "WakeTally"}],
+     "children": [{"name": "A", "components": [{"type": "Route", "gauge": {"ref": "Root:Gauge"}, "start": {"ref": "Root/B"}}]},
+                  {"name": "B", "active": false, "components": [{"type": "Gauge", "count": 3}]}]}]})";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> made[2];  // by single copies, then by the copier: each copy's tree and what woke
+    for (int byCopier = 0; byCopier < 2; ++byCopier) {
+      world.DestroyScene(world.activeScene());
+      ASSERT_FALSE(Content::LoadSceneText(world, scene, "scenes/copies.json"));
+      GameObject* root = world.Find("Root");
+      ASSERT_NE(root, nullptr);
+      WakeTally::counted = root->GetComponent<Gauge>();
+      Transform* parent = (std::string(c.under) == "Holder" ? world.RootObjects(world.activeScene())[0]
+                                                            : world.Find(c.under))->transform();
+      Content::TreeCopies copies(world);
+      for (int k = 0; k < 3; ++k) {
+        wakes().clear();
+        GameObject* copy = byCopier ? copies.Instantiate(*root, parent) : Content::Instantiate(world, *root, parent);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->transform()->parent(), parent);
+        std::string woken;
+        for (const std::string& call : wakes()) woken += call + "\n";
+        made[byCopier].push_back(copy->name() + "\n" + TreeText(*copy).write() + woken);
+      }
+    }
+    WakeTally::counted = nullptr;
+    EXPECT_EQ(made[1], made[0]);
+    EXPECT_EQ(made[0][0] != made[0][2], c.copiesDiffer);
+  }
+  EXPECT_TRUE(Log::Entries().empty());
+}
+
 // A component type that is not registered, so no copy of it can be made by name.
 class Loose : public Component {
   AISLE_COMPONENT(Loose)

@@ -303,6 +303,45 @@ TEST_F(LifecycleTest, ATreeDestroyedFromADestroyCallbackGoesWholeAndTheOuterTree
   }
 }
 
+// Systems that do not listen for destroyed components (a frame-only one here, made first) and two
+// that do, each writing "system:object:type" into the journal after the component's OnDestroy.
+struct FrameOnlySystem : WorldSystem {
+  explicit FrameOnlySystem(World&) {}
+};
+struct DestroyListener : WorldSystem {
+  explicit DestroyListener(World&) {}
+  void onComponentDestroyed(Component& c) override {
+    if (Recorder::journal) Recorder::journal->push_back(std::string(label) + ":" + c.name() + ":" + c.TypeName());
+  }
+  const char* label = "";
+};
+struct FirstListener : DestroyListener {
+  explicit FirstListener(World& w) : DestroyListener(w) { label = "first"; }
+};
+struct SecondListener : DestroyListener {
+  explicit SecondListener(World& w) : DestroyListener(w) { label = "second"; }
+};
+
+TEST_F(LifecycleTest, EverySystemThatListensIsToldOfEachDestroyedComponentInTurn) {
+  world.system<FrameOnlySystem>();
+  world.system<FirstListener>();
+  Recorder* root = make("Root");
+  make("Leaf", root->transform());
+  take();
+  world.DestroyImmediate(root->gameObject());  // the frame-only system is told once, then left out
+  EXPECT_EQ(take(), (Calls{"Root:OnDisable", "Leaf:OnDisable", "first:Root:Transform", "Root:OnDestroy",
+                           "first:Root:Recorder", "first:Leaf:Transform", "Leaf:OnDestroy", "first:Leaf:Recorder"}));
+
+  world.system<SecondListener>();  // a listener made after that is told as well
+  Recorder* lone = make("Lone");
+  GameObject* loneObject = lone->gameObject();
+  take();
+  world.DestroyImmediate(lone);
+  world.DestroyImmediate(loneObject);
+  EXPECT_EQ(take(), (Calls{"Lone:OnDisable", "Lone:OnDestroy", "first:Lone:Recorder", "second:Lone:Recorder",
+                           "first:Lone:Transform", "second:Lone:Transform"}));
+}
+
 TEST_F(LifecycleTest, RefReadsEmptyOnceItsTargetIsDestroyed) {
   Recorder* recorder = make("A");
   Ref<Recorder> component = recorder;

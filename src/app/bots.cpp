@@ -8,6 +8,7 @@
 #include "pickups/cash_pick.h"
 #include "pickups/key.h"
 #include "pickups/math_wall.h"
+#include "pickups/pickup_change.h"
 #include "platform/outside/outside_services.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_graphics.h"
@@ -367,41 +368,42 @@ class JudgingBot final : public SteeringBot {
   // Adds the items ahead to items_, through lists kept from frame to frame (a look each frame
   // allocates nothing once they have grown).
   void gather(World& world, Worth worth, float here) {
+    const game::PickupChange now = game::pickupChangeNow();  // the same for every pickup of the frame
     world.FindObjectsOfType(walls_);
     for (size_t i = 0; i < walls_.size(); ++i) {
       game::MathWall* wall = walls_[i];
       const float z = placed(wallPlaces_, i, *wall->transform()).z;
       if (!ahead(z, here)) continue;
-      if (auto change = wall->ifTaken(wall->LeftSide)) items_.push_back({-1.0f, z, worth(*change)});
-      if (auto change = wall->ifTaken(wall->RightSide)) items_.push_back({1.0f, z, worth(*change)});
+      if (auto change = wall->ifTaken(wall->LeftSide, now)) items_.push_back({-1.0f, z, worth(*change)});
+      if (auto change = wall->ifTaken(wall->RightSide, now)) items_.push_back({1.0f, z, worth(*change)});
     }
     world.FindObjectsOfType(mathPicks_);
     for (size_t i = 0; i < mathPicks_.size(); ++i) {
       game::Pickable_Math* pick = mathPicks_[i];
       const Vec3 p = placed(mathPickPlaces_, i, *pick->transform());
       if (!ahead(p.z, here)) continue;
-      if (auto change = pick->ifTaken()) items_.push_back({p.x, p.z, worth(*change)});
+      if (auto change = pick->ifTaken(now)) items_.push_back({p.x, p.z, worth(*change)});
     }
     world.FindObjectsOfType(cashPicks_);
     for (size_t i = 0; i < cashPicks_.size(); ++i) {
       game::CashPick* pick = cashPicks_[i];
       const Vec3 p = placed(cashPickPlaces_, i, *pick->transform());
       if (!ahead(p.z, here)) continue;
-      items_.push_back({p.x, p.z, worth(pick->ifTaken())});
+      items_.push_back({p.x, p.z, worth(pick->ifTaken(now))});
     }
     world.FindObjectsOfType(outfitPicks_);
     for (size_t i = 0; i < outfitPicks_.size(); ++i) {
       game::Pickable_Obj* pick = outfitPicks_[i];
       const Vec3 p = placed(outfitPickPlaces_, i, *pick->transform());
       if (!ahead(p.z, here)) continue;
-      if (auto change = pick->ifTaken()) items_.push_back({p.x, p.z, worth(*change)});
+      if (auto change = pick->ifTaken(now)) items_.push_back({p.x, p.z, worth(*change)});
     }
     world.FindObjectsOfType(keys_);
     for (size_t i = 0; i < keys_.size(); ++i) {
       game::Key* key = keys_[i];
       const Vec3 p = placed(keyPlaces_, i, *key->transform());
       if (!ahead(p.z, here)) continue;
-      if (auto change = key->ifTaken()) items_.push_back({p.x, p.z, worth(*change)});
+      if (auto change = key->ifTaken(now)) items_.push_back({p.x, p.z, worth(*change)});
     }
   }
 

@@ -60,8 +60,8 @@ void CashPick::flyOneCoin() {
   generator.Generate(nullptr, 1);
 }
 
-PickupChange CashPick::ifTaken() const {
-  PickupChange change = pickupChangeNow();
+PickupChange CashPick::ifTaken(const PickupChange& now) const {
+  PickupChange change = now;
   if (type == MathTypes::AddCash) change.coins = value;
   if (type == MathTypes::SubtructCash) change.coins = -value;
   return change;

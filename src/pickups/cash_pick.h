@@ -25,8 +25,8 @@ class CashPick : public platform::Component {
 
   void Reflect(platform::FieldVisitor& v) override;
   void OnTriggerEnter(platform::Collider& other) override;
-  // What touching it would change for her now.
-  PickupChange ifTaken() const;
+  // What touching it would change for her now, from her state with nothing taken.
+  PickupChange ifTaken(const PickupChange& now = pickupChangeNow()) const;
 
  private:
   void flyOneCoin();

@@ -35,9 +35,9 @@ void Key::OnTriggerEnter(Collider& other) {
   if (SoundManager* sound = SoundManager::Instance()) sound->PlayOnShot(SoundType::KeyPick, 1);
 }
 
-std::optional<PickupChange> Key::ifTaken() const {
+std::optional<PickupChange> Key::ifTaken(const PickupChange& now) const {
   if (!_Collider || !_Collider->enabled()) return std::nullopt;
-  PickupChange change = pickupChangeNow();
+  PickupChange change = now;
   change.keys = 1;
   return change;
 }

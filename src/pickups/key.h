@@ -24,8 +24,9 @@ class Key : public platform::Component {
   void Reflect(platform::FieldVisitor& v) override;
   void Awake() override;
   void OnTriggerEnter(platform::Collider& other) override;
-  // What touching it would change for her now; nothing once it has been taken.
-  std::optional<PickupChange> ifTaken() const;
+  // What touching it would change for her now, from her state with nothing taken; nothing once it
+  // has been taken.
+  std::optional<PickupChange> ifTaken(const PickupChange& now = pickupChangeNow()) const;
 };
 
 }  // namespace game

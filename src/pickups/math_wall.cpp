@@ -29,8 +29,8 @@ CashController* playerCash() {
 }
 
 // What one operation on her carried cash would leave her with; without a pile nothing changes.
-PickupChange cashChange(MathTypes type, int value) {
-  PickupChange change = pickupChangeNow();
+PickupChange cashChange(const PickupChange& now, MathTypes type, int value) {
+  PickupChange change = now;
   if (playerCash()) change.cashAfter = ApplyMath(type, change.cashBefore, value);
   return change;
 }
@@ -102,10 +102,10 @@ void Pickable_Math::FixedUpdate() {
 
 int Pickable_Math::amount() const { return controller ? controller->totalCash : XValue; }
 
-std::optional<PickupChange> Pickable_Math::ifTaken() const {
+std::optional<PickupChange> Pickable_Math::ifTaken(const PickupChange& now) const {
   if (!StandAlone) return std::nullopt;
-  if (!AddCashInMain) return cashChange(type, amount());
-  PickupChange change = pickupChangeNow();
+  if (!AddCashInMain) return cashChange(now, type, amount());
+  PickupChange change = now;
   change.coins = amount();
   return change;
 }
@@ -140,9 +140,9 @@ void MathWall::Reflect(FieldVisitor& v) {
   v("tempSide", tempSide);
 }
 
-std::optional<PickupChange> MathWall::ifTaken(const WallSides& side) const {
+std::optional<PickupChange> MathWall::ifTaken(const WallSides& side, const PickupChange& now) const {
   if (spent()) return std::nullopt;
-  return cashChange(side.type, side.XValue);
+  return cashChange(now, side.type, side.XValue);
 }
 
 void MathWall::Collect(WallSides& side) {

@@ -45,8 +45,9 @@ class Pickable_Math : public platform::Component {
   // Removes the label and the panel once the side has been taken.
   void onPicked();
   // What touching this loose pickup would change for her now; nothing for a gate's side, which its
-  // gate answers for.
-  std::optional<PickupChange> ifTaken() const;
+  // gate answers for. `now` is her state with nothing taken (one who asks many pickups at once
+  // looks it up once).
+  std::optional<PickupChange> ifTaken(const PickupChange& now = pickupChangeNow()) const;
 
  private:
   void pick();
@@ -69,7 +70,7 @@ class MathWall : public TwoSidedGate<WallSides, Pickable_Math> {
   void Reflect(platform::FieldVisitor& v) override;
   void Collect(WallSides& side) override;
   // What running through this side would change for her now; nothing once the gate has given.
-  std::optional<PickupChange> ifTaken(const WallSides& side) const;
+  std::optional<PickupChange> ifTaken(const WallSides& side, const PickupChange& now = pickupChangeNow()) const;
 
  protected:
   PickableTypes templateKey() const override { return PickableTypes::Math; }

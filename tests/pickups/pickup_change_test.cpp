@@ -56,6 +56,13 @@ TEST_F(WhatTakingChanges, AGateSideTellsTheCashItWouldLeaveAndTakingItLeavesThat
     cash().Reset(c.cash);
     expectChange(wall->ifTaken(wall->LeftSide), c.cash, c.after, 0, 0);
     expectChange(wall->ifTaken(wall->RightSide), c.cash, c.after, 0, 0);
+    // Asked with her state looked up once beforehand (as a bot asks all pickups of a frame), the
+    // answer starts from that state.
+    expectChange(wall->ifTaken(wall->LeftSide, pickupChangeNow()), c.cash, c.after, 0, 0);
+    PickupChange halfAsRich;
+    halfAsRich.cashBefore = halfAsRich.cashAfter = c.cash / 2;
+    EXPECT_EQ(wall->ifTaken(wall->LeftSide, halfAsRich)->cashAfter,
+              ApplyMath(wall->LeftSide.type, c.cash / 2, c.value));
     // Each side object is the gate's, not a pickup of its own.
     EXPECT_FALSE(wall->LeftSide.Obj->ifTaken());
 

@@ -126,9 +126,9 @@ void Pickable_Obj::OnTriggerEnter(Collider& other) {
   if (player->PlayerRef) player->PlayerRef->Update_Score(Score);
 }
 
-std::optional<PickupChange> Pickable_Obj::ifTaken() const {
+std::optional<PickupChange> Pickable_Obj::ifTaken(const PickupChange& now) const {
   if (!_Collider || !_Collider->enabled()) return std::nullopt;
-  PickupChange change = pickupChangeNow();
+  PickupChange change = now;
   change.beautyAfter = change.beautyBefore + Score / 10;
   change.outfit = OutfitSlotOf(PickType);
   change.outfitItem = index;

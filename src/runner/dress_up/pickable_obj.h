@@ -44,8 +44,9 @@ class Pickable_Obj : public platform::Component {
   void Awake() override;
   void Start() override;
   void OnTriggerEnter(platform::Collider& other) override;
-  // What touching it would change for her now; nothing once it has been taken.
-  std::optional<PickupChange> ifTaken() const;
+  // What touching it would change for her now, from her state with nothing taken; nothing once it
+  // has been taken.
+  std::optional<PickupChange> ifTaken(const PickupChange& now = pickupChangeNow()) const;
 };
 
 // The outfit slot a pickup kind dresses, None for the kinds that do not change a single slot.

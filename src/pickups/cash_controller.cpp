@@ -259,14 +259,15 @@ float CashController::curve(float p) const { return ScaleBehavior.keys.empty() ?
 
 Sequence CashController::scale(Ref<GameObject> note, float init, float final, bool canDestroy) {
   if (!note) co_return;
-  const Vec3 S = note->transform()->localScale();
+  Transform* shape = note->transform();  // the note's own for its whole life, looked up once
+  const Vec3 S = shape->localScale();
   float p = 0;
   while (p < 1 && note) {
     p += 2 * Time::deltaTime();
     const float c = curve(p);
     const Vec3 target = final * _CashScale;
-    note->transform()->setLocalScale(Vec3(S.x * (init + (target.x - init) * c), S.y * (init + (target.y - init) * c),
-                                          S.z * (init + (target.z - init) * c)));
+    shape->setLocalScale(Vec3(S.x * (init + (target.x - init) * c), S.y * (init + (target.y - init) * c),
+                              S.z * (init + (target.z - init) * c)));
     co_await NextFrame();
   }
   if (canDestroy) {
@@ -278,16 +279,17 @@ Sequence CashController::scale(Ref<GameObject> note, float init, float final, bo
 Sequence CashController::AimAnim(Ref<GameObject> note, Vec3 from, Vec3 to, float init, float final) {
   if (!note) co_return;
   cashObj* parts = note->GetComponent<cashObj>();
-  const Vec3 S = note->transform()->localScale();
+  Transform* shape = note->transform();  // the note's own for its whole life, looked up once
+  const Vec3 S = shape->localScale();
   float p = 0;
   if (parts && parts->collider) parts->collider->isTrigger = false;
   while (p < 1 && note) {
     p += 2 * Time::deltaTime();
     const float c = curve(p);
     const Vec3 target = final * _CashScale;
-    note->transform()->setLocalScale(Vec3(S.x * (init + (target.x - init) * c), S.y * (init + (target.y - init) * c),
-                                          S.z * (init + (target.z - init) * c)));
-    Transform* model = (parts && parts->obj) ? parts->obj->transform() : note->transform();
+    shape->setLocalScale(Vec3(S.x * (init + (target.x - init) * c), S.y * (init + (target.y - init) * c),
+                              S.z * (init + (target.z - init) * c)));
+    Transform* model = (parts && parts->obj) ? parts->obj->transform() : shape;
     model->setPosition(from + (to - from) * std::min(p, 1.0f));
     co_await NextFrame();
   }

@@ -65,14 +65,10 @@ class BlockPool {
   static bool keepsBlocks() { return kKeepBlocks; }
 
  private:
-#if defined(__SANITIZE_ADDRESS__)
+  // Set by the build for every file of a sanitised build alike (the tests' own code is not
+  // instrumented, but must read these inline functions as the engine does).
+#if defined(AISLE_ADDRESS_SANITIZER)
   static constexpr bool kKeepBlocks = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  static constexpr bool kKeepBlocks = false;
-#else
-  static constexpr bool kKeepBlocks = true;
-#endif
 #else
   static constexpr bool kKeepBlocks = true;
 #endif

@@ -36,16 +36,10 @@ struct Cells {
   uint32_t made = 0;
 };
 
-// Made before any code runs (it needs no constructor to run) and never destroyed, so that reaching
-// it costs no check of whether it was made yet.
-union KeptCells {
-  constexpr KeptCells() : table() {}
-  ~KeptCells() {}
-  Cells table;
-};
-constinit KeptCells kept;
-
-Cells& cells() { return kept.table; }
+Cells& cells() {
+  static Cells* table = new Cells;
+  return *table;
+}
 
 }  // namespace
 

@@ -85,13 +85,13 @@ void run(sqlite3* db, sqlite3_stmt* statement) {
   if (rc != SQLITE_DONE && rc != SQLITE_ROW) fail(db, rc);
 }
 
-// The first column of every row of `sql`, as text.
-std::vector<std::string> queryColumn(sqlite3* db, const char* sql) {
+// A column (the first unless told) of every row of `sql`, as text.
+std::vector<std::string> queryColumn(sqlite3* db, const char* sql, int column = 0) {
   Statement statement = prepare(db, sql);
   std::vector<std::string> rows;
   int rc;
   while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), column));
     rows.emplace_back(text ? text : "");
   }
   if (rc != SQLITE_DONE) fail(db, rc);
@@ -177,7 +177,8 @@ bool checkStore(sqlite3* db) {
   if (!fresh) {
     if (applicationId != kApplicationId) throw DamagedFile("not a store of this game");
     if (layout != kLayoutVersion) throw DamagedFile(fmt::format("unknown store layout {}", layout));
-    std::vector<std::string> columns = queryColumn(db, "SELECT name FROM pragma_table_info('entries') ORDER BY cid");
+    // The table's columns, in their order, by their names (the second column of table_info).
+    std::vector<std::string> columns = queryColumn(db, "PRAGMA table_info(entries)", 1);
     if (columns != std::vector<std::string>{"key", "type", "value"}) throw DamagedFile("unexpected table layout");
   }
 

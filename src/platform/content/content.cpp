@@ -756,8 +756,8 @@ const std::filesystem::path& AssetsRoot() {
   }();
   if (!installed.empty()) return installed;
   if (const char* env = std::getenv("AISLE_ASSETS"); env && *env) {
-    // Taken apart again only when the variable changes.
-    static std::filesystem::path fromEnvironment;
+    // Taken apart again only when the variable changes; each thread keeps its own.
+    thread_local std::filesystem::path fromEnvironment;
     if (fromEnvironment.native() != env) fromEnvironment = env;
     return fromEnvironment;
   }

@@ -51,4 +51,20 @@ void StoreSetIntFlush(benchmark::State& state) {
 }
 BENCHMARK(StoreSetIntFlush)->Unit(benchmark::kMicrosecond);
 
+// Opening a saved store at a later launch, its checks and the reading of its values, with the few
+// keys the game keeps; and closing it again, as the game does at its end.
+void StoreOpenSaved(benchmark::State& state) {
+  TempStore temp;
+  for (const char* key : {"PrivacyPolicy", "Coins", "Level", "Sound"}) temp.store->SetInt(key, 1);
+  temp.store->SetString("LastDay", "2026-12-24");
+  temp.store->Flush();
+  temp.store.reset();
+  const fs::path file = temp.dir / "store.sqlite3";
+  for (auto _ : state) {
+    std::unique_ptr<platform::KeyValueStore> store = platform::KeyValueStore::Open(file);
+    benchmark::DoNotOptimize(store->GetInt("Coins"));
+  }
+}
+BENCHMARK(StoreOpenSaved)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

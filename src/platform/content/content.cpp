@@ -77,15 +77,6 @@ bool validAssetPath(std::string_view path) {
   return true;
 }
 
-// The place of a file under the assets folder, as joining the folder's path with the file's path
-// spells it (the file's path is relative), without taking either apart into its steps.
-std::string assetFile(std::string_view relative) {
-  std::string file = Content::AssetsRoot().native();
-  if (!file.empty() && file.back() != '/') file += '/';
-  file += relative;
-  return file;
-}
-
 // The text of a file under the assets folder.
 std::optional<std::string> readAssetText(const std::string& relative, const std::string& extension, ContentError& error) {
   error.file = relative;
@@ -93,7 +84,7 @@ std::optional<std::string> readAssetText(const std::string& relative, const std:
     error.message = "not a path inside the assets folder";
     return std::nullopt;
   }
-  const std::string file = assetFile(relative + extension);
+  const std::string file = Content::AssetFile(relative + extension);
   std::string why;
   std::optional<std::string> text = JsonText::ReadFile(file, why);
   if (!text) {
@@ -753,7 +744,7 @@ ContentError report(const ContentError& error) {
 
 namespace Content {
 
-std::filesystem::path AssetsRoot() {
+const std::filesystem::path& AssetsRoot() {
   if (!assetsOverride().empty()) return assetsOverride();
   // An installed program keeps its assets in share/aisle beside its bin folder; looked for once.
   static const std::filesystem::path installed = [] {
@@ -764,8 +755,25 @@ std::filesystem::path AssetsRoot() {
     return std::filesystem::is_directory(folder, failure) ? folder : std::filesystem::path();
   }();
   if (!installed.empty()) return installed;
-  if (const char* env = std::getenv("AISLE_ASSETS"); env && *env) return env;
-  return AISLE_ASSETS_DIR;
+  if (const char* env = std::getenv("AISLE_ASSETS"); env && *env) {
+    // Taken apart again only when the variable changes; each thread keeps its own.
+    thread_local std::filesystem::path fromEnvironment;
+    if (fromEnvironment.native() != env) fromEnvironment = env;
+    return fromEnvironment;
+  }
+  static const std::filesystem::path source = AISLE_ASSETS_DIR;
+  return source;
+}
+
+// Joins the folder's path with the file's path as text, without taking either apart into its steps.
+std::string AssetFile(std::string_view relative) {
+  const std::string& root = AssetsRoot().native();
+  std::string file;
+  file.reserve(root.size() + 1 + relative.size());
+  file += root;
+  if (!file.empty() && file.back() != '/') file += '/';
+  file += relative;
+  return file;
 }
 
 void SetAssetsRoot(std::filesystem::path root) {
@@ -833,13 +841,13 @@ std::optional<ContentError> LoadSceneText(World& world, std::string_view text, c
 std::shared_ptr<const ContentDocument> SceneDocument(const std::string& path, ContentError& error) {
   const std::string label = sceneLabel(path);
   if (validAssetPath(label)) {
-    const std::string file = assetFile(label);
+    const std::string file = Content::AssetFile(label);
     const auto kept = sceneCache().find(file);
     if (kept != sceneCache().end() && kept->second && JsonText::FileHolds(file, kept->second->text())) return kept->second;
   }
   std::optional<std::string> text = readAssetText(label.substr(0, label.size() - 5), ".json", error);
   if (!text) return nullptr;
-  std::shared_ptr<const ContentDocument>& parsed = sceneCache()[assetFile(label)];
+  std::shared_ptr<const ContentDocument>& parsed = sceneCache()[Content::AssetFile(label)];
   if (!parsed || parsed->text() != *text) {
     parsed.reset();
     parsed = parseContent(std::move(*text), label, error);
@@ -927,7 +935,7 @@ std::optional<ContentError> ReadRecordFile(const std::string& path, RecordSlot& 
 bool AssetFileExists(const std::string& path) {
   if (!validAssetPath(path)) return false;
   std::error_code error;
-  return std::filesystem::is_regular_file(AssetsRoot() / path, error);
+  return std::filesystem::is_regular_file(AssetFile(path), error);
 }
 
 GameObject* Instantiate(World& world, const Template& source, Transform* parent) {

@@ -70,8 +70,12 @@ struct ContentError {
 namespace Content {
 
 // The assets folder: the one set here; else share/aisle beside the program's bin folder (an
-// installed program); else $AISLE_ASSETS when set; else the source tree's assets folder.
-std::filesystem::path AssetsRoot();
+// installed program); else $AISLE_ASSETS when set; else the source tree's assets folder. The
+// path stays as it is until the assets folder is set again or $AISLE_ASSETS changes.
+const std::filesystem::path& AssetsRoot();
+// The place of a file under the assets folder (`relative` is relative to it), spelled as
+// AssetsRoot() / relative spells it.
+std::string AssetFile(std::string_view relative);
 void SetAssetsRoot(std::filesystem::path root);
 
 // Loads a scene file (path under the assets folder, e.g. "scenes/GamePlay.json") into the world's

@@ -215,11 +215,14 @@ class ContentDocumentReader {
       }
       end = kept;
     }
-    place(out, Type::Object, static_cast<std::size_t>(end - begin));
+    const std::size_t count = static_cast<std::size_t>(end - begin);
+    place(out, Type::Object, count);
     out.firstKey_ = document_.keys_.size();
+    ContentValue* value = document_.values_.extend(count);
+    std::string_view* key = document_.keys_.extend(count);
     for (const Member* at = begin; at < end; ++at) {
-      document_.values_.push(at->value);
-      document_.keys_.push(at->key);
+      *value++ = at->value;
+      *key++ = at->key;
     }
     members_.cut(first);
   }

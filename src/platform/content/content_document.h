@@ -147,6 +147,13 @@ class ContentDocument {
       std::memcpy(static_cast<void*>(items_ + count_), &item, sizeof(T));
       ++count_;
     }
+    // Adds `n` items left to be written, and gives the place of the first.
+    T* extend(std::size_t n) {
+      if (count_ + n > room_) grow(n);
+      T* const first = items_ + count_;
+      count_ += n;
+      return first;
+    }
     // Adds `n` items from `from`, which is not in this pile.
     void append(const T* from, std::size_t n) {
       if (count_ + n > room_) grow(n);

@@ -122,14 +122,22 @@ const Kind& KindOf(const Component& component) {
 
 namespace ComponentRegistry {
 namespace {
-std::map<std::string, Factory, std::less<>>& table() {
-  static std::map<std::string, Factory, std::less<>> factories;
+// The factories by name: in name order for Names(), and by a hash of the name for the look-ups a
+// scene makes for each of its components (its keys are views of the ordered table's names).
+struct Table {
+  std::map<std::string, Factory, std::less<>> byName;
+  std::unordered_map<std::string_view, Factory> byHash;
+};
+Table& table() {
+  static Table factories;
   return factories;
 }
 }  // namespace
 
 bool Register(const char* name, Factory factory) {
-  table()[name] = factory;
+  Table& factories = table();
+  const auto [it, added] = factories.byName.insert_or_assign(name, factory);
+  factories.byHash[it->first] = factory;
   return true;
 }
 
@@ -139,15 +147,16 @@ std::unique_ptr<Component> Create(std::string_view name) {
 }
 
 Factory Find(std::string_view name) {
-  auto it = table().find(name);
-  return it == table().end() ? nullptr : it->second;
+  const auto& byHash = table().byHash;
+  auto it = byHash.find(name);
+  return it == byHash.end() ? nullptr : it->second;
 }
 
-bool Has(std::string_view name) { return table().find(name) != table().end(); }
+bool Has(std::string_view name) { return table().byHash.contains(name); }
 
 std::vector<std::string> Names() {
   std::vector<std::string> names;
-  for (const auto& [name, factory] : table()) names.push_back(name);
+  for (const auto& [name, factory] : table().byName) names.push_back(name);
   return names;
 }
 }  // namespace ComponentRegistry

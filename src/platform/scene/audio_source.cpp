@@ -109,10 +109,11 @@ AudioClip AudioClip::Find(std::string_view name, std::string* error) {
   if (name.empty()) return fail("no name given");
   const std::string wave = "sounds/" + std::string(name) + ".wav";
   const std::string lengthOnly = "sounds/" + std::string(name);
-  const std::filesystem::path waveFile = Content::AssetsRoot() / wave;
-  const std::filesystem::path lengthFile = Content::AssetsRoot() / (lengthOnly + ".json");
-  for (const auto& file : {waveFile, lengthFile}) {
-    if (auto it = clips.files.find(file.string()); it != clips.files.end()) return AudioClip(it->second);
+  // A clip read before is found by the text of its file's place, without making paths of it.
+  const std::string waveFile = Content::AssetFile(wave);
+  const std::string lengthFile = Content::AssetFile(lengthOnly + ".json");
+  for (const std::string* file : {&waveFile, &lengthFile}) {
+    if (auto it = clips.files.find(*file); it != clips.files.end()) return AudioClip(it->second);
   }
   auto data = std::make_shared<Data>();
   data->name = std::string(name);
@@ -123,13 +124,13 @@ AudioClip AudioClip::Find(std::string_view name, std::string* error) {
     if (!length) return fail(wave + ": " + why);
     data->length = *length;
     data->file = waveFile;
-    cacheKey = waveFile.string();
+    cacheKey = waveFile;
   } else if (Content::AssetFileExists(lengthOnly + ".json")) {
     ClipLength clip;
     if (auto bad = Content::ReadRecordFile(lengthOnly, clip)) return fail(bad->text());
     if (!(clip.length >= 0.0f)) return fail(lengthOnly + ".json: length: a length is 0 or more");
     data->length = clip.length;
-    cacheKey = lengthFile.string();
+    cacheKey = lengthFile;
   } else {
     return fail("neither " + wave + " nor " + lengthOnly + ".json is in the assets folder");
   }

@@ -85,13 +85,13 @@ void run(sqlite3* db, sqlite3_stmt* statement) {
   if (rc != SQLITE_DONE && rc != SQLITE_ROW) fail(db, rc);
 }
 
-// The first column of every row of `sql`, as text.
-std::vector<std::string> queryColumn(sqlite3* db, const char* sql) {
+// A column (the first unless told) of every row of `sql`, as text.
+std::vector<std::string> queryColumn(sqlite3* db, const char* sql, int column = 0) {
   Statement statement = prepare(db, sql);
   std::vector<std::string> rows;
   int rc;
   while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), column));
     rows.emplace_back(text ? text : "");
   }
   if (rc != SQLITE_DONE) fail(db, rc);
@@ -177,7 +177,8 @@ bool checkStore(sqlite3* db) {
   if (!fresh) {
     if (applicationId != kApplicationId) throw DamagedFile("not a store of this game");
     if (layout != kLayoutVersion) throw DamagedFile(fmt::format("unknown store layout {}", layout));
-    std::vector<std::string> columns = queryColumn(db, "SELECT name FROM pragma_table_info('entries') ORDER BY cid");
+    // The table's columns, in their order, by their names (the second column of table_info).
+    std::vector<std::string> columns = queryColumn(db, "PRAGMA table_info(entries)", 1);
     if (columns != std::vector<std::string>{"key", "type", "value"}) throw DamagedFile("unexpected table layout");
   }
 
@@ -270,10 +271,17 @@ const char* StoreTypeName(StoreEntry::Type type) {
   return "int";
 }
 
-// The open database with the statements a flush uses.
+// The open database with the statements a flush uses, each prepared at its first use: a run that
+// writes nothing prepares none, and the statements a flush seldom needs wait until one does.
 struct KeyValueStore::Disk {
   sqlite3* db = nullptr;
   Statement begin, commit, rollback, upsert, remove, removeAll;
+
+  // The statement of `slot`, prepared from `sql` when it is not yet. Throws DatabaseError.
+  sqlite3_stmt* use(Statement& slot, const char* sql) {
+    if (!slot) slot = prepare(db, sql);
+    return slot.get();
+  }
 
   ~Disk() {
     begin.reset();
@@ -338,12 +346,6 @@ std::unique_ptr<KeyValueStore::Disk> KeyValueStore::openDisk(const fs::path& fil
 
   readValues(db, file, values, damaged);
 
-  disk->begin = prepare(db, "BEGIN IMMEDIATE");
-  disk->commit = prepare(db, "COMMIT");
-  disk->rollback = prepare(db, "ROLLBACK");
-  disk->upsert = prepare(db, "INSERT OR REPLACE INTO entries (key, type, value) VALUES (?1, ?2, ?3)");
-  disk->remove = prepare(db, "DELETE FROM entries WHERE key = ?1");
-  disk->removeAll = prepare(db, "DELETE FROM entries");
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return disk;
 }
@@ -560,12 +562,17 @@ bool KeyValueStore::flushLocked() {
   if (!disk_ || (changed_.empty() && !clearedAll_)) return true;
   sqlite3* db = disk_->db;
   try {
-    run(db, disk_->begin.get());
+    // The way back is ready before a transaction begins.
+    sqlite3_stmt* const rollback = disk_->use(disk_->rollback, "ROLLBACK");
+    run(db, disk_->use(disk_->begin, "BEGIN IMMEDIATE"));
     try {
-      if (clearedAll_) run(db, disk_->removeAll.get());
+      if (clearedAll_) run(db, disk_->use(disk_->removeAll, "DELETE FROM entries"));
       for (const std::string& key : changed_) {
         auto it = values_.find(key);
-        sqlite3_stmt* statement = it == values_.end() ? disk_->remove.get() : disk_->upsert.get();
+        sqlite3_stmt* statement =
+            it == values_.end()
+                ? disk_->use(disk_->remove, "DELETE FROM entries WHERE key = ?1")
+                : disk_->use(disk_->upsert, "INSERT OR REPLACE INTO entries (key, type, value) VALUES (?1, ?2, ?3)");
         sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         if (it != values_.end()) {
           const Value& value = it->second;
@@ -587,11 +594,11 @@ bool KeyValueStore::flushLocked() {
         }
         run(db, statement);
       }
-      run(db, disk_->commit.get());
+      run(db, disk_->use(disk_->commit, "COMMIT"));
     } catch (const DatabaseError&) {
       if (!sqlite3_get_autocommit(db)) {
-        sqlite3_step(disk_->rollback.get());
-        sqlite3_reset(disk_->rollback.get());
+        sqlite3_step(rollback);
+        sqlite3_reset(rollback);
       }
       throw;
     }

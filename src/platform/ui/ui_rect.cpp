@@ -137,7 +137,14 @@ void UIRect::Reflect(FieldVisitor& v) {
     return;
   }
   // The anchored position is not stored: it is read from the Transform and written back to it.
-  Vec2 current = anchoredPosition();
+  // The parent's rectangle is looked up once: the element's own fields do not change it.
+  const bool ownCanvas = GetComponent<Canvas>() != nullptr;
+  Frame frame;
+  if (!ownCanvas) {
+    frame = frameForChildrenOf(transform()->parent());
+    place(frame.size, frame.pivot);
+  }
+  Vec2 current = placedLocal_ - placedOffset_;
   Vec2 seen = current;
   const Vec2 before[] = {anchorMin_, anchorMax_, pivot_, sizeDelta_};
   v("anchorMin", anchorMin_);
@@ -148,7 +155,10 @@ void UIRect::Reflect(FieldVisitor& v) {
   if (before[0] != anchorMin_ || before[1] != anchorMax_ || before[2] != pivot_ || before[3] != sizeDelta_) {
     elementChanged();
   }
-  if (seen != current) setAnchoredPosition(seen);
+  if (seen != current && !ownCanvas) {
+    place(frame.size, frame.pivot);
+    moveTo(seen);
+  }
 }
 
 void UIRect::setAnchorMin(Vec2 a) {
@@ -220,6 +230,10 @@ Vec2 UIRect::anchoredPosition() const {
 void UIRect::setAnchoredPosition(Vec2 p) {
   sync();
   if (GetComponent<Canvas>()) return;
+  moveTo(p);
+}
+
+void UIRect::moveTo(Vec2 p) {
   Vec3 local = transform()->localPosition();
   placedLocal_ = p + placedOffset_;
   transform()->setLocalPosition({placedLocal_.x, placedLocal_.y, local.z});

@@ -149,6 +149,8 @@ class UIRect : public Component {
   // sync() in a parent rectangle of the given size whose children hang from `parentPivot` (a
   // fraction of the size). Not for an element that is a canvas itself.
   void place(Vec2 parentSize, Vec2 parentPivot) const;
+  // Gives a placed element that is not a canvas the anchored position `p`.
+  void moveTo(Vec2 p);
 
   Vec2 anchorMin_{0.5f, 0.5f};
   Vec2 anchorMax_{0.5f, 0.5f};

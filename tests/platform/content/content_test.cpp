@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -525,6 +526,51 @@ TEST(ContentRecords, AnUnknownFieldIsFoundAmongAnyNumberOfKnownOnes) {
       EXPECT_EQ(record.values[69], 69);
     }
   }
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// The assets folder as $AISLE_ASSETS names it, followed when the variable changes, and a file's
+// place under it spelled as joining the paths spells it.
+TEST(AssetsFolder, FollowsTheVariableAndJoinsAFilesPlaceAsPathsDo) {
+  const char* const had = std::getenv("AISLE_ASSETS");
+  const std::string before = had ? had : "";
+  const auto restore = [&] {
+    if (had) {
+      setenv("AISLE_ASSETS", before.c_str(), 1);
+    } else {
+      unsetenv("AISLE_ASSETS");
+    }
+  };
+  Content::SetAssetsRoot({});
+  setenv("AISLE_ASSETS", "/tmp/aisle-assets-one", 1);
+  if (Content::AssetsRoot() != std::filesystem::path("/tmp/aisle-assets-one")) {
+    restore();
+    GTEST_SKIP() << "this program has an installed assets folder, which comes first";
+  }
+  const struct {
+    const char* folder;
+    const char* file;
+  } cases[] = {
+      {"/tmp/aisle-assets-two", "sounds/click.json"},
+      {"/tmp/aisle-assets-two/", "scenes/GamePlay.json"},
+      {"relative/assets", "prefabs/wheel.json"},
+      {"/", "a.json"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    setenv("AISLE_ASSETS", c.folder, 1);
+    EXPECT_EQ(Content::AssetsRoot().native(), c.folder);
+    EXPECT_EQ(Content::AssetFile(c.file), (std::filesystem::path(c.folder) / c.file).native());
+  }
+  Content::SetAssetsRoot("/tmp/aisle-assets-set");
+  EXPECT_EQ(Content::AssetFile("a/b.json"), "/tmp/aisle-assets-set/a/b.json") << "a folder set comes first";
+  Content::SetAssetsRoot({});
+  restore();
 }
 
 }  // namespace

@@ -425,6 +425,27 @@ const DamageCase kDamages[] = {
                     nullptr, nullptr, nullptr);
        sqlite3_close(db);
      }},
+    {"store whose table has its columns in another order", [](const fs::path& file) {
+       fs::create_directories(file.parent_path());
+       sqlite3* db = nullptr;
+       sqlite3_open(file.c_str(), &db);
+       sqlite3_exec(db,
+                    "PRAGMA application_id = 1095978053; PRAGMA user_version = 1;"
+                    "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, value, type TEXT NOT NULL) WITHOUT ROWID;"
+                    "INSERT INTO entries VALUES ('a', 1, 'int')",
+                    nullptr, nullptr, nullptr);
+       sqlite3_close(db);
+     }},
+    {"store without its table", [](const fs::path& file) {
+       fs::create_directories(file.parent_path());
+       sqlite3* db = nullptr;
+       sqlite3_open(file.c_str(), &db);
+       sqlite3_exec(db,
+                    "PRAGMA application_id = 1095978053; PRAGMA user_version = 1;"
+                    "CREATE TABLE other (key TEXT, type TEXT, value)",
+                    nullptr, nullptr, nullptr);
+       sqlite3_close(db);
+     }},
     {"store of another program", [](const fs::path& file) {
        writeRealStore(file);
        std::string bytes = readBytes(file);

@@ -45,7 +45,14 @@ Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMat
 
 Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quat Transform::rotation() const {
+  if (!parent_) return localRotation_;
+  const uint64_t stamp = chainStamp();
+  if (worldRotationAt_ == stamp) return worldRotation_;
+  worldRotation_ = parent_->rotation() * localRotation_;
+  worldRotationAt_ = stamp;
+  return worldRotation_;
+}
 
 Vec3 Transform::eulerAngles() const { return math::EulerAngles(rotation()); }
 

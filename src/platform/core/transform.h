@@ -130,6 +130,9 @@ class Transform : public Component {
   uint64_t placementStamp_ = ++placementChanges_;
   mutable Mat4 worldMatrix_{1.0f};
   mutable uint64_t worldMatrixAt_ = 0;
+  // Kept the same way: the world rotation of a transform under a parent.
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable uint64_t worldRotationAt_ = 0;
 };
 
 }  // namespace platform

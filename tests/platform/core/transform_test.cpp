@@ -21,6 +21,17 @@ Mat4 summed(const Transform& t) {
   return t.parent() ? summed(*t.parent()) * local : local;
 }
 
+Quat summedRotation(const Transform& t) {
+  return t.parent() ? summedRotation(*t.parent()) * t.localRotation() : t.localRotation();
+}
+
+// The transform's world values, read as the game reads them.
+void expectSummed(const Transform& t) {
+  EXPECT_EQ(t.localToWorldMatrix(), summed(t));
+  EXPECT_EQ(t.worldToLocalMatrix(), glm::inverse(summed(t)));
+  EXPECT_EQ(t.rotation(), summedRotation(t));
+}
+
 struct Chain {
   World world;
   GameObject* top = world.CreateObject("Top");
@@ -52,6 +63,8 @@ TEST(TransformTest, AWorldPlacementReadAgainFollowsEveryChangeOfItsChain) {
       {"the top rotated in place", [](Chain& c) { c.top->transform()->Rotate(Vec3(0, 45, 0)); }},
       {"the top rotated in the world", [](Chain& c) { c.top->transform()->Rotate(Vec3(0, 45, 0), Space::World); }},
       {"the middle scaled", [](Chain& c) { c.middle->transform()->setLocalScale(Vec3(1, 3, 1)); }},
+      {"the middle turned in the world", [](Chain& c) { c.middle->transform()->setRotation(math::Euler(Vec3(0, 0, 20))); }},
+      {"the leaf turned", [](Chain& c) { c.leaf->transform()->setLocalRotation(math::Euler(Vec3(0, 60, 0))); }, false},
       {"the middle translated", [](Chain& c) { c.middle->transform()->Translate(Vec3(0, 0, 2)); }},
       {"the middle moved under another, keeping its local placement",
        [](Chain& c) { c.middle->transform()->SetParent(c.other->transform(), false); }},
@@ -80,10 +93,12 @@ TEST(TransformTest, AWorldPlacementReadAgainFollowsEveryChangeOfItsChain) {
     SCOPED_TRACE(c.what);
     Chain chain;
     const Transform& leaf = *chain.leaf->transform();
-    EXPECT_EQ(leaf.localToWorldMatrix(), summed(leaf));  // read once before the change
+    expectSummed(leaf);  // read once before the change
+    expectSummed(*leaf.parent());
     const Vec3 before = leaf.position();
     c.change(chain);
-    EXPECT_EQ(leaf.localToWorldMatrix(), summed(leaf));
+    expectSummed(leaf);
+    expectSummed(*leaf.parent());
     EXPECT_EQ(leaf.position(), Vec3(summed(*leaf.parent()) * Vec4(leaf.localPosition(), 1)));
     if (c.movesTheLeaf) {
       EXPECT_NE(leaf.position(), before);

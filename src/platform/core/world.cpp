@@ -155,13 +155,13 @@ void World::clearEntryFound(TypeList& list, const Component& component) {
   }
 }
 
-void World::registerComponent(Component& component) {
+void World::registerComponent(Component& component, const ComponentTypes::Kind* kind) {
   component.worldOrder_ = componentsMade_++;
-  component.kind_ = &ComponentTypes::KindOf(component);
+  component.kind_ = kind ? kind : &ComponentTypes::KindOf(component);
   const TypeEntry entry{component.owner_->worldOrder_, component.worldOrder_, &component};
-  const size_t kind = component.kind_->index();
-  if (kind >= kindLists_.size()) {
-    kindLists_.resize(kind + 1);
+  const size_t index = component.kind_->index();
+  if (index >= kindLists_.size()) {
+    kindLists_.resize(index + 1);
     // Room for the types each new kind is one of, taken now with the room for its list, so that a
     // kind first seen in this world mid-run (a note's body, say) takes nothing from the heap then.
     constexpr size_t kRoomForTypesOfAKind = 16;
@@ -169,8 +169,48 @@ void World::registerComponent(Component& component) {
     kindQueries_.resize(kindLists_.size());
     for (size_t k = from; k < kindQueries_.size(); ++k) kindQueries_[k].listed.reserve(kRoomForTypesOfAKind);
   }
-  insertInOrder(kindLists_[kind], entry);
+  insertInOrder(kindLists_[index], entry);
   for (size_t query : listedQueriesOf(component)) insertInOrder(*typeLists_[query], entry);
+}
+
+void World::MakeRoomForCopies(const GameObject& original, size_t copies) {
+  // How many objects the tree holds, and how many components of each kind, the transforms too.
+  size_t objects = 0;
+  std::vector<std::pair<const Component*, size_t>> kinds;  // a component of the kind, and how many
+  const auto count = [&](const auto& self, const GameObject& object) -> void {
+    ++objects;
+    for (const auto& c : object.components()) {
+      if (!c->alive()) continue;
+      auto known = std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.first->kind_ == c->kind_; });
+      if (known == kinds.end()) {
+        kinds.emplace_back(c.get(), 1);
+      } else {
+        ++known->second;
+      }
+    }
+    for (Transform* child : object.transform()->children()) self(self, *child->gameObject());
+  };
+  count(count, original);
+  objects_.reserve(objects_.size() + objects * copies);
+  std::vector<std::pair<size_t, size_t>> queries;  // a listed query, and how many more entries it takes
+  for (const auto& [sample, many] : kinds) {
+    const size_t index = sample->kind_->index();
+    if (index >= kindLists_.size()) continue;  // a kind this world has not met (an original of another world)
+    std::vector<TypeEntry>& entries = kindLists_[index].entries;
+    entries.reserve(entries.size() + many * copies);
+    for (size_t query : listedQueriesOf(*sample)) {
+      auto known = std::find_if(queries.begin(), queries.end(), [&](const auto& q) { return q.first == query; });
+      if (known == queries.end()) {
+        queries.emplace_back(query, many);
+      } else {
+        known->second += many;
+      }
+    }
+  }
+  for (const auto& [query, many] : queries) {
+    std::vector<TypeEntry>& entries = typeLists_[query]->entries;
+    entries.reserve(entries.size() + many * copies);
+  }
 }
 
 void World::unregisterComponent(Component& component) {

@@ -120,6 +120,11 @@ class World {
   bool FinishConstruction(GameObject* root);
   void FinishConstruction(const std::vector<GameObject*>& roots);
 
+  // Room, made at once, for that many more copies of the original's tree: its objects, and its
+  // components in the lists of their kinds and of the types asked about, so that a pool filled with
+  // copies does not move those lists again and again as it grows.
+  void MakeRoomForCopies(const GameObject& original, size_t copies);
+
   // One frame of the given length in real seconds.
   void Step(double realSeconds);
   // Tells every active and enabled component that the app went to the background or came back.
@@ -148,7 +153,9 @@ class World {
   // Called by GameObject and Component when their state changes.
   void refresh(Component& component);
   void refreshTree(GameObject& root);
-  void registerComponent(Component& component);
+  // `kind`, when given, is the component's kind (as a maker knows it from another component made
+  // the same way); else it is looked up.
+  void registerComponent(Component& component, const ComponentTypes::Kind* kind = nullptr);
 
  private:
   struct PendingDestroy {

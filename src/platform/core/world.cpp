@@ -90,8 +90,11 @@ GameObject* World::makeObject(std::string name, Transform* parent, bool construc
     parent->children_.push_back(placed);
     placed->placementChanged();
   }
-  created->updateActiveInHierarchy();
-  registerComponent(*placed);
+  // A new object holds nothing yet: it is active when its parent is and it is not under construction.
+  created->activeInHierarchy_ = !constructing && (!parent || parent->gameObject()->activeInHierarchy_);
+  // Every transform is of one kind, looked up for the first only.
+  if (!transformKind_) transformKind_ = &ComponentTypes::KindOf(*placed);
+  registerComponent(*placed, transformKind_);
   if (created->activeInHierarchy()) refresh(*placed);  // else it neither wakes nor is on
   return created;
 }
@@ -337,10 +340,15 @@ bool World::FinishConstruction(GameObject* root) {
   const bool fresh = root->constructingSinceMade_;
   root->constructing_ = false;
   root->constructingSinceMade_ = false;
-  root->updateActiveInHierarchy();
   // No component of a tree made under construction is on (between OnEnable and OnDisable) before
-  // the tree is finished, as it counts as inactive till then: while it stays inactive (a pool's
-  // spare copies), finishing it changes nothing more.
+  // the tree is finished, and every object of it is inactive, as it counts as inactive till then:
+  // while its root stays inactive (a pool's spare copies), finishing it changes nothing more.
+  if (fresh) {
+    const Transform* parent = root->transform_->parent();
+    const bool active = root->activeSelf_ && (!parent || parent->gameObject()->activeInHierarchy_);
+    if (!active) return false;
+  }
+  root->updateActiveInHierarchy();
   if (!root->alive() || (!root->activeInHierarchy() && fresh)) return false;
   refreshTree(*root);
   return true;

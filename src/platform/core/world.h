@@ -243,6 +243,7 @@ class World {
   std::unordered_map<std::type_index, size_t> systemIndex_;
   std::unordered_map<const std::type_info*, size_t> systemByAddress_;
   int activeScene_ = 0;
+  const ComponentTypes::Kind* transformKind_ = nullptr;  // known once the first object is made
   World* previous_ = nullptr;
 };
 

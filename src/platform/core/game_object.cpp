@@ -4,7 +4,7 @@
 
 namespace platform {
 
-GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+GameObject::GameObject(World& world, std::string&& name) : world_(&world), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 

@@ -118,7 +118,7 @@ class GameObject : public Object {
  private:
   friend class World;
   friend class Transform;
-  GameObject(World& world, std::string name);
+  GameObject(World& world, std::string&& name);  // the name taken over, not moved again on the way
   Component* attach(std::unique_ptr<Component> component, const ComponentTypes::Kind* kind = nullptr);
   template <class T>
   void collectInChildren(std::vector<T*>& found, bool includeInactive) const {

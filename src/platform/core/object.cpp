@@ -91,7 +91,7 @@ struct Blocks {
   BlockPool pool{BlockPool::Shape{.grain = 16, .largest = 512, .pieceBytes = 2 * 1024 * 1024, .hugePages = true}};
 };
 
-Blocks& blocks() {
+[[gnu::always_inline]] inline Blocks& blocks() {
   static Blocks* kept = new Blocks;
   return *kept;
 }

@@ -69,7 +69,7 @@ GameObject* World::CreateUnderConstruction(std::string name, Transform* parent) 
   return makeObject(std::move(name), parent, true);
 }
 
-GameObject* World::makeObject(std::string name, Transform* parent, bool constructing) {
+GameObject* World::makeObject(std::string&& name, Transform* parent, bool constructing) {
   auto object = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
   GameObject* created = object.get();
   created->scene_ = activeScene_;
@@ -163,17 +163,19 @@ void World::registerComponent(Component& component, const ComponentTypes::Kind* 
   component.kind_ = kind ? kind : &ComponentTypes::KindOf(component);
   const TypeEntry entry{component.owner_->worldOrder_, component.worldOrder_, &component};
   const size_t index = component.kind_->index();
-  if (index >= kindLists_.size()) {
-    kindLists_.resize(index + 1);
-    // Room for the types each new kind is one of, taken now with the room for its list, so that a
-    // kind first seen in this world mid-run (a note's body, say) takes nothing from the heap then.
-    constexpr size_t kRoomForTypesOfAKind = 16;
-    const size_t from = kindQueries_.size();
-    kindQueries_.resize(kindLists_.size());
-    for (size_t k = from; k < kindQueries_.size(); ++k) kindQueries_[k].listed.reserve(kRoomForTypesOfAKind);
-  }
+  if (index >= kindLists_.size()) addKinds(index);
   insertInOrder(kindLists_[index], entry);
   for (size_t query : listedQueriesOf(component)) insertInOrder(*typeLists_[query], entry);
+}
+
+void World::addKinds(size_t upTo) {
+  kindLists_.resize(upTo + 1);
+  // Room for the types each new kind is one of, taken now with the room for its list, so that a
+  // kind first seen in this world mid-run (a note's body, say) takes nothing from the heap then.
+  constexpr size_t kRoomForTypesOfAKind = 16;
+  const size_t from = kindQueries_.size();
+  kindQueries_.resize(kindLists_.size());
+  for (size_t k = from; k < kindQueries_.size(); ++k) kindQueries_[k].listed.reserve(kRoomForTypesOfAKind);
 }
 
 void World::MakeRoomForCopies(const GameObject& original, size_t copies) {

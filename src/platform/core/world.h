@@ -202,7 +202,9 @@ class World {
   // The listed queries (in the order they were listed) that the component's kind is one of.
   const std::vector<size_t>& listedQueriesOf(const Component& component);
   void answerListedQueries(KindQueries& known, const Component& component);  // the queries listed since
-  GameObject* makeObject(std::string name, Transform* parent, bool constructing);
+  GameObject* makeObject(std::string&& name, Transform* parent, bool constructing);
+  // Lists for the kinds up to this one (and every kind before it) that this world has not met yet.
+  [[gnu::noinline]] void addKinds(size_t upTo);
   void unregisterComponent(Component& component);
   void setRunning(Component& component, bool running);
   template <void (Component::*Method)()>

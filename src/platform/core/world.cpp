@@ -178,6 +178,22 @@ void World::addKinds(size_t upTo) {
   for (size_t k = from; k < kindQueries_.size(); ++k) kindQueries_[k].listed.reserve(kRoomForTypesOfAKind);
 }
 
+namespace {
+
+// Room for `more` entries after the list's, as much as the list would have once grown to hold them
+// one by one (its room doubled each time), so that it has the same room left over for what comes
+// after as it would have had.
+template <class List>
+void roomFor(List& list, size_t more) {
+  const size_t needed = list.size() + more;
+  size_t room = list.capacity();
+  if (room >= needed) return;
+  while (room < needed) room = room == 0 ? 1 : 2 * room;
+  list.reserve(room);
+}
+
+}  // namespace
+
 void World::MakeRoomForCopies(const GameObject& original, size_t copies) {
   // How many objects the tree holds, and how many components of each kind, the transforms too.
   size_t objects = 0;
@@ -196,13 +212,12 @@ void World::MakeRoomForCopies(const GameObject& original, size_t copies) {
     for (Transform* child : object.transform()->children()) self(self, *child->gameObject());
   };
   count(count, original);
-  objects_.reserve(objects_.size() + objects * copies);
+  roomFor(objects_, objects * copies);
   std::vector<std::pair<size_t, size_t>> queries;  // a listed query, and how many more entries it takes
   for (const auto& [sample, many] : kinds) {
     const size_t index = sample->kind_->index();
     if (index >= kindLists_.size()) continue;  // a kind this world has not met (an original of another world)
-    std::vector<TypeEntry>& entries = kindLists_[index].entries;
-    entries.reserve(entries.size() + many * copies);
+    roomFor(kindLists_[index].entries, many * copies);
     for (size_t query : listedQueriesOf(*sample)) {
       auto known = std::find_if(queries.begin(), queries.end(), [&](const auto& q) { return q.first == query; });
       if (known == queries.end()) {
@@ -213,8 +228,7 @@ void World::MakeRoomForCopies(const GameObject& original, size_t copies) {
     }
   }
   for (const auto& [query, many] : queries) {
-    std::vector<TypeEntry>& entries = typeLists_[query]->entries;
-    entries.reserve(entries.size() + many * copies);
+    roomFor(typeLists_[query]->entries, many * copies);
   }
 }
 

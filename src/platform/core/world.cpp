@@ -365,7 +365,6 @@ bool World::FinishConstruction(GameObject* root) {
     if (!active) return false;
   }
   root->updateActiveInHierarchy();
-  if (!root->alive() || (!root->activeInHierarchy() && fresh)) return false;
   refreshTree(*root);
   return true;
 }

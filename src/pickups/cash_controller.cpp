@@ -88,15 +88,16 @@ void CashController::Awake() {
   for (size_t i = 0; i < AllPooledCash.size(); ++i) {
     const GameObject* note = AllPooledCash[i].get();
     if (!note) continue;
-    poolIndex_.emplace(note, static_cast<int>(i));
+    keepPlace(note, static_cast<int>(i));
     if (!note->activeSelf()) freeNotes_.push_back(static_cast<int>(i));
   }
   std::make_heap(freeNotes_.begin(), freeNotes_.end(), std::greater<>());
   if (!CashPrefeb) return;
   AllCash.reserve(static_cast<size_t>(std::max(MaxCashLimit, 0)));
   AllPooledCash.reserve(static_cast<size_t>(std::max(MaxCashLimit, 0)));
-  poolIndex_.reserve(static_cast<size_t>(std::max(MaxCashLimit, 0)));
+  poolPlaces_.reserve(static_cast<size_t>(std::max(MaxCashLimit, 0)));
   freeNotes_.reserve(static_cast<size_t>(std::max(MaxCashLimit, 0)));
+  if (totalPoolCash < MaxCashLimit) world().MakeRoomForCopies(*CashPrefeb, static_cast<size_t>(MaxCashLimit - totalPoolCash));
   // The notes are copies of one note, made one after the other.
   Content::TreeCopies notes(world());
   while (totalPoolCash < MaxCashLimit) {
@@ -239,7 +240,7 @@ GameObject* CashController::makeNote(Content::TreeCopies* notes) {
   if (!note) return nullptr;
   note->SetActive(false);
   note->transform()->setLocalScale(Vec3(1, 1, 1));
-  poolIndex_.emplace(note, static_cast<int>(AllPooledCash.size()));
+  keepPlace(note, static_cast<int>(AllPooledCash.size()));
   AllPooledCash.emplace_back(note);
   ++totalPoolCash;
   return note;
@@ -249,10 +250,26 @@ GameObject* CashController::makeNote(Content::TreeCopies* notes) {
 void CashController::putBack(GameObject* note) {
   if (!note->activeSelf()) return;
   note->SetActive(false);
-  if (auto it = poolIndex_.find(note); it != poolIndex_.end()) {
-    freeNotes_.push_back(it->second);
+  if (const PoolPlace* kept = placeOf(note)) {
+    freeNotes_.push_back(kept->place);
     std::push_heap(freeNotes_.begin(), freeNotes_.end(), std::greater<>());
   }
+}
+
+void CashController::keepPlace(const GameObject* note, int place) {
+  if (poolPlaces_.empty() || std::less<>()(poolPlaces_.back().note, note)) {
+    poolPlaces_.push_back(PoolPlace{note, place});
+    return;
+  }
+  auto at = std::lower_bound(poolPlaces_.begin(), poolPlaces_.end(), note,
+                             [](const PoolPlace& kept, const GameObject* n) { return std::less<>()(kept.note, n); });
+  if (at->note != note) poolPlaces_.insert(at, PoolPlace{note, place});
+}
+
+const CashController::PoolPlace* CashController::placeOf(const GameObject* note) const {
+  auto at = std::lower_bound(poolPlaces_.begin(), poolPlaces_.end(), note,
+                             [](const PoolPlace& kept, const GameObject* n) { return std::less<>()(kept.note, n); });
+  return at != poolPlaces_.end() && at->note == note ? &*at : nullptr;
 }
 
 float CashController::curve(float p) const { return ScaleBehavior.keys.empty() ? p : ScaleBehavior.Evaluate(p); }

@@ -13,7 +13,6 @@
 //
 // cashObj: the component on a note template: its model, and the body and box a flying note uses.
 
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -116,7 +115,15 @@ class CashController : public platform::Component {
   platform::GameObject* makeNote(platform::Content::TreeCopies* notes = nullptr);  // copies of the note, when given
   void putBack(platform::GameObject* note);
 
-  std::unordered_map<const platform::GameObject*, int> poolIndex_;  // each pooled note's place in the pool
+  // Each pooled note's place in the pool, by the note's address in a flat table kept in that order:
+  // the notes are mostly made at rising addresses, so a new one mostly goes on the end.
+  struct PoolPlace {
+    const platform::GameObject* note;
+    int place;
+  };
+  void keepPlace(const platform::GameObject* note, int place);  // a note already kept keeps its first place
+  const PoolPlace* placeOf(const platform::GameObject* note) const;
+  std::vector<PoolPlace> poolPlaces_;
   std::vector<int> freeNotes_;  // the places of the free notes, a heap with the first place on top
 };
 

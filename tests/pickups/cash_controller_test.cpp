@@ -2,9 +2,12 @@
 // notes the pile shows and how its counter counts.
 
 #include <climits>
+#include <functional>
 #include <string>
 
 #include "pickups_scene.h"
+#include "platform/content/content.h"
+#include "platform/core/block_pool.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/text_label.h"
 
@@ -93,6 +96,43 @@ TEST_F(CashPile, ThePileShowsOneNotePerRatioOfCashUpToItsLimitAndReusesItsNotes)
     if (cash().AllCash[k] != cash().AllPooledCash[k]) ADD_FAILURE() << "note " << k << " is not the pool's note " << k;
   }
   EXPECT_EQ(world.objects().size(), objectsAtLoad);
+}
+
+// The pool's notes made at falling addresses (each in the room a note freed before it left, the last
+// freed first): spent notes still come back out of the pool the first free one first, and no note
+// is made for them.
+TEST_F(CashPile, NotesMadeInRoomFreedBeforeAreReusedInTheOrderOfThePool) {
+  if (!platform::BlockPool::keepsBlocks()) GTEST_SKIP() << "every object comes from the heap as it is";
+  {
+    const platform::Template note = platform::Content::LoadTemplate("prefabs/pickups/note");
+    ASSERT_TRUE(note);
+    platform::GameObject* holder = world.CreateObject("Holder");
+    holder->SetActive(false);
+    for (int k = 0; k < 1500; ++k) ASSERT_NE(platform::Content::Instantiate(world, note, holder->transform()), nullptr);
+    world.DestroyImmediate(holder);
+    world.Step(0);
+  }
+  loadWith("");
+  ASSERT_EQ(cash().totalPoolCash, 1000);
+  int falling = 0;
+  for (size_t k = 1; k < cash().AllPooledCash.size(); ++k) {
+    falling += std::less<>()(cash().AllPooledCash[k].get(), cash().AllPooledCash[k - 1].get()) ? 1 : 0;
+  }
+  ASSERT_GT(falling, 500);
+
+  cash().totalCash = 100;
+  seconds(20 * 0.04 + 1);
+  ASSERT_EQ(cash().TotalCashObjOnHand, 20);
+  cash().totalCash = 25;
+  seconds(15 / 100.0 + 1.5);
+  ASSERT_EQ(cash().TotalCashObjOnHand, 5);
+  cash().totalCash = 150;
+  seconds(30 * 0.04 + 1);
+  ASSERT_EQ(cash().TotalCashObjOnHand, 30);
+  EXPECT_EQ(cash().totalPoolCash, 1000);
+  for (size_t k = 0; k < cash().AllCash.size(); ++k) {
+    if (cash().AllCash[k] != cash().AllPooledCash[k]) ADD_FAILURE() << "note " << k << " is not the pool's note " << k;
+  }
 }
 
 TEST_F(CashPile, NotesFillTheGridLayerByLayer) {

@@ -241,10 +241,12 @@ struct CopyBuffers {
   };
   std::vector<Pending> pending;
   // How each component of the original (but its transforms) is made again, in the order the tree
-  // is built: the factory of its type (null when the type is not registered) and its field copy.
+  // is built: the factory of its type (null when the type is not registered), its field copy, and
+  // the kind of what the factory makes, known once it made one.
   struct Making {
     ComponentRegistry::Factory factory;
     Component::FieldCopy copyFields;
+    const ComponentTypes::Kind* kind = nullptr;
   };
   std::vector<Making> makings;
   // The factories of the types copied so far, by the address of the type's name (each type has
@@ -268,16 +270,17 @@ class TreeCopier {
     record(original);
   }
 
-  // A copy of the original taken down last, its root under `parent` (when given) and not yet
-  // woken; throws CopyFailure.
-  GameObject* copy(const GameObject& original, Transform* parent) {
+  // A copy of the original taken down last, its root named `name` and under `parent` (when given),
+  // not yet woken; throws CopyFailure.
+  GameObject* copy(const GameObject& original, std::string name, Transform* parent) {
     buffers_.fields.rewind();
     buffers_.counterparts.clear();
     buffers_.pending.clear();
     root_ = nullptr;
     failedAt_.clear();
     nextMaking_ = 0;
-    GameObject* root = build(original, parent, true);
+    rootName_ = &original.name();
+    GameObject* root = build(original, parent, &name);
     buffers_.counterparts.seal();
     FieldPlayer fields(buffers_.fields, buffers_.counterparts);
     for (const CopyBuffers::Pending& p : buffers_.pending) {
@@ -323,10 +326,9 @@ class TreeCopier {
 
   static bool copied(const GameObject& object, const Component& c) { return &c != object.transform() && c.alive(); }
 
-  // The path of an object of the copy from its root, as the original's names it (the root is not
-  // yet renamed).
+  // The path of an object of the copy from its root, as the original's names it.
   std::string pathOf(const GameObject& object) const {
-    if (&object == root_) return object.name();
+    if (&object == root_) return *rootName_;
     return pathOf(*object.transform()->parent()->gameObject()) + "/" + object.name();
   }
 
@@ -337,15 +339,17 @@ class TreeCopier {
     for (const auto& c : object.components()) {
       if (!copied(object, *c)) continue;
       const Component::FieldCopy copyFields = c->fieldCopy();
-      buffers_.makings.push_back(CopyBuffers::Making{factoryOf(c->TypeName()), copyFields});
+      buffers_.makings.push_back(CopyBuffers::Making{factoryOf(c->TypeName()), copyFields, nullptr});
       if (!copyFields) c->Reflect(fields);
     }
     for (Transform* child : object.transform()->children()) record(*child->gameObject());
   }
 
-  GameObject* build(const GameObject& original, Transform* parent, bool root) {
-    GameObject* object =
-        root ? world_.CreateUnderConstruction(original.name(), parent) : world_.CreateObject(original.name(), parent);
+  // The root (given its name) is made under construction; the objects under it are plain ones.
+  GameObject* build(const GameObject& original, Transform* parent, std::string* rootName) {
+    const bool root = rootName != nullptr;
+    GameObject* object = root ? world_.CreateUnderConstruction(std::move(*rootName), parent)
+                              : world_.CreateObject(original.name(), parent);
     object->reserveComponents(original.components().size());
     object->reserveChildren(original.transform()->children().size());
     if (root) root_ = object;
@@ -357,18 +361,20 @@ class TreeCopier {
     object->transform()->CopyPlacement(*original.transform());
     for (const auto& c : original.components()) {
       if (!copied(original, *c)) continue;
-      const CopyBuffers::Making& making = buffers_.makings[nextMaking_++];
+      CopyBuffers::Making& making = buffers_.makings[nextMaking_++];
       std::unique_ptr<Component> made = making.factory ? making.factory() : nullptr;
       if (!made) {
         failedAt_ = pathOf(*object);
         throw CopyFailure{c->TypeName(), "unknown component type '" + std::string(c->TypeName()) + "'"};
       }
-      Component* added = object->AddComponent(std::move(made));
+      Component* added =
+          making.kind ? object->AddComponent(std::move(made), *making.kind) : object->AddComponent(std::move(made));
+      making.kind = added->kind();
       if (!c->enabled()) added->setEnabled(false);
       buffers_.counterparts.add(c.get(), added);
       buffers_.pending.push_back(CopyBuffers::Pending{c.get(), added, making.copyFields});
     }
-    for (Transform* child : original.transform()->children()) build(*child->gameObject(), object->transform(), false);
+    for (Transform* child : original.transform()->children()) build(*child->gameObject(), object->transform(), nullptr);
     return object;
   }
 
@@ -376,6 +382,7 @@ class TreeCopier {
   std::unique_ptr<CopyBuffers> own_;
   CopyBuffers& buffers_;
   GameObject* root_ = nullptr;
+  const std::string* rootName_ = nullptr;  // the original's name, which the paths of a failed copy start with
   std::string failedAt_;
   size_t nextMaking_ = 0;
 };
@@ -392,14 +399,13 @@ GameObject* copyTree(TreeCopier& copier, World& world, const GameObject& origina
   // that it does not copy itself.
   const bool inside = parent && parent->IsChildOf(*original.transform());
   try {
-    root = copier.copy(original, inside ? nullptr : parent);
+    root = copier.copy(original, original.name() + "(Clone)", inside ? nullptr : parent);
   } catch (const CopyFailure& failure) {
     if (copier.partial()) world.DestroyImmediate(copier.partial());
     Log::Error("content refused: " + ContentError{"copy of " + original.name(), copier.failedAt(), failure.field,
                                                    failure.message}.text());
     return nullptr;
   }
-  root->setName(original.name() + "(Clone)");
   if (inside) {
     root->transform()->SetParent(parent, false);
     originalMayChange = true;  // the original now holds the copy

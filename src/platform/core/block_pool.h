@@ -34,13 +34,22 @@ class BlockPool {
   BlockPool(const BlockPool&) = delete;
   BlockPool& operator=(const BlockPool&) = delete;
 
-  // A block of at least `size` bytes, aligned for any ordinary type. A block given back before is
-  // taken here; a new one is cut, or a large one taken from the heap, by takeNew.
+  // A block of at least `size` bytes, aligned for any ordinary type. A block given back before, or
+  // a new one cut from the piece taken last, is taken here; a new piece, or a large block from the
+  // heap, is taken by takeNew.
   void* take(std::size_t size) {
     if (kKeepBlocks && size <= shape_.largest) {
-      FreeBlock*& kept = free_[classOf(size)];
+      const std::size_t sizeClass = classOf(size);
+      FreeBlock*& kept = free_[sizeClass];
       if (FreeBlock* block = kept) {
         kept = block->next;
+        return block;
+      }
+      const std::size_t rounded = (sizeClass + 1) * shape_.grain;
+      if (static_cast<std::size_t>(pieceEnd_ - pieceAt_) >= rounded) {
+        void* block = pieceAt_;
+        pieceAt_ += rounded;
+        ++reserved_;
         return block;
       }
     }

@@ -89,6 +89,9 @@ class Component : public Object {
   // called in every phase.
   virtual unsigned framePhases() const { return kAllFramePhases; }
 
+  // The kind of its concrete type; null until it is added to an object.
+  const ComponentTypes::Kind* kind() const { return kind_; }
+
   // Whether this component is a T, answered without a cast once the type was asked about.
   template <class T>
   bool is() const {

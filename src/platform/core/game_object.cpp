@@ -4,7 +4,7 @@
 
 namespace platform {
 
-GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+GameObject::GameObject(World& world, std::string&& name) : world_(&world), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 
@@ -42,12 +42,12 @@ void GameObject::SetActiveUnderConstruction(bool active) {
   ++activeFlagChanges_;
 }
 
-Component* GameObject::attach(std::unique_ptr<Component> component) {
+Component* GameObject::attach(std::unique_ptr<Component> component, const ComponentTypes::Kind* kind) {
   Component* added = component.get();
   added->owner_ = this;
   components_.push_back(std::move(component));
   if (!transform_) transform_ = static_cast<Transform*>(added);
-  world_->registerComponent(*added);
+  world_->registerComponent(*added, kind);
   // On an inactive object (one under construction, say) a new component neither wakes nor is on.
   if (activeInHierarchy_) world_->refresh(*added);
   return added;

@@ -53,6 +53,11 @@ class GameObject : public Object {
     return added;
   }
   Component* AddComponent(std::unique_ptr<Component> component) { return attach(std::move(component)); }
+  // The same for a maker that knows the component's kind (that of another component it made the
+  // same way), so that it is not looked up again.
+  Component* AddComponent(std::unique_ptr<Component> component, const ComponentTypes::Kind& kind) {
+    return attach(std::move(component), &kind);
+  }
 
   template <class T>
   T* GetComponent() const {
@@ -113,8 +118,8 @@ class GameObject : public Object {
  private:
   friend class World;
   friend class Transform;
-  GameObject(World& world, std::string name);
-  Component* attach(std::unique_ptr<Component> component);
+  GameObject(World& world, std::string&& name);  // the name taken over, not moved again on the way
+  Component* attach(std::unique_ptr<Component> component, const ComponentTypes::Kind* kind = nullptr);
   template <class T>
   void collectInChildren(std::vector<T*>& found, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;

@@ -41,6 +41,15 @@ Cells& cells() {
   return *table;
 }
 
+// The first cell of a new chunk: the chunk is made, with room to give back every cell made, so
+// that giving one back never allocates (a scene torn down gives back thousands at once, while the
+// heap is busy taking back their objects). Out of line: it runs once in 4096 cells.
+[[gnu::noinline]] void newChunk(Cells& table, uint32_t cell) {
+  if (cell == kCellsPerChunk * kChunks) std::abort();  // more objects alive at once than the table holds
+  gChunks[cell / kCellsPerChunk] = new uint32_t[kCellsPerChunk]();
+  table.free.reserve(static_cast<size_t>(cell / kCellsPerChunk + 1) * kCellsPerChunk);
+}
+
 }  // namespace
 
 uint32_t TakeCell() {
@@ -52,14 +61,7 @@ uint32_t TakeCell() {
     return cell;
   }
   const uint32_t cell = table.made;
-  if (cell == kCellsPerChunk * kChunks) std::abort();  // more objects alive at once than the table holds
-  uint32_t*& chunk = gChunks[cell / kCellsPerChunk];
-  if (!chunk) {
-    chunk = new uint32_t[kCellsPerChunk]();
-    // Room to give back every cell made, so that giving one back never allocates (a scene torn
-    // down gives back thousands at once, while the heap is busy taking back their objects).
-    table.free.reserve(static_cast<size_t>(cell / kCellsPerChunk + 1) * kCellsPerChunk);
-  }
+  if (cell % kCellsPerChunk == 0) newChunk(table, cell);
   ++table.made;
   return cell;
 }
@@ -83,7 +85,7 @@ struct Blocks {
   BlockPool pool{BlockPool::Shape{.grain = 16, .largest = 512, .pieceBytes = 2 * 1024 * 1024, .hugePages = true}};
 };
 
-Blocks& blocks() {
+[[gnu::always_inline]] inline Blocks& blocks() {
   static Blocks* kept = new Blocks;
   return *kept;
 }

@@ -69,7 +69,7 @@ GameObject* World::CreateUnderConstruction(std::string name, Transform* parent) 
   return makeObject(std::move(name), parent, true);
 }
 
-GameObject* World::makeObject(std::string name, Transform* parent, bool constructing) {
+GameObject* World::makeObject(std::string&& name, Transform* parent, bool constructing) {
   auto object = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
   GameObject* created = object.get();
   created->scene_ = activeScene_;
@@ -90,8 +90,11 @@ GameObject* World::makeObject(std::string name, Transform* parent, bool construc
     parent->children_.push_back(placed);
     placed->placementChanged();
   }
-  created->updateActiveInHierarchy();
-  registerComponent(*placed);
+  // A new object holds nothing yet: it is active when its parent is and it is not under construction.
+  created->activeInHierarchy_ = !constructing && (!parent || parent->gameObject()->activeInHierarchy_);
+  // Every transform is of one kind, looked up for the first only.
+  if (!transformKind_) transformKind_ = &ComponentTypes::KindOf(*placed);
+  registerComponent(*placed, transformKind_);
   if (created->activeInHierarchy()) refresh(*placed);  // else it neither wakes nor is on
   return created;
 }
@@ -155,22 +158,78 @@ void World::clearEntryFound(TypeList& list, const Component& component) {
   }
 }
 
-void World::registerComponent(Component& component) {
+void World::registerComponent(Component& component, const ComponentTypes::Kind* kind) {
   component.worldOrder_ = componentsMade_++;
-  component.kind_ = &ComponentTypes::KindOf(component);
+  component.kind_ = kind ? kind : &ComponentTypes::KindOf(component);
   const TypeEntry entry{component.owner_->worldOrder_, component.worldOrder_, &component};
-  const size_t kind = component.kind_->index();
-  if (kind >= kindLists_.size()) {
-    kindLists_.resize(kind + 1);
-    // Room for the types each new kind is one of, taken now with the room for its list, so that a
-    // kind first seen in this world mid-run (a note's body, say) takes nothing from the heap then.
-    constexpr size_t kRoomForTypesOfAKind = 16;
-    const size_t from = kindQueries_.size();
-    kindQueries_.resize(kindLists_.size());
-    for (size_t k = from; k < kindQueries_.size(); ++k) kindQueries_[k].listed.reserve(kRoomForTypesOfAKind);
-  }
-  insertInOrder(kindLists_[kind], entry);
+  const size_t index = component.kind_->index();
+  if (index >= kindLists_.size()) addKinds(index);
+  insertInOrder(kindLists_[index], entry);
   for (size_t query : listedQueriesOf(component)) insertInOrder(*typeLists_[query], entry);
+}
+
+void World::addKinds(size_t upTo) {
+  kindLists_.resize(upTo + 1);
+  // Room for the types each new kind is one of, taken now with the room for its list, so that a
+  // kind first seen in this world mid-run (a note's body, say) takes nothing from the heap then.
+  constexpr size_t kRoomForTypesOfAKind = 16;
+  const size_t from = kindQueries_.size();
+  kindQueries_.resize(kindLists_.size());
+  for (size_t k = from; k < kindQueries_.size(); ++k) kindQueries_[k].listed.reserve(kRoomForTypesOfAKind);
+}
+
+namespace {
+
+// Room for `more` entries after the list's, as much as the list would have once grown to hold them
+// one by one (its room doubled each time), so that it has the same room left over for what comes
+// after as it would have had.
+template <class List>
+void roomFor(List& list, size_t more) {
+  const size_t needed = list.size() + more;
+  size_t room = list.capacity();
+  if (room >= needed) return;
+  while (room < needed) room = room == 0 ? 1 : 2 * room;
+  list.reserve(room);
+}
+
+}  // namespace
+
+void World::MakeRoomForCopies(const GameObject& original, size_t copies) {
+  // How many objects the tree holds, and how many components of each kind, the transforms too.
+  size_t objects = 0;
+  std::vector<std::pair<const Component*, size_t>> kinds;  // a component of the kind, and how many
+  const auto count = [&](const auto& self, const GameObject& object) -> void {
+    ++objects;
+    for (const auto& c : object.components()) {
+      if (!c->alive()) continue;
+      auto known = std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.first->kind_ == c->kind_; });
+      if (known == kinds.end()) {
+        kinds.emplace_back(c.get(), 1);
+      } else {
+        ++known->second;
+      }
+    }
+    for (Transform* child : object.transform()->children()) self(self, *child->gameObject());
+  };
+  count(count, original);
+  roomFor(objects_, objects * copies);
+  std::vector<std::pair<size_t, size_t>> queries;  // a listed query, and how many more entries it takes
+  for (const auto& [sample, many] : kinds) {
+    const size_t index = sample->kind_->index();
+    if (index >= kindLists_.size()) continue;  // a kind this world has not met (an original of another world)
+    roomFor(kindLists_[index].entries, many * copies);
+    for (size_t query : listedQueriesOf(*sample)) {
+      auto known = std::find_if(queries.begin(), queries.end(), [&](const auto& q) { return q.first == query; });
+      if (known == queries.end()) {
+        queries.emplace_back(query, many);
+      } else {
+        known->second += many;
+      }
+    }
+  }
+  for (const auto& [query, many] : queries) {
+    roomFor(typeLists_[query]->entries, many * copies);
+  }
 }
 
 void World::unregisterComponent(Component& component) {
@@ -297,11 +356,15 @@ bool World::FinishConstruction(GameObject* root) {
   const bool fresh = root->constructingSinceMade_;
   root->constructing_ = false;
   root->constructingSinceMade_ = false;
-  root->updateActiveInHierarchy();
   // No component of a tree made under construction is on (between OnEnable and OnDisable) before
-  // the tree is finished, as it counts as inactive till then: while it stays inactive (a pool's
-  // spare copies), finishing it changes nothing more.
-  if (!root->alive() || (!root->activeInHierarchy() && fresh)) return false;
+  // the tree is finished, and every object of it is inactive, as it counts as inactive till then:
+  // while its root stays inactive (a pool's spare copies), finishing it changes nothing more.
+  if (fresh) {
+    const Transform* parent = root->transform_->parent();
+    const bool active = root->activeSelf_ && (!parent || parent->gameObject()->activeInHierarchy_);
+    if (!active) return false;
+  }
+  root->updateActiveInHierarchy();
   refreshTree(*root);
   return true;
 }

@@ -120,6 +120,11 @@ class World {
   bool FinishConstruction(GameObject* root);
   void FinishConstruction(const std::vector<GameObject*>& roots);
 
+  // Room, made at once, for that many more copies of the original's tree: its objects, and its
+  // components in the lists of their kinds and of the types asked about, so that a pool filled with
+  // copies does not move those lists again and again as it grows.
+  void MakeRoomForCopies(const GameObject& original, size_t copies);
+
   // One frame of the given length in real seconds.
   void Step(double realSeconds);
   // Tells every active and enabled component that the app went to the background or came back.
@@ -148,7 +153,9 @@ class World {
   // Called by GameObject and Component when their state changes.
   void refresh(Component& component);
   void refreshTree(GameObject& root);
-  void registerComponent(Component& component);
+  // `kind`, when given, is the component's kind (as a maker knows it from another component made
+  // the same way); else it is looked up.
+  void registerComponent(Component& component, const ComponentTypes::Kind* kind = nullptr);
 
  private:
   struct PendingDestroy {
@@ -195,7 +202,9 @@ class World {
   // The listed queries (in the order they were listed) that the component's kind is one of.
   const std::vector<size_t>& listedQueriesOf(const Component& component);
   void answerListedQueries(KindQueries& known, const Component& component);  // the queries listed since
-  GameObject* makeObject(std::string name, Transform* parent, bool constructing);
+  GameObject* makeObject(std::string&& name, Transform* parent, bool constructing);
+  // Lists for the kinds up to this one (and every kind before it) that this world has not met yet.
+  [[gnu::noinline]] void addKinds(size_t upTo);
   void unregisterComponent(Component& component);
   void setRunning(Component& component, bool running);
   template <void (Component::*Method)()>
@@ -236,6 +245,7 @@ class World {
   std::unordered_map<std::type_index, size_t> systemIndex_;
   std::unordered_map<const std::type_info*, size_t> systemByAddress_;
   int activeScene_ = 0;
+  const ComponentTypes::Kind* transformKind_ = nullptr;  // known once the first object is made
   World* previous_ = nullptr;
 };
 

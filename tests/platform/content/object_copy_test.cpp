@@ -421,6 +421,44 @@ TEST_F(ObjectCopyTest, CopiesMadeOneAfterTheOtherAreEachWhatASingleCopyWouldBe) 
   EXPECT_TRUE(Log::Entries().empty());
 }
 
+// A plain mark, and a fancy one that is copied by the plain one's name: a copy of a fancy mark is a
+// plain mark.
+class PlainMark : public Component {
+  AISLE_COMPONENT(PlainMark)
+};
+AISLE_REGISTER_COMPONENT(PlainMark)
+class FancyMark : public PlainMark {};
+
+// Each copy a copier makes of a tree is of the types its components are made as, copy after copy:
+// the fancy mark of the original comes out a plain mark every time, beside the gauge of another
+// object.
+TEST_F(ObjectCopyTest, CopiesMadeOneAfterTheOtherAreEachOfTheTypesTheirComponentsAreMadeAs) {
+  GameObject* holder = world.CreateObject("Holder");
+  holder->SetActive(false);
+  GameObject* root = world.CreateObject("Root", holder->transform());
+  root->AddComponent<FancyMark>();
+  world.CreateObject("Child", root->transform())->AddComponent<Gauge>();
+  ASSERT_EQ(world.FindObjectsOfType<FancyMark>(true).size(), 1u);
+
+  Content::TreeCopies copies(world);
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    GameObject* copy = copies.Instantiate(*root, holder->transform());
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->components().size(), 2u);
+    Component& mark = *copy->components()[1];
+    EXPECT_TRUE(mark.is<PlainMark>());
+    EXPECT_FALSE(mark.is<FancyMark>());
+    ASSERT_EQ(copy->transform()->childCount(), 1);
+    EXPECT_NE(copy->transform()->GetChild(0)->gameObject()->GetComponent<Gauge>(), nullptr);
+    EXPECT_EQ(copy->transform()->GetChild(0)->gameObject()->GetComponent<PlainMark>(), nullptr);
+  }
+  EXPECT_EQ(world.FindObjectsOfType<FancyMark>(true).size(), 1u);
+  EXPECT_EQ(world.FindObjectsOfType<PlainMark>(true).size(), 4u);
+  EXPECT_EQ(world.FindObjectsOfType<Gauge>(true).size(), 4u);
+  EXPECT_TRUE(Log::Entries().empty());
+}
+
 // A component type that is not registered, so no copy of it can be made by name.
 class Loose : public Component {
   AISLE_COMPONENT(Loose)

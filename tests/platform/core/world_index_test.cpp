@@ -25,6 +25,10 @@ struct Tagged {
 class TaggedMarker : public Marker, public Tagged {
   AISLE_COMPONENT(TaggedMarker)
 };
+// Met only in a world of its own.
+class DistantMarker : public Marker {
+  AISLE_COMPONENT(DistantMarker)
+};
 
 // The scene walked object by object and component by component, with every object's chain of
 // parents read each time.
@@ -137,6 +141,24 @@ TEST(WorldIndexTest, LookupsAndActivityMatchAWalkOfTheScene) {
        [](MarkedScene& s) {
          s.b->SetActive(false);
          s.b->transform()->DetachChildren();
+       }},
+      {"room made for copies of a tree, then copies made, and a component added to the oldest object",
+       [](MarkedScene& s) {
+         s.world.MakeRoomForCopies(*s.b, 3);
+         for (int k = 0; k < 3; ++k) {
+           GameObject* copy = s.world.CreateObject("B copy");
+           copy->AddComponent<GoldMarker>();
+           copy->AddComponent<Marker>();
+           s.world.CreateObject("C copy", copy->transform())->AddComponent<TaggedMarker>();
+         }
+         s.a->AddComponent<TaggedMarker>();
+       }},
+      {"room made for copies of an object of another world, of a kind this one has not met",
+       [](MarkedScene& s) {
+         World other;
+         other.CreateObject("Far")->AddComponent<DistantMarker>();
+         s.world.MakeRoomForCopies(*other.objects()[0], 4);
+         s.world.CreateObject("Near", s.a->transform())->AddComponent<DistantMarker>();
        }},
       {"a component added to the oldest object comes first", [](MarkedScene& s) { s.a->AddComponent<GoldMarker>(); }},
       {"a component added to an inactive object", [](MarkedScene& s) { s.e->AddComponent<TaggedMarker>(); }},

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
@@ -122,12 +122,13 @@ const Kind& KindOf(const Component& component) {
 
 namespace ComponentRegistry {
 namespace {
-// The factories by name: in name order for Names(), and by a hash of the name for the look-ups a
-// scene makes for each of its components (its keys are views of the ordered table's names).
-struct Table {
-  std::map<std::string, Factory, std::less<>> byName;
-  std::unordered_map<std::string_view, Factory> byHash;
+// The factories by name, found by a hash of the name for the look-ups a scene makes for each of its
+// components (by a view of the name, without a copy of it).
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
 };
+using Table = std::unordered_map<std::string, Factory, NameHash, std::equal_to<>>;
 Table& table() {
   static Table factories;
   return factories;
@@ -135,9 +136,7 @@ Table& table() {
 }  // namespace
 
 bool Register(const char* name, Factory factory) {
-  Table& factories = table();
-  const auto [it, added] = factories.byName.insert_or_assign(name, factory);
-  factories.byHash[it->first] = factory;
+  table().insert_or_assign(name, factory);
   return true;
 }
 
@@ -147,16 +146,16 @@ std::unique_ptr<Component> Create(std::string_view name) {
 }
 
 Factory Find(std::string_view name) {
-  const auto& byHash = table().byHash;
-  auto it = byHash.find(name);
-  return it == byHash.end() ? nullptr : it->second;
+  auto it = table().find(name);
+  return it == table().end() ? nullptr : it->second;
 }
 
-bool Has(std::string_view name) { return table().byHash.contains(name); }
+bool Has(std::string_view name) { return table().contains(name); }
 
 std::vector<std::string> Names() {
   std::vector<std::string> names;
-  for (const auto& [name, factory] : table().byName) names.push_back(name);
+  for (const auto& [name, factory] : table()) names.push_back(name);
+  std::sort(names.begin(), names.end());
   return names;
 }
 }  // namespace ComponentRegistry

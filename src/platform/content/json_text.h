@@ -57,7 +57,8 @@ struct FileStamp {
 std::optional<FileStamp> StampOf(const std::string& file);
 
 // The whole text of a file of at most kMaxBytes, or nothing with `error` set: "cannot be read" or
-// "larger than 4 MiB". A regular file's stamp, taken when it was opened, goes to `stamp`.
+// "larger than 4 MiB". A regular file's stamp, taken when it was opened, goes to `stamp` (an empty,
+// unsettled one for anything else).
 std::optional<std::string> ReadFile(const std::string& file, std::string& error, FileStamp* stamp = nullptr);
 
 // Whether a file can be read and holds exactly `text`, read piece by piece without being kept.

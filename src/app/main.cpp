@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <nlohmann/json.hpp>
 
@@ -74,6 +77,12 @@ int levels(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // Loading a level takes a few megabytes in many small pieces: the heap grows in large steps
+  // instead of a page or so at a time, and is not given back between loads only to grow again.
+  mallopt(M_TOP_PAD, 8 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
   if (argc < 2) {
     std::fputs(kUsage, stderr);
     return 2;

@@ -77,8 +77,9 @@ bool validAssetPath(std::string_view path) {
   return true;
 }
 
-// The text of a file under the assets folder.
-std::optional<std::string> readAssetText(const std::string& relative, const std::string& extension, ContentError& error) {
+// The text of a file under the assets folder, and the file's stamp when it was read to `stamp`.
+std::optional<std::string> readAssetText(const std::string& relative, const std::string& extension, ContentError& error,
+                                         JsonText::FileStamp* stamp = nullptr) {
   error.file = relative;
   if (!validAssetPath(relative)) {
     error.message = "not a path inside the assets folder";
@@ -86,7 +87,7 @@ std::optional<std::string> readAssetText(const std::string& relative, const std:
   }
   const std::string file = Content::AssetFile(relative + extension);
   std::string why;
-  std::optional<std::string> text = JsonText::ReadFile(file, why);
+  std::optional<std::string> text = JsonText::ReadFile(file, why, stamp);
   if (!text) {
     // Whether the file is missing is asked only of a file that could not be read.
     std::error_code ec;
@@ -808,11 +809,18 @@ std::optional<ContentError> buildScene(World& world, const Value& document, cons
   return std::nullopt;
 }
 
-// A scene file's document as last parsed, by the file's place on disk. A scene is loaded again and
-// again (every level reloads the gameplay scene, the catalogue reads it too): the file is still
-// compared with the document's text each time, and read and parsed again only when it differs.
-std::map<std::string, std::shared_ptr<const ContentDocument>>& sceneCache() {
-  static auto* cache = new std::map<std::string, std::shared_ptr<const ContentDocument>>;  // kept to the end, as the templates are
+// A scene file's document as last parsed, by the file's place on disk, with the file's stamp when
+// it was read. A scene is loaded again and again (every level reloads the gameplay scene, the
+// catalogue reads it too): a file whose settled stamp is still the same is the same, without being
+// read; any other is compared with the document's text, and read and parsed again only when it
+// differs.
+struct KeptScene {
+  std::shared_ptr<const ContentDocument> document;
+  JsonText::FileStamp stamp;
+};
+
+std::map<std::string, KeptScene>& sceneCache() {
+  static auto* cache = new std::map<std::string, KeptScene>;  // kept to the end, as the templates are
   return *cache;
 }
 
@@ -842,17 +850,27 @@ std::shared_ptr<const ContentDocument> SceneDocument(const std::string& path, Co
   const std::string label = sceneLabel(path);
   if (validAssetPath(label)) {
     const std::string file = Content::AssetFile(label);
-    const auto kept = sceneCache().find(file);
-    if (kept != sceneCache().end() && kept->second && JsonText::FileHolds(file, kept->second->text())) return kept->second;
+    if (const auto kept = sceneCache().find(file); kept != sceneCache().end() && kept->second.document) {
+      KeptScene& scene = kept->second;
+      const std::optional<JsonText::FileStamp> now = JsonText::StampOf(file);
+      if (now && scene.stamp.settled && scene.stamp.SameState(*now)) return scene.document;
+      // The stamp was taken before the file is compared: a write after it changes the stamp.
+      if (now && JsonText::FileHolds(file, scene.document->text())) {
+        scene.stamp = *now;
+        return scene.document;
+      }
+    }
   }
-  std::optional<std::string> text = readAssetText(label.substr(0, label.size() - 5), ".json", error);
+  JsonText::FileStamp stamp;
+  std::optional<std::string> text = readAssetText(label.substr(0, label.size() - 5), ".json", error, &stamp);
   if (!text) return nullptr;
-  std::shared_ptr<const ContentDocument>& parsed = sceneCache()[Content::AssetFile(label)];
-  if (!parsed || parsed->text() != *text) {
-    parsed.reset();
-    parsed = parseContent(std::move(*text), label, error);
+  KeptScene& kept = sceneCache()[Content::AssetFile(label)];
+  kept.stamp = stamp;
+  if (!kept.document || kept.document->text() != *text) {
+    kept.document.reset();
+    kept.document = parseContent(std::move(*text), label, error);
   }
-  return parsed;
+  return kept.document;
 }
 
 std::optional<ContentError> LoadScene(World& world, const std::string& path, const std::function<void()>& beforeWake) {

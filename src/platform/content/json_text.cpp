@@ -8,10 +8,39 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 
 namespace platform::JsonText {
 namespace {
+
+// How long before a stamp is taken a file's times must lie for the stamp to be settled: the
+// coarsest step a file system keeps them in (two seconds, on FAT). A write after the stamp is
+// taken then lands in a later step and changes the stamp.
+constexpr std::int64_t kSettledNs = 2'000'000'000;
+
+std::int64_t nanoseconds(const struct timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+// The clock file times are kept by.
+std::int64_t wallClockNs() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return nanoseconds(now);
+}
+
+// The stamp of a file's status, asked after `now` was read.
+FileStamp stampOf(const struct stat& status, std::int64_t now) {
+  FileStamp stamp;
+  stamp.device = static_cast<std::uint64_t>(status.st_dev);
+  stamp.inode = static_cast<std::uint64_t>(status.st_ino);
+  stamp.size = static_cast<std::int64_t>(status.st_size);
+  stamp.writtenNs = nanoseconds(status.st_mtim);
+  stamp.changedNs = nanoseconds(status.st_ctim);
+  stamp.settled = now - std::max(stamp.writtenNs, stamp.changedNs) >= kSettledNs;
+  return stamp;
+}
 
 std::string tooLarge() { return "larger than " + std::string(kMaxBytesText); }
 
@@ -148,7 +177,19 @@ bool FileHolds(const std::string& file, std::string_view text) {
   return same;
 }
 
-std::optional<std::string> ReadFile(const std::string& file, std::string& error) {
+bool FileStamp::SameState(const FileStamp& other) const {
+  return device == other.device && inode == other.inode && size == other.size && writtenNs == other.writtenNs &&
+         changedNs == other.changedNs;
+}
+
+std::optional<FileStamp> StampOf(const std::string& file) {
+  const std::int64_t now = wallClockNs();
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return stampOf(status, now);
+}
+
+std::optional<std::string> ReadFile(const std::string& file, std::string& error, FileStamp* stamp) {
   // The system's own calls: a stream would set up its buffer and locale for each file, which costs
   // more than reading a small content file.
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -159,11 +200,13 @@ std::optional<std::string> ReadFile(const std::string& file, std::string& error)
   // Read straight into the text, in pieces, up to one byte past the cap: a file that gives more is
   // refused without reading it all. A file's size makes the first piece hold it all; a pipe or a
   // device has no size to ask for beforehand.
+  const std::int64_t now = wallClockNs();
   struct stat status {};
   const bool sized = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  if (stamp) *stamp = sized ? stampOf(status, now) : FileStamp{};
+  const auto sizeWhenOpened = sized ? static_cast<std::uintmax_t>(status.st_size) : 0;
   const std::size_t piece =
-      sized ? static_cast<std::size_t>(std::min<std::uintmax_t>(static_cast<std::uintmax_t>(status.st_size), kMaxBytes)) + 1
-            : 64 * 1024;
+      sized ? static_cast<std::size_t>(std::min<std::uintmax_t>(sizeWhenOpened, kMaxBytes)) + 1 : 64 * 1024;
   std::string text;
   bool failed = false;
   while (text.size() <= kMaxBytes) {
@@ -177,6 +220,10 @@ std::optional<std::string> ReadFile(const std::string& file, std::string& error)
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) break;
       filled += static_cast<std::size_t>(got);
+      // A regular file that gave as much as its size and not the byte past it has ended: no read
+      // more is needed to be told so. One that grew since it was opened gives that byte, and is
+      // read on to its end.
+      if (sized && had == 0 && filled == sizeWhenOpened) break;
     }
     text.resize(had + filled);
     if (got < 0) {

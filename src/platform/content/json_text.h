@@ -6,6 +6,7 @@
 // value is.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,9 +36,30 @@ std::optional<nlohmann::ordered_json> ParseOrdered(std::string_view text, std::s
 std::string Describe(const nlohmann::json& value, std::size_t limit = 40);
 std::string Describe(const nlohmann::ordered_json& value, std::size_t limit = 40);
 
+// What tells one state of a file from another without reading it: the file's place (device and
+// inode), its size and the times it was last written and changed, to the nanosecond. `settled` says
+// that both times lay well before the moment the stamp was taken: a file system keeps its times in
+// steps (of a clock tick, or of seconds on some), so a file written twice within one step can keep
+// the same stamp, and only a settled stamp proves that no later write leaves it unchanged.
+struct FileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t writtenNs = 0;
+  std::int64_t changedNs = 0;
+  bool settled = false;
+
+  // The same file in the same state, whether or not either stamp is settled.
+  bool SameState(const FileStamp& other) const;
+};
+
+// The stamp of a regular file, or nothing when it cannot be asked or is no regular file.
+std::optional<FileStamp> StampOf(const std::string& file);
+
 // The whole text of a file of at most kMaxBytes, or nothing with `error` set: "cannot be read" or
-// "larger than 4 MiB".
-std::optional<std::string> ReadFile(const std::string& file, std::string& error);
+// "larger than 4 MiB". A regular file's stamp, taken when it was opened, goes to `stamp` (an empty,
+// unsettled one for anything else).
+std::optional<std::string> ReadFile(const std::string& file, std::string& error, FileStamp* stamp = nullptr);
 
 // Whether a file can be read and holds exactly `text`, read piece by piece without being kept.
 bool FileHolds(const std::string& file, std::string_view text);

@@ -35,7 +35,6 @@ ServiceScheduler::ServiceScheduler() {
     tasks_.emplace(Key{0.0, i}, Task{nullptr, {}});
     spare_.push_back(tasks_.extract(tasks_.begin()));
   }
-  worker_ = std::thread([this] { workerLoop(); });
 }
 
 ServiceScheduler::~ServiceScheduler() {
@@ -44,7 +43,7 @@ ServiceScheduler::~ServiceScheduler() {
     stopping_ = true;
   }
   wake_.notify_all();
-  worker_.join();
+  if (worker_.joinable()) worker_.join();
 }
 
 double ServiceScheduler::Now() const {
@@ -58,6 +57,7 @@ void ServiceScheduler::Post(const void* owner, double delaySeconds, std::functio
     std::lock_guard lock(mutex_);
     const Key key{now_ + std::max(0.0, delaySeconds), nextSequence_++};
     due = key.first <= target_ + kDueTolerance;
+    if (due) startWorkerLocked();
     if (spare_.empty()) {
       tasks_.emplace(key, Task{owner, std::move(task)});
     } else {
@@ -81,8 +81,9 @@ void ServiceScheduler::Advance(double seconds) {
     return;
   }
   idleSeen_.store(false, std::memory_order_relaxed);
+  startWorkerLocked();
   wake_.notify_all();
-  if (std::this_thread::get_id() == worker_.get_id()) return;
+  if (OnWorkerThread()) return;
   lock.unlock();
   const auto until = std::chrono::steady_clock::now() + kWatchBeforeSleeping;
   while (!idleSeen_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {
@@ -96,7 +97,7 @@ void ServiceScheduler::Settle() { Advance(0.0); }
 void ServiceScheduler::Cancel(const void* owner) {
   std::unique_lock lock(mutex_);
   std::erase_if(tasks_, [owner](const auto& entry) { return entry.second.owner == owner; });
-  if (std::this_thread::get_id() == worker_.get_id()) return;
+  if (OnWorkerThread()) return;
   idle_.wait(lock, [this, owner] { return !(running_ && runningOwner_ == owner); });
 }
 
@@ -105,15 +106,21 @@ std::size_t ServiceScheduler::PendingTasks() const {
   return tasks_.size();
 }
 
-std::thread::id ServiceScheduler::WorkerId() const { return worker_.get_id(); }
+std::thread::id ServiceScheduler::WorkerId() const { return workerId_.load(std::memory_order_acquire); }
 
-bool ServiceScheduler::OnWorkerThread() const { return std::this_thread::get_id() == worker_.get_id(); }
+bool ServiceScheduler::OnWorkerThread() const { return std::this_thread::get_id() == WorkerId(); }
 
 bool ServiceScheduler::dueLocked() const {
   return !tasks_.empty() && tasks_.begin()->first.first <= target_ + kDueTolerance;
 }
 
 bool ServiceScheduler::idleLocked() const { return !running_ && !dueLocked() && now_ >= target_; }
+
+void ServiceScheduler::startWorkerLocked() {
+  if (worker_.joinable()) return;
+  worker_ = std::thread([this] { workerLoop(); });
+  workerId_.store(worker_.get_id(), std::memory_order_release);
+}
 
 void ServiceScheduler::workerLoop() {
   std::unique_lock lock(mutex_);

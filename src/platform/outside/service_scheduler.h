@@ -74,6 +74,9 @@ class ServiceScheduler {
   };
   using Key = std::pair<double, std::uint64_t>;  // due time, post order
 
+  // The worker starts when it is first given something to do: a run whose services never answer
+  // before it ends has no thread to start.
+  void startWorkerLocked();
   void workerLoop();
   bool dueLocked() const;   // a task is due by the target time
   bool idleLocked() const;  // nothing runs, nothing is due and the clock stands at the target
@@ -97,7 +100,9 @@ class ServiceScheduler {
   // Set by the worker when it leaves nothing due (a hint for Advance's short watch; the state under
   // the mutex decides).
   std::atomic<bool> idleSeen_{false};
-  std::thread worker_;
+  std::thread worker_;  // started under the mutex
+  // The worker's id, asked on any thread without the mutex: none until the worker starts.
+  std::atomic<std::thread::id> workerId_{};
 };
 
 }  // namespace platform

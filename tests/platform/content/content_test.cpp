@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/maths/color.h"
 #include "platform/content/content.h"
+#include "platform/content/content_document.h"
+#include "platform/content/json_text.h"
 #include "platform/maths/curves.h"
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
@@ -439,6 +443,60 @@ TEST_F(ContentTest, ASceneLoadedAgainFollowsItsFileAsItChanges) {
     GameObject* root = fresh.Find(step.name);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->GetComponent<Spinner>()->turns, step.turns);
+  }
+}
+
+// A scene file left alone long enough is taken as unchanged while its place, size and times stay
+// the same, without being read again: every way of editing it still gives the new text, even an
+// edit of the same length that puts the old write time back, or another file moved in its place.
+TEST_F(ContentTest, ASettledSceneFileIsReadAgainAfterAnyEdit) {
+  std::filesystem::create_directories(assets / "scenes");
+  auto sceneWith = [](int turns) {
+    return R"({"objects": [{"name": "Arm", "components": [{"type": "Spinner", "turns": )" + std::to_string(turns) +
+           "}]}]}";
+  };
+  using Edit = void (*)(const std::filesystem::path& file, const std::string& text);
+  struct Case {
+    const char* name;
+    Edit edit;
+  };
+  const Case cases[] = {
+      {"rewritten in place",
+       [](const std::filesystem::path& file, const std::string& text) { std::ofstream(file) << text; }},
+      {"rewritten with its write time put back",
+       [](const std::filesystem::path& file, const std::string& text) {
+         const auto written = std::filesystem::last_write_time(file);
+         std::ofstream(file) << text;
+         std::filesystem::last_write_time(file, written);
+       }},
+      {"replaced by another file with the same write time",
+       [](const std::filesystem::path& file, const std::string& text) {
+         const auto written = std::filesystem::last_write_time(file);
+         const std::filesystem::path other = file.string() + ".new";
+         std::ofstream(other) << text;
+         std::filesystem::last_write_time(other, written);
+         std::filesystem::rename(other, file);
+       }},
+  };
+  for (size_t c = 0; c < std::size(cases); ++c) write("scenes/settled" + std::to_string(c) + ".json", sceneWith(1));
+  // A file is settled once its times lie a few seconds back, as a file of the game's own is.
+  for (int wait = 0; wait < 100 && !JsonText::StampOf((assets / "scenes/settled0.json").string())->settled; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  for (size_t c = 0; c < std::size(cases); ++c) {
+    SCOPED_TRACE(cases[c].name);
+    const std::string scene = "scenes/settled" + std::to_string(c);
+    const std::filesystem::path file = assets / (scene + ".json");
+    ASSERT_TRUE(JsonText::StampOf(file.string())->settled);
+    ContentError error;
+    const std::shared_ptr<const ContentDocument> first = Content::SceneDocument(scene, error);
+    ASSERT_NE(first, nullptr) << error.text();
+    EXPECT_EQ(Content::SceneDocument(scene, error), first);
+    cases[c].edit(file, sceneWith(2));
+    World fresh;
+    auto failure = Content::LoadScene(fresh, scene);
+    ASSERT_FALSE(failure) << failure->text();
+    EXPECT_EQ(fresh.Find("Arm")->GetComponent<Spinner>()->turns, 2);
   }
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace platform {
@@ -88,6 +92,51 @@ TEST(JsonText, DescribeIsShortHoweverBigOrDeepTheValue) {
     SCOPED_TRACE(c.want);
     EXPECT_EQ(JsonText::Describe(c.value), c.want);
   }
+}
+
+// A file is read whole in one go when its size is known, and read on when it is not (a file of the
+// system that gives more than its size says); one past the cap is refused. The stamp read with
+// the text is the file's own.
+TEST(JsonText, ReadFileGivesTheWholeFileWithItsStamp) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("aisle-json-text-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  struct Case {
+    const char* name;
+    std::size_t size;
+  };
+  const Case cases[] = {
+      {"empty", 0}, {"one byte", 1}, {"larger than a piece of a pipe", 200000}, {"at the cap", JsonText::kMaxBytes},
+      {"past the cap", JsonText::kMaxBytes + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text(c.size, 'x');
+    for (std::size_t i = 0; i < text.size(); i += 997) text[i] = static_cast<char>('a' + i % 26);
+    const std::string file = (folder / c.name).string();
+    std::ofstream(file, std::ios::binary) << text;
+    std::string error;
+    JsonText::FileStamp stamp;
+    const std::optional<std::string> read = JsonText::ReadFile(file, error, &stamp);
+    if (c.size > JsonText::kMaxBytes) {
+      EXPECT_FALSE(read);
+      EXPECT_EQ(error, "larger than 4 MiB");
+      continue;
+    }
+    ASSERT_TRUE(read) << error;
+    EXPECT_TRUE(*read == text);
+    EXPECT_TRUE(stamp.SameState(*JsonText::StampOf(file)));
+    EXPECT_EQ(stamp.size, static_cast<std::int64_t>(c.size));
+    EXPECT_FALSE(stamp.settled);  // just written
+  }
+  std::filesystem::remove_all(folder);
+
+  // The system's status file says it holds nothing, and holds its lines.
+  std::string error;
+  const std::optional<std::string> status = JsonText::ReadFile("/proc/self/status", error);
+  ASSERT_TRUE(status) << error;
+  EXPECT_NE(status->find("\nPid:"), std::string::npos);
+  EXPECT_TRUE(status->ends_with("\n"));
 }
 
 }  // namespace

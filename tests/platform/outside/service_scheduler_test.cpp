@@ -123,6 +123,28 @@ TEST(ServiceScheduler, AdvanceWithNothingDueMovesTheClockThatLaterPostsCountFrom
   EXPECT_DOUBLE_EQ(scheduler.Now(), 1.25);
 }
 
+// No thread runs while nothing is due (a short run whose services never answer starts none); the
+// first task due starts the worker, and it is the worker that runs it.
+TEST(ServiceScheduler, TheWorkerStartsWithTheFirstTaskDue) {
+  ServiceScheduler scheduler;
+  Trace trace;
+  scheduler.Post(nullptr, 1.0, [&] { trace.add("due at 1", scheduler.Now()); });
+  scheduler.Advance(0.5);
+  EXPECT_EQ(scheduler.WorkerId(), std::thread::id());
+  EXPECT_FALSE(scheduler.OnWorkerThread());
+  scheduler.Advance(0.5);
+  ASSERT_EQ(trace.namesSoFar(), (std::vector<std::string>{"due at 1"}));
+  EXPECT_NE(scheduler.WorkerId(), std::thread::id());
+  EXPECT_NE(trace.threads.front(), std::this_thread::get_id());
+  EXPECT_EQ(trace.threads.front(), scheduler.WorkerId());
+
+  // A task due at once starts it too, without an advance.
+  ServiceScheduler other;
+  std::promise<std::thread::id> ran;
+  other.Post(nullptr, 0.0, [&] { ran.set_value(std::this_thread::get_id()); });
+  EXPECT_EQ(ran.get_future().get(), other.WorkerId());
+}
+
 TEST(ServiceScheduler, AdvanceWaitsForATaskStillRunningAndTheZeroDelayTaskItPosts) {
   ServiceScheduler scheduler;
   Trace trace;

@@ -225,9 +225,20 @@ void PhysicsWorld::remove(Collider& collider) {
   deliverReports(serial);
 }
 
-void PhysicsWorld::bodiesChangedOn(const GameObject* object) {
+void PhysicsWorld::bodiesChangedOn(GameObject* object) {
   bodiesChanged_ = true;
-  if (bodyObjectsChanged_.size() <= kFewBodyChanges) bodyObjectsChanged_.push_back(object);
+  if (bodyObjectsChanged_.size() <= kFewBodyChanges) bodyObjectsChanged_.emplace_back(object);
+}
+
+void PhysicsWorld::markBodiesChangedFrom(const Transform& transform) {
+  for (const auto& component : transform.gameObject()->components()) {
+    const Collider* collider = component->as<Collider>();
+    if (!collider || collider->serial_ == 0) continue;
+    auto at = std::lower_bound(colliders_.begin(), colliders_.end(), collider->serial_,
+                               [](const Collider* c, uint64_t serial) { return c->serial_ < serial; });
+    if (at != colliders_.end() && *at == collider) proxies_[order_[static_cast<size_t>(at - colliders_.begin())]].bodiesChangedAbove = true;
+  }
+  for (const Transform* child : transform.children()) markBodiesChangedFrom(*child);
 }
 
 void PhysicsWorld::add(Rigidbody& body) {
@@ -288,17 +299,14 @@ void PhysicsWorld::buildProxies() {
                                [](const auto& entry, const GameObject* o) { return entry.first < o; });
     return at != owners_.end() && at->first == object ? at->second : nullptr;
   };
+  // The colliders on the objects whose bodies came or went, and on the objects below them, are
+  // marked to look their bodies up again (an object gone since then took its colliders with it).
   const bool manyBodiesChanged = bodyObjectsChanged_.size() > kFewBodyChanges;
-  auto bodiesChangedOnChain = [&](const Transform* t) {
-    if (manyBodiesChanged) return true;
-    for (; t; t = t->parent()) {
-      if (std::find(bodyObjectsChanged_.begin(), bodyObjectsChanged_.end(), t->gameObject()) !=
-          bodyObjectsChanged_.end()) {
-        return true;
-      }
+  if (bodiesChanged_ && !manyBodiesChanged) {
+    for (const Ref<GameObject>& object : bodyObjectsChanged_) {
+      if (const GameObject* changed = object.get()) markBodiesChangedFrom(*changed->transform());
     }
-    return false;
-  };
+  }
 
   // The still boxes (see below) are worked over again only when one of them changed.
   auto fixed = [](const Proxy& p) { return p.usable && !p.dynamic; };
@@ -306,12 +314,35 @@ void PhysicsWorld::buildProxies() {
   bool fixedChanged = fixedGone_;
   // The solid boxes that appeared, went or changed since the last step, by their bounds old and new.
   changedSolids_.clear();
+  // The bodies' boxes as each is gone over: the kinematic bodies', put anew at every step in lists of
+  // their own, and the dynamic bodies', counted by body.
+  dynamic_.clear();
+  dynamicTriggers_.clear();
+  bodyBoxBegin_.assign(bodies_.size() + 1, 0);
+  for (Moving* moving : {&movingSolids_, &movingTriggers_}) {
+    moving->boxes.clear();
+    moving->depth = 0;
+  }
+  auto listBodyBox = [&](const Proxy& p, uint32_t slot) {
+    if (!p.body || !p.usable) return;
+    if (!p.dynamic) {
+      Moving& moving = p.trigger ? movingTriggers_ : movingSolids_;
+      const Fixed f = fixedOf(p, slot);
+      moving.boxes.push_back(f);
+      if (!f.isLong) moving.depth = std::max(moving.depth, p.boundsMax.z - p.boundsMin.z);
+      return;
+    }
+    dynamic_.push_back(slot);
+    if (p.trigger) dynamicTriggers_.push_back(slot);
+    ++bodyBoxBegin_[p.bodyIndex + 1];
+  };
   for (const uint32_t slot : order_) {
     Proxy& p = proxies_[slot];
     const Collider* collider = p.collider;
     const Transform* transform = collider->transform();
     const uint64_t stamp = transform->chainStamp();
-    const bool bodiesChangedAbove = bodiesChanged_ && bodiesChangedOnChain(transform);
+    const bool bodiesChangedAbove = manyBodiesChanged || p.bodiesChangedAbove;
+    p.bodiesChangedAbove = false;
     // A box whose chain of transforms, kind and box version stayed, and that no body came to or
     // went from, is as it was: a still box still and in the order by z, a body's box (a note lying
     // still) on the same body, which is as kinematic or dynamic as it was.
@@ -319,7 +350,10 @@ void PhysicsWorld::buildProxies() {
         (!p.body || p.dynamic != p.body->isKinematic)) {
       collider->boxAt(stamp);
       if (collider->boxVersion_ == p.boxVersion) {
-        if (p.body) p.bodyIndex = p.body->place_;
+        if (p.body) {
+          p.bodyIndex = p.body->place_;
+          listBodyBox(p, slot);
+        }
         continue;
       }
     }
@@ -381,6 +415,7 @@ void PhysicsWorld::buildProxies() {
     // stopped being fixed.
     if (still(p) != p.ordered || (p.ordered && (reshaped || p.trigger != wasTrigger))) fixedChanged = true;
     if (still(p) && !p.ordered) newlyFixed_.push_back(slot);
+    listBodyBox(p, slot);
   }
   for (const SolidBox& gone : goneSolids_) {
     if (gone.serial != 0) changedSolids_.emplace_back(gone.boundsMin, gone.boundsMax);
@@ -389,28 +424,6 @@ void PhysicsWorld::buildProxies() {
   bodiesChanged_ = false;
   bodyObjectsChanged_.clear();
 
-  dynamic_.clear();
-  dynamicTriggers_.clear();
-  bodyBoxBegin_.assign(bodies_.size() + 1, 0);
-  // The kinematic bodies' boxes, put anew at every step, in lists of their own.
-  for (Moving* moving : {&movingSolids_, &movingTriggers_}) {
-    moving->boxes.clear();
-    moving->depth = 0;
-  }
-  for (const uint32_t slot : order_) {
-    const Proxy& p = proxies_[slot];
-    if (!p.body || !p.usable) continue;
-    if (!p.dynamic) {
-      Moving& moving = p.trigger ? movingTriggers_ : movingSolids_;
-      const Fixed f = fixedOf(p, slot);
-      moving.boxes.push_back(f);
-      if (!f.isLong) moving.depth = std::max(moving.depth, p.boundsMax.z - p.boundsMin.z);
-      continue;
-    }
-    dynamic_.push_back(slot);
-    if (p.trigger) dynamicTriggers_.push_back(slot);
-    ++bodyBoxBegin_[p.bodyIndex + 1];
-  }
   // Each body's boxes in the order of dynamic_.
   for (size_t b = 1; b < bodyBoxBegin_.size(); ++b) bodyBoxBegin_[b] += bodyBoxBegin_[b - 1];
   bodyBoxes_.resize(dynamic_.size());

@@ -125,6 +125,7 @@ class PhysicsWorld final : public WorldSystem {
     bool ordered = false;  // in fixedOrder_: a still box
     bool fresh = true;     // new this step: nothing worked out for it yet
     bool solid = false;    // a solid box (usable, fixed, no trigger) at the last step
+    bool bodiesChangedAbove = false;  // bodies came or went on its chain since the last step
     uint64_t chainStamp = 0;  // of the collider's transform when its body was looked up
     uint64_t boxVersion = 0;  // the collider's box version that `box` was taken at
     OrientedBox box;
@@ -161,7 +162,9 @@ class PhysicsWorld final : public WorldSystem {
     Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
   };
 
-  void bodiesChangedOn(const GameObject* object);
+  void bodiesChangedOn(GameObject* object);
+  // Marks the proxies of the registered colliders on the transform's object and below it.
+  void markBodiesChangedFrom(const Transform& transform);
   void add(Collider& collider);
   void remove(Collider& collider);
   void add(Rigidbody& body);
@@ -245,7 +248,7 @@ class PhysicsWorld final : public WorldSystem {
   std::vector<uint32_t> newlyFixed_;  // boxes to put into fixedOrder_ (scratch of one step)
   bool fixedGone_ = false;     // a still box went since the last buildProxies()
   bool bodiesChanged_ = true;
-  std::vector<const GameObject*> bodyObjectsChanged_;  // the first few since the last step
+  std::vector<Ref<GameObject>> bodyObjectsChanged_;  // the first few since the last step
   Sweep solids_, triggers_;
   Moving movingSolids_, movingTriggers_;
   std::vector<uint32_t> dynamic_;

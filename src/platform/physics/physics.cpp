@@ -638,14 +638,14 @@ void PhysicsWorld::recordStart(Rest& rest, const Rigidbody& body, size_t bodyInd
   rest.reachMax = Vec3(-math::kInfinity);
 }
 
-bool PhysicsWorld::startsAsRecorded(const Rest& rest, const Rigidbody& body, size_t bodyIndex,
-                                    const std::vector<RestBox>& boxes) const {
-  const Transform* t = body.transform();
-  if (!sameBits(rest.localPosition, t->localPosition()) || !sameBits(rest.localRotation, t->localRotation()) ||
-      !sameBits(rest.localScale, t->localScale()) || rest.parent != t->parent() ||
-      rest.parentStamp != (rest.parent ? rest.parent->chainStamp() : 0)) {
-    return false;
-  }
+bool PhysicsWorld::placedAsRecorded(const Rest& rest, const Transform& t) {
+  return sameBits(rest.localPosition, t.localPosition()) && sameBits(rest.localRotation, t.localRotation()) &&
+         sameBits(rest.localScale, t.localScale()) && rest.parent == t.parent() &&
+         rest.parentStamp == (rest.parent ? rest.parent->chainStamp() : 0);
+}
+
+bool PhysicsWorld::movesAsRecorded(const Rest& rest, const Rigidbody& body, size_t bodyIndex,
+                                   const std::vector<RestBox>& boxes) const {
   if (!sameBits(rest.velocity, body.velocity) || !sameBits(rest.angularVelocity, body.angularVelocity) ||
       !sameBits(rest.pendingAcceleration, body.pendingAcceleration_) || rest.constraints != body.constraints ||
       rest.useGravity != body.useGravity) {
@@ -660,8 +660,16 @@ bool PhysicsWorld::startsAsRecorded(const Rest& rest, const Rigidbody& body, siz
   return true;
 }
 
-bool PhysicsWorld::stillAtRest(const Rest& rest, const Rigidbody& body, size_t bodyIndex) const {
-  if (!rest.valid || !startsAsRecorded(rest, body, bodyIndex, restBoxes_)) return false;
+bool PhysicsWorld::stillAtRest(Rest& rest, const Rigidbody& body, size_t bodyIndex) const {
+  if (!rest.valid) return false;
+  // No placement up the body's chain changed since it was last found placed as recorded: it still is.
+  const Transform& t = *body.transform();
+  const uint64_t stamp = t.chainStamp();
+  if (stamp != rest.placedStamp) {
+    if (!placedAsRecorded(rest, t)) return false;
+    rest.placedStamp = stamp;
+  }
+  if (!movesAsRecorded(rest, body, bodyIndex, restBoxes_)) return false;
   for (const auto& [low, high] : changedSolids_) {
     if (boundsOverlap(low, high, rest.reachMin, rest.reachMax)) return false;
   }
@@ -741,7 +749,10 @@ void PhysicsWorld::onFixedStep(float step) {
     if (!rest.worked) continue;
     refreshProxiesOf(b);
     rest.worked = false;
-    rest.valid = finite(rest.reachMin) && finite(rest.reachMax) && startsAsRecorded(rest, *bodies_[b], b, nextRestBoxes_);
+    const Transform& t = *bodies_[b]->transform();
+    rest.valid = finite(rest.reachMin) && finite(rest.reachMax) && placedAsRecorded(rest, t) &&
+                 movesAsRecorded(rest, *bodies_[b], b, nextRestBoxes_);
+    if (rest.valid) rest.placedStamp = t.chainStamp();
   }
   restBoxes_.swap(nextRestBoxes_);
 

@@ -144,6 +144,7 @@ class PhysicsWorld final : public WorldSystem {
     Vec3 localScale{1, 1, 1};
     const Transform* parent = nullptr;
     uint64_t parentStamp = 0;
+    uint64_t placedStamp = 0;  // the chain stamp of the body's transform when last found placed so
     Vec3 velocity{0, 0, 0}, angularVelocity{0, 0, 0}, pendingAcceleration{0, 0, 0};
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
     bool useGravity = true;
@@ -205,10 +206,13 @@ class PhysicsWorld final : public WorldSystem {
   // The dynamic body's boxes, by index into proxies_.
   std::span<const uint32_t> boxesOf(size_t bodyIndex) const;
   void recordStart(Rest& rest, const Rigidbody& body, size_t bodyIndex);
-  // The body begins the step as recorded in `rest` (with its boxes in `boxes`).
-  bool startsAsRecorded(const Rest& rest, const Rigidbody& body, size_t bodyIndex,
-                        const std::vector<RestBox>& boxes) const;
-  bool stillAtRest(const Rest& rest, const Rigidbody& body, size_t bodyIndex) const;
+  // The body's transform is placed as recorded in `rest`.
+  static bool placedAsRecorded(const Rest& rest, const Transform& t);
+  // The body's velocities, forces, constraints and boxes are as recorded in `rest` (with its boxes
+  // in `boxes`).
+  bool movesAsRecorded(const Rest& rest, const Rigidbody& body, size_t bodyIndex,
+                       const std::vector<RestBox>& boxes) const;
+  bool stillAtRest(Rest& rest, const Rigidbody& body, size_t bodyIndex) const;
   // Moves the body through one step; `reach` grows around every box its contact checks look near.
   void moveBody(Rigidbody& body, size_t bodyIndex, float step, Rest& reach);
   void resolveContacts(Rigidbody& body, size_t bodyIndex, Vec3& velocity, Rest& reach);

@@ -790,6 +790,16 @@ TEST_F(PhysicsTest, ANoteLyingStillMovesAgainWhenWhatHoldsItChanges) {
       {"it is put under an object beside the ground",
        [](Scene& s) { s.note->transform()->SetParent(make(s.world, "Holder", Vec3(-8, 0, 0))->transform(), false); },
        "Note", -2, -0.5f},
+      {"it is put under a holder, which moves beside the ground once the note lies still again",
+       [](Scene& s) {
+         GameObject* holder = make(s.world, "Holder", Vec3(0, 0, 0));
+         s.note->transform()->SetParent(holder->transform(), true);
+         steps(s.world, 10);
+         holder->transform()->Translate(Vec3(-8, 0, 0), Space::World);
+       },
+       "Note", -2, -0.5f},
+      {"it is put where it lies", [](Scene& s) { s.note->transform()->setPosition(s.note->transform()->position()); },
+       "Note", 0.299f, 0.301f},
       {"the ground is switched off and on again",
        [](Scene& s) {
          auto* box = s.ground->GetComponent<BoxCollider>();

@@ -190,6 +190,7 @@ void PhysicsWorld::add(Collider& collider) {
     proxies_[slot] = Proxy{};
   }
   proxies_[slot].collider = &collider;
+  proxies_[slot].transform = collider.transform();
   proxies_[slot].serial = collider.serial_;
   order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(place), slot);
 }
@@ -339,7 +340,7 @@ void PhysicsWorld::buildProxies() {
   for (const uint32_t slot : order_) {
     Proxy& p = proxies_[slot];
     const Collider* collider = p.collider;
-    const Transform* transform = collider->transform();
+    const Transform* transform = p.transform;
     const uint64_t stamp = transform->chainStamp();
     const bool bodiesChangedAbove = manyBodiesChanged || p.bodiesChangedAbove;
     p.bodiesChangedAbove = false;
@@ -547,7 +548,7 @@ void PhysicsWorld::shiftProxiesOf(size_t bodyIndex, Vec3 delta) {
 void PhysicsWorld::refreshProxiesOf(size_t bodyIndex) {
   for (uint32_t i : boxesOf(bodyIndex)) {
     Proxy& p = proxies_[i];
-    const uint64_t stamp = p.collider->transform()->chainStamp();
+    const uint64_t stamp = p.transform->chainStamp();
     p.box = p.collider->boxAt(stamp);
     p.boxVersion = p.collider->boxVersion_;
     setBounds(p);

@@ -116,6 +116,7 @@ class PhysicsWorld final : public WorldSystem {
   };
   struct Proxy {
     Collider* collider = nullptr;
+    const Transform* transform = nullptr;  // the collider's
     Rigidbody* body = nullptr;  // the registered body it moves with, or null
     uint32_t bodyIndex = 0;     // that body's place in bodies_
     uint64_t serial = 0;

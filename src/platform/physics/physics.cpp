@@ -703,7 +703,6 @@ void PhysicsWorld::findPairs() {
   // A pair needs a trigger: a solid box is only tried against the triggers.
   auto query = [&](size_t i) {
     const Proxy& p = proxies_[i];
-    if (!p.body) return;
     auto near = [&](size_t j) { consider(p, proxies_[j]); };
     forNear(triggers_, movingTriggers_, p.boundsMin, p.boundsMax, near);
     if (p.trigger) forNear(solids_, movingSolids_, p.boundsMin, p.boundsMax, near);
@@ -712,8 +711,10 @@ void PhysicsWorld::findPairs() {
       if (boundsOverlap(p.boundsMin, p.boundsMax, q.boundsMin, q.boundsMax)) consider(p, q);
     }
   };
-  for (const uint32_t slot : order_) {
-    if (proxies_[slot].usable && !proxies_[slot].dynamic) query(slot);
+  // The bodies' boxes: the kinematic ones', then the dynamic ones'. The order they are tried in
+  // makes no difference, as each pair is found once and the pairs are sorted.
+  for (const Moving* moving : {&movingSolids_, &movingTriggers_}) {
+    for (const Fixed& f : moving->boxes) query(f.index);
   }
   for (size_t i : dynamic_) query(i);
   std::sort(found_.begin(), found_.end(), [](const Pair& x, const Pair& y) { return before(x.a, x.b, y.a, y.b); });

@@ -323,6 +323,22 @@ TEST_F(PhysicsTest, PairsOfLongShortAndMovingBoxesComeInTheOrderTheirCollidersWe
 // Triggers switched off, destroyed, added and switched on again among others: each pair keeps its
 // enter, the new ones come in the order the colliders were first enabled, and the exits at the end
 // go to the same pairs.
+// Kinematic bodies lying down the track in another order than they were enabled in still have
+// their pairs reported in the order they were enabled.
+TEST_F(PhysicsTest, KinematicBodiesPairInTheOrderTheyWereEnabledWhereverTheyLie) {
+  World w;
+  GameObject* strip = make(w, "Strip", Vec3(0, 0.5f, 100));
+  addBox(strip, Vec3(4, 1, 200), true);
+  for (const auto& [name, z] : {std::pair{"Far", 30.0f}, std::pair{"Near", 10.0f}, std::pair{"Middle", 20.0f}}) {
+    GameObject* cart = make(w, name, Vec3(0, 0.5f, z));
+    addBody(cart, true);
+    addBox(cart, Vec3(1, 1, 1));
+    cart->AddComponent<TriggerJournal>();
+  }
+  steps(w, 1);
+  EXPECT_EQ(take(), (Journal{"Far:enter:Strip", "Near:enter:Strip", "Middle:enter:Strip"}));
+}
+
 TEST_F(PhysicsTest, TriggersComingAndGoingAmongOthersKeepTheirPairsAndTheirOrder) {
   World w;
   std::vector<BoxCollider*> gates;

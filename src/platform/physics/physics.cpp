@@ -237,7 +237,9 @@ void PhysicsWorld::markBodiesChangedFrom(const Transform& transform) {
     if (!collider || collider->serial_ == 0) continue;
     auto at = std::lower_bound(colliders_.begin(), colliders_.end(), collider->serial_,
                                [](const Collider* c, uint64_t serial) { return c->serial_ < serial; });
-    if (at != colliders_.end() && *at == collider) proxies_[order_[static_cast<size_t>(at - colliders_.begin())]].bodiesChangedAbove = true;
+    if (at != colliders_.end() && *at == collider) {
+      proxies_[order_[static_cast<size_t>(at - colliders_.begin())]].bodiesChangedAbove = true;
+    }
   }
   for (const Transform* child : transform.children()) markBodiesChangedFrom(*child);
 }

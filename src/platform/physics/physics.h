@@ -145,7 +145,7 @@ class PhysicsWorld final : public WorldSystem {
     Vec3 localScale{1, 1, 1};
     const Transform* parent = nullptr;
     uint64_t parentStamp = 0;
-    uint64_t placedStamp = 0;  // the chain stamp of the body's transform when last found placed so
+    uint64_t placedStamp = 0;  // the body's chain stamp when it was last found placed as recorded
     Vec3 velocity{0, 0, 0}, angularVelocity{0, 0, 0}, pendingAcceleration{0, 0, 0};
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
     bool useGravity = true;

@@ -190,6 +190,7 @@ void PhysicsWorld::add(Collider& collider) {
     proxies_[slot] = Proxy{};
   }
   proxies_[slot].collider = &collider;
+  proxies_[slot].transform = collider.transform();
   proxies_[slot].serial = collider.serial_;
   order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(place), slot);
 }
@@ -225,9 +226,22 @@ void PhysicsWorld::remove(Collider& collider) {
   deliverReports(serial);
 }
 
-void PhysicsWorld::bodiesChangedOn(const GameObject* object) {
+void PhysicsWorld::bodiesChangedOn(GameObject* object) {
   bodiesChanged_ = true;
-  if (bodyObjectsChanged_.size() <= kFewBodyChanges) bodyObjectsChanged_.push_back(object);
+  if (bodyObjectsChanged_.size() <= kFewBodyChanges) bodyObjectsChanged_.emplace_back(object);
+}
+
+void PhysicsWorld::markBodiesChangedFrom(const Transform& transform) {
+  for (const auto& component : transform.gameObject()->components()) {
+    const Collider* collider = component->as<Collider>();
+    if (!collider || collider->serial_ == 0) continue;
+    auto at = std::lower_bound(colliders_.begin(), colliders_.end(), collider->serial_,
+                               [](const Collider* c, uint64_t serial) { return c->serial_ < serial; });
+    if (at != colliders_.end() && *at == collider) {
+      proxies_[order_[static_cast<size_t>(at - colliders_.begin())]].bodiesChangedAbove = true;
+    }
+  }
+  for (const Transform* child : transform.children()) markBodiesChangedFrom(*child);
 }
 
 void PhysicsWorld::add(Rigidbody& body) {
@@ -288,17 +302,14 @@ void PhysicsWorld::buildProxies() {
                                [](const auto& entry, const GameObject* o) { return entry.first < o; });
     return at != owners_.end() && at->first == object ? at->second : nullptr;
   };
+  // The colliders on the objects whose bodies came or went, and on the objects below them, are
+  // marked to look their bodies up again (an object gone since then took its colliders with it).
   const bool manyBodiesChanged = bodyObjectsChanged_.size() > kFewBodyChanges;
-  auto bodiesChangedOnChain = [&](const Transform* t) {
-    if (manyBodiesChanged) return true;
-    for (; t; t = t->parent()) {
-      if (std::find(bodyObjectsChanged_.begin(), bodyObjectsChanged_.end(), t->gameObject()) !=
-          bodyObjectsChanged_.end()) {
-        return true;
-      }
+  if (bodiesChanged_ && !manyBodiesChanged) {
+    for (const Ref<GameObject>& object : bodyObjectsChanged_) {
+      if (const GameObject* changed = object.get()) markBodiesChangedFrom(*changed->transform());
     }
-    return false;
-  };
+  }
 
   // The still boxes (see below) are worked over again only when one of them changed.
   auto fixed = [](const Proxy& p) { return p.usable && !p.dynamic; };
@@ -306,12 +317,35 @@ void PhysicsWorld::buildProxies() {
   bool fixedChanged = fixedGone_;
   // The solid boxes that appeared, went or changed since the last step, by their bounds old and new.
   changedSolids_.clear();
+  // The bodies' boxes as each is gone over: the kinematic bodies', put anew at every step in lists of
+  // their own, and the dynamic bodies', counted by body.
+  dynamic_.clear();
+  dynamicTriggers_.clear();
+  bodyBoxBegin_.assign(bodies_.size() + 1, 0);
+  for (Moving* moving : {&movingSolids_, &movingTriggers_}) {
+    moving->boxes.clear();
+    moving->depth = 0;
+  }
+  auto listBodyBox = [&](const Proxy& p, uint32_t slot) {
+    if (!p.body || !p.usable) return;
+    if (!p.dynamic) {
+      Moving& moving = p.trigger ? movingTriggers_ : movingSolids_;
+      const Fixed f = fixedOf(p, slot);
+      moving.boxes.push_back(f);
+      if (!f.isLong) moving.depth = std::max(moving.depth, p.boundsMax.z - p.boundsMin.z);
+      return;
+    }
+    dynamic_.push_back(slot);
+    if (p.trigger) dynamicTriggers_.push_back(slot);
+    ++bodyBoxBegin_[p.bodyIndex + 1];
+  };
   for (const uint32_t slot : order_) {
     Proxy& p = proxies_[slot];
     const Collider* collider = p.collider;
-    const Transform* transform = collider->transform();
+    const Transform* transform = p.transform;
     const uint64_t stamp = transform->chainStamp();
-    const bool bodiesChangedAbove = bodiesChanged_ && bodiesChangedOnChain(transform);
+    const bool bodiesChangedAbove = manyBodiesChanged || p.bodiesChangedAbove;
+    p.bodiesChangedAbove = false;
     // A box whose chain of transforms, kind and box version stayed, and that no body came to or
     // went from, is as it was: a still box still and in the order by z, a body's box (a note lying
     // still) on the same body, which is as kinematic or dynamic as it was.
@@ -319,7 +353,10 @@ void PhysicsWorld::buildProxies() {
         (!p.body || p.dynamic != p.body->isKinematic)) {
       collider->boxAt(stamp);
       if (collider->boxVersion_ == p.boxVersion) {
-        if (p.body) p.bodyIndex = p.body->place_;
+        if (p.body) {
+          p.bodyIndex = p.body->place_;
+          listBodyBox(p, slot);
+        }
         continue;
       }
     }
@@ -381,6 +418,7 @@ void PhysicsWorld::buildProxies() {
     // stopped being fixed.
     if (still(p) != p.ordered || (p.ordered && (reshaped || p.trigger != wasTrigger))) fixedChanged = true;
     if (still(p) && !p.ordered) newlyFixed_.push_back(slot);
+    listBodyBox(p, slot);
   }
   for (const SolidBox& gone : goneSolids_) {
     if (gone.serial != 0) changedSolids_.emplace_back(gone.boundsMin, gone.boundsMax);
@@ -389,28 +427,6 @@ void PhysicsWorld::buildProxies() {
   bodiesChanged_ = false;
   bodyObjectsChanged_.clear();
 
-  dynamic_.clear();
-  dynamicTriggers_.clear();
-  bodyBoxBegin_.assign(bodies_.size() + 1, 0);
-  // The kinematic bodies' boxes, put anew at every step, in lists of their own.
-  for (Moving* moving : {&movingSolids_, &movingTriggers_}) {
-    moving->boxes.clear();
-    moving->depth = 0;
-  }
-  for (const uint32_t slot : order_) {
-    const Proxy& p = proxies_[slot];
-    if (!p.body || !p.usable) continue;
-    if (!p.dynamic) {
-      Moving& moving = p.trigger ? movingTriggers_ : movingSolids_;
-      const Fixed f = fixedOf(p, slot);
-      moving.boxes.push_back(f);
-      if (!f.isLong) moving.depth = std::max(moving.depth, p.boundsMax.z - p.boundsMin.z);
-      continue;
-    }
-    dynamic_.push_back(slot);
-    if (p.trigger) dynamicTriggers_.push_back(slot);
-    ++bodyBoxBegin_[p.bodyIndex + 1];
-  }
   // Each body's boxes in the order of dynamic_.
   for (size_t b = 1; b < bodyBoxBegin_.size(); ++b) bodyBoxBegin_[b] += bodyBoxBegin_[b - 1];
   bodyBoxes_.resize(dynamic_.size());
@@ -534,7 +550,7 @@ void PhysicsWorld::shiftProxiesOf(size_t bodyIndex, Vec3 delta) {
 void PhysicsWorld::refreshProxiesOf(size_t bodyIndex) {
   for (uint32_t i : boxesOf(bodyIndex)) {
     Proxy& p = proxies_[i];
-    const uint64_t stamp = p.collider->transform()->chainStamp();
+    const uint64_t stamp = p.transform->chainStamp();
     p.box = p.collider->boxAt(stamp);
     p.boxVersion = p.collider->boxVersion_;
     setBounds(p);
@@ -625,14 +641,14 @@ void PhysicsWorld::recordStart(Rest& rest, const Rigidbody& body, size_t bodyInd
   rest.reachMax = Vec3(-math::kInfinity);
 }
 
-bool PhysicsWorld::startsAsRecorded(const Rest& rest, const Rigidbody& body, size_t bodyIndex,
-                                    const std::vector<RestBox>& boxes) const {
-  const Transform* t = body.transform();
-  if (!sameBits(rest.localPosition, t->localPosition()) || !sameBits(rest.localRotation, t->localRotation()) ||
-      !sameBits(rest.localScale, t->localScale()) || rest.parent != t->parent() ||
-      rest.parentStamp != (rest.parent ? rest.parent->chainStamp() : 0)) {
-    return false;
-  }
+bool PhysicsWorld::placedAsRecorded(const Rest& rest, const Transform& t) {
+  return sameBits(rest.localPosition, t.localPosition()) && sameBits(rest.localRotation, t.localRotation()) &&
+         sameBits(rest.localScale, t.localScale()) && rest.parent == t.parent() &&
+         rest.parentStamp == (rest.parent ? rest.parent->chainStamp() : 0);
+}
+
+bool PhysicsWorld::movesAsRecorded(const Rest& rest, const Rigidbody& body, size_t bodyIndex,
+                                   const std::vector<RestBox>& boxes) const {
   if (!sameBits(rest.velocity, body.velocity) || !sameBits(rest.angularVelocity, body.angularVelocity) ||
       !sameBits(rest.pendingAcceleration, body.pendingAcceleration_) || rest.constraints != body.constraints ||
       rest.useGravity != body.useGravity) {
@@ -647,8 +663,16 @@ bool PhysicsWorld::startsAsRecorded(const Rest& rest, const Rigidbody& body, siz
   return true;
 }
 
-bool PhysicsWorld::stillAtRest(const Rest& rest, const Rigidbody& body, size_t bodyIndex) const {
-  if (!rest.valid || !startsAsRecorded(rest, body, bodyIndex, restBoxes_)) return false;
+bool PhysicsWorld::stillAtRest(Rest& rest, const Rigidbody& body, size_t bodyIndex) const {
+  if (!rest.valid) return false;
+  // No placement up the body's chain changed since it was last found placed as recorded: it still is.
+  const Transform& t = *body.transform();
+  const uint64_t stamp = t.chainStamp();
+  if (stamp != rest.placedStamp) {
+    if (!placedAsRecorded(rest, t)) return false;
+    rest.placedStamp = stamp;
+  }
+  if (!movesAsRecorded(rest, body, bodyIndex, restBoxes_)) return false;
   for (const auto& [low, high] : changedSolids_) {
     if (boundsOverlap(low, high, rest.reachMin, rest.reachMax)) return false;
   }
@@ -681,7 +705,6 @@ void PhysicsWorld::findPairs() {
   // A pair needs a trigger: a solid box is only tried against the triggers.
   auto query = [&](size_t i) {
     const Proxy& p = proxies_[i];
-    if (!p.body) return;
     auto near = [&](size_t j) { consider(p, proxies_[j]); };
     forNear(triggers_, movingTriggers_, p.boundsMin, p.boundsMax, near);
     if (p.trigger) forNear(solids_, movingSolids_, p.boundsMin, p.boundsMax, near);
@@ -690,8 +713,10 @@ void PhysicsWorld::findPairs() {
       if (boundsOverlap(p.boundsMin, p.boundsMax, q.boundsMin, q.boundsMax)) consider(p, q);
     }
   };
-  for (const uint32_t slot : order_) {
-    if (proxies_[slot].usable && !proxies_[slot].dynamic) query(slot);
+  // The bodies' boxes: the kinematic ones', then the dynamic ones'. The order they are tried in
+  // makes no difference, as each pair is found once and the pairs are sorted.
+  for (const Moving* moving : {&movingSolids_, &movingTriggers_}) {
+    for (const Fixed& f : moving->boxes) query(f.index);
   }
   for (size_t i : dynamic_) query(i);
   std::sort(found_.begin(), found_.end(), [](const Pair& x, const Pair& y) { return before(x.a, x.b, y.a, y.b); });
@@ -728,7 +753,10 @@ void PhysicsWorld::onFixedStep(float step) {
     if (!rest.worked) continue;
     refreshProxiesOf(b);
     rest.worked = false;
-    rest.valid = finite(rest.reachMin) && finite(rest.reachMax) && startsAsRecorded(rest, *bodies_[b], b, nextRestBoxes_);
+    const Transform& t = *bodies_[b]->transform();
+    rest.valid = finite(rest.reachMin) && finite(rest.reachMax) && placedAsRecorded(rest, t) &&
+                 movesAsRecorded(rest, *bodies_[b], b, nextRestBoxes_);
+    if (rest.valid) rest.placedStamp = t.chainStamp();
   }
   restBoxes_.swap(nextRestBoxes_);
 

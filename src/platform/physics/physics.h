@@ -116,6 +116,7 @@ class PhysicsWorld final : public WorldSystem {
   };
   struct Proxy {
     Collider* collider = nullptr;
+    const Transform* transform = nullptr;  // the collider's
     Rigidbody* body = nullptr;  // the registered body it moves with, or null
     uint32_t bodyIndex = 0;     // that body's place in bodies_
     uint64_t serial = 0;
@@ -125,6 +126,7 @@ class PhysicsWorld final : public WorldSystem {
     bool ordered = false;  // in fixedOrder_: a still box
     bool fresh = true;     // new this step: nothing worked out for it yet
     bool solid = false;    // a solid box (usable, fixed, no trigger) at the last step
+    bool bodiesChangedAbove = false;  // bodies came or went on its chain since the last step
     uint64_t chainStamp = 0;  // of the collider's transform when its body was looked up
     uint64_t boxVersion = 0;  // the collider's box version that `box` was taken at
     OrientedBox box;
@@ -143,6 +145,7 @@ class PhysicsWorld final : public WorldSystem {
     Vec3 localScale{1, 1, 1};
     const Transform* parent = nullptr;
     uint64_t parentStamp = 0;
+    uint64_t placedStamp = 0;  // the body's chain stamp when it was last found placed as recorded
     Vec3 velocity{0, 0, 0}, angularVelocity{0, 0, 0}, pendingAcceleration{0, 0, 0};
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
     bool useGravity = true;
@@ -161,7 +164,9 @@ class PhysicsWorld final : public WorldSystem {
     Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
   };
 
-  void bodiesChangedOn(const GameObject* object);
+  void bodiesChangedOn(GameObject* object);
+  // Marks the proxies of the registered colliders on the transform's object and below it.
+  void markBodiesChangedFrom(const Transform& transform);
   void add(Collider& collider);
   void remove(Collider& collider);
   void add(Rigidbody& body);
@@ -202,10 +207,13 @@ class PhysicsWorld final : public WorldSystem {
   // The dynamic body's boxes, by index into proxies_.
   std::span<const uint32_t> boxesOf(size_t bodyIndex) const;
   void recordStart(Rest& rest, const Rigidbody& body, size_t bodyIndex);
-  // The body begins the step as recorded in `rest` (with its boxes in `boxes`).
-  bool startsAsRecorded(const Rest& rest, const Rigidbody& body, size_t bodyIndex,
-                        const std::vector<RestBox>& boxes) const;
-  bool stillAtRest(const Rest& rest, const Rigidbody& body, size_t bodyIndex) const;
+  // The body's transform is placed as recorded in `rest`.
+  static bool placedAsRecorded(const Rest& rest, const Transform& t);
+  // The body's velocities, forces, constraints and boxes are as recorded in `rest` (with its boxes
+  // in `boxes`).
+  bool movesAsRecorded(const Rest& rest, const Rigidbody& body, size_t bodyIndex,
+                       const std::vector<RestBox>& boxes) const;
+  bool stillAtRest(Rest& rest, const Rigidbody& body, size_t bodyIndex) const;
   // Moves the body through one step; `reach` grows around every box its contact checks look near.
   void moveBody(Rigidbody& body, size_t bodyIndex, float step, Rest& reach);
   void resolveContacts(Rigidbody& body, size_t bodyIndex, Vec3& velocity, Rest& reach);
@@ -245,7 +253,7 @@ class PhysicsWorld final : public WorldSystem {
   std::vector<uint32_t> newlyFixed_;  // boxes to put into fixedOrder_ (scratch of one step)
   bool fixedGone_ = false;     // a still box went since the last buildProxies()
   bool bodiesChanged_ = true;
-  std::vector<const GameObject*> bodyObjectsChanged_;  // the first few since the last step
+  std::vector<Ref<GameObject>> bodyObjectsChanged_;  // the first few since the last step
   Sweep solids_, triggers_;
   Moving movingSolids_, movingTriggers_;
   std::vector<uint32_t> dynamic_;

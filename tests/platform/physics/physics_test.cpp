@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -322,6 +323,22 @@ TEST_F(PhysicsTest, PairsOfLongShortAndMovingBoxesComeInTheOrderTheirCollidersWe
 // Triggers switched off, destroyed, added and switched on again among others: each pair keeps its
 // enter, the new ones come in the order the colliders were first enabled, and the exits at the end
 // go to the same pairs.
+// Kinematic bodies lying down the track in another order than they were enabled in still have
+// their pairs reported in the order they were enabled.
+TEST_F(PhysicsTest, KinematicBodiesPairInTheOrderTheyWereEnabledWhereverTheyLie) {
+  World w;
+  GameObject* strip = make(w, "Strip", Vec3(0, 0.5f, 100));
+  addBox(strip, Vec3(4, 1, 200), true);
+  for (const auto& [name, z] : {std::pair{"Far", 30.0f}, std::pair{"Near", 10.0f}, std::pair{"Middle", 20.0f}}) {
+    GameObject* cart = make(w, name, Vec3(0, 0.5f, z));
+    addBody(cart, true);
+    addBox(cart, Vec3(1, 1, 1));
+    cart->AddComponent<TriggerJournal>();
+  }
+  steps(w, 1);
+  EXPECT_EQ(take(), (Journal{"Far:enter:Strip", "Near:enter:Strip", "Middle:enter:Strip"}));
+}
+
 TEST_F(PhysicsTest, TriggersComingAndGoingAmongOthersKeepTheirPairsAndTheirOrder) {
   World w;
   std::vector<BoxCollider*> gates;
@@ -789,6 +806,16 @@ TEST_F(PhysicsTest, ANoteLyingStillMovesAgainWhenWhatHoldsItChanges) {
       {"it is put under an object beside the ground",
        [](Scene& s) { s.note->transform()->SetParent(make(s.world, "Holder", Vec3(-8, 0, 0))->transform(), false); },
        "Note", -2, -0.5f},
+      {"it is put under a holder, which moves beside the ground once the note lies still again",
+       [](Scene& s) {
+         GameObject* holder = make(s.world, "Holder", Vec3(0, 0, 0));
+         s.note->transform()->SetParent(holder->transform(), true);
+         steps(s.world, 10);
+         holder->transform()->Translate(Vec3(-8, 0, 0), Space::World);
+       },
+       "Note", -2, -0.5f},
+      {"it is put where it lies", [](Scene& s) { s.note->transform()->setPosition(s.note->transform()->position()); },
+       "Note", 0.299f, 0.301f},
       {"the ground is switched off and on again",
        [](Scene& s) {
          auto* box = s.ground->GetComponent<BoxCollider>();
@@ -852,6 +879,7 @@ TEST_F(PhysicsTest, ANoteLyingStillMovesAgainWhenWhatHoldsItChanges) {
 TEST_F(PhysicsTest, ABoxMovesWithTheNearestBodyAsBodiesComeAndGo) {
   struct Scene {
     World& world;
+    GameObject* rig;    // at the origin, the crate's parent
     GameObject* crate;  // above the ground, with a child "Side"
     GameObject* side;   // a unit box, at the crate's centre
   };
@@ -863,6 +891,29 @@ TEST_F(PhysicsTest, ABoxMovesWithTheNearestBodyAsBodiesComeAndGo) {
   };
   const std::vector<Case> cases = {
       {"a body added to the crate", [](Scene& s) { addBody(s.crate, false); }, "Crate", 0.75f},
+      {"a body added to the rig above the crate", [](Scene& s) { addBody(s.rig, false); }, "Side", 0.75f},
+      {"bodies added to nine still boxes, then to the rig",
+       [](Scene& s) {
+         for (int i = 0; i < 9; ++i) {
+           GameObject* box = make(s.world, "Box", Vec3(static_cast<float>(i) - 4, 4, 3));
+           addBox(box, Vec3(0.5f, 0.5f, 0.5f));
+           steps(s.world, 1);
+           addBody(box, true);
+         }
+         addBody(s.rig, false);
+       },
+       "Side", 0.75f},
+      {"a body added to the rig, and the crate's object destroyed with the body on it",
+       [](Scene& s) {
+         GameObject* other = make(s.world, "Other", Vec3(3, 2, 0));
+         GameObject* child = make(s.world, "Child", Vec3(3, 2, 0), other->transform());
+         addBox(child, Vec3(1, 1, 1));
+         steps(s.world, 1);
+         addBody(other, false);
+         addBody(s.rig, false);
+         DestroyImmediate(other);
+       },
+       "Side", 0.75f},
       {"a body added to the side under a kinematic crate",
        [](Scene& s) {
          addBody(s.crate, true);
@@ -897,14 +948,59 @@ TEST_F(PhysicsTest, ABoxMovesWithTheNearestBodyAsBodiesComeAndGo) {
     SCOPED_TRACE(c.name);
     World w;
     addBox(make(w, "Ground", Vec3(0, -0.25f, 0)), Vec3(10, 1, 10));
-    GameObject* crate = make(w, "Crate", Vec3(0, 2, 0));
+    GameObject* rig = make(w, "Rig", Vec3(0, 0, 0));
+    GameObject* crate = make(w, "Crate", Vec3(0, 2, 0), rig->transform());
     GameObject* side = make(w, "Side", Vec3(0, 2, 0), crate->transform());
     addBox(side, Vec3(1, 1, 1));
     steps(w, 10);
-    Scene scene{w, crate, side};
+    Scene scene{w, rig, crate, side};
     c.change(scene);
     steps(w, 100);
     EXPECT_NEAR(w.Find(c.watched)->transform()->position().y, c.height, 1e-3f);
+  }
+}
+
+// A box standing still in a gate pairs with it at the first step after a body comes on its object
+// or on any object above it, and the pair ends at the first step after the body goes, however
+// many other bodies came in between; nothing moves meanwhile.
+TEST_F(PhysicsTest, AStillBoxPairsAtTheNextStepWhenABodyComesAboveItAndEndsWhenItGoes) {
+  struct Case {
+    const char* name;
+    int bodyOn;        // 0: the box's own object, 1: its parent, 2: its grandparent
+    int othersBefore;  // bodies that came on other objects in the same step, before it
+  };
+  const std::vector<Case> cases = {
+      {"on its own object", 0, 0}, {"on its parent", 1, 0},  {"on its grandparent", 2, 0},
+      {"on its grandparent, after two others", 2, 2},       {"on its grandparent, after nine others", 2, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    Journal seen;
+    TriggerJournal::journal = &seen;
+    makeGate(w, "Gate", 0);
+    GameObject* top = make(w, "Top", Vec3(0, 0, 0));
+    GameObject* mid = make(w, "Mid", Vec3(0, 0, 0), top->transform());
+    GameObject* low = make(w, "Low", Vec3(0, 0.5f, 0), mid->transform());
+    addBox(low, Vec3(0.5f, 0.5f, 0.5f));
+    low->AddComponent<TriggerJournal>();
+    std::vector<GameObject*> others;
+    for (int i = 0; i < c.othersBefore; ++i) {
+      others.push_back(make(w, "Other", Vec3(10, 0, 5.0f * static_cast<float>(i))));
+      addBox(others.back(), Vec3(1, 1, 1));
+    }
+    steps(w, 2);
+    EXPECT_TRUE(seen.empty());
+    for (GameObject* other : others) addBody(other, true);
+    GameObject* owner = c.bodyOn == 0 ? low : c.bodyOn == 1 ? mid : top;
+    Rigidbody* body = addBody(owner, true);
+    steps(w, 1);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "Gate:enter:Low"), 1);
+    seen.clear();
+    DestroyImmediate(body);
+    steps(w, 1);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "Gate:exit:Low"), 1);
+    TriggerJournal::journal = &journal;
   }
 }
 

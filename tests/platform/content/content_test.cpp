@@ -304,6 +304,13 @@ TEST_F(ContentTest, BadContentIsRefusedWholeWithOneClearMessage) {
        {"Root/Odd: template: expected a template path"}},
       {"a template instance's tag that is no text", sceneWith("", R"(, {"template": "prefabs/wheel", "name": "W", "tag": 1})"),
        {"Root/W: tag: expected a text"}},
+      // An object's path goes through every object above it, an unnamed one by the name it is made with.
+      {"a field deep under an unnamed object",
+       sceneWith("", R"(, {"children": [{"name": "Deep", "components": [{"type": "Spinner", "sped": 1}]}]})"),
+       {"scenes/bad.json: Root/GameObject/Deep: Spinner.sped: unknown field"}},
+      {"an object added under a template instance",
+       sceneWith("", R"(, {"template": "prefabs/wheel", "name": "W", "children": [{"name": "Extra", "tag": 1}]})"),
+       {"scenes/bad.json: Root/W/Extra: tag: expected a text"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -262,13 +262,17 @@ class TreeCopier {
   TreeCopier(const TreeCopier&) = delete;
   TreeCopier& operator=(const TreeCopier&) = delete;
 
-  // Takes down what a copy of the original is made from: its fields and how its components are
-  // made. Copies made from it are the original's as it was then.
+  // Takes down what a copy of the original is made from: its fields, how its components are made
+  // and its root's name. Copies made from it are the original's as it was then.
   void takeDown(const GameObject& original) {
     buffers_.fields.clear();
     buffers_.makings.clear();
     record(original);
+    cloneName_ = original.name() + "(Clone)";
   }
+
+  // The name of a copy's root: the original's, marked as a copy.
+  const std::string& cloneName() const { return cloneName_; }
 
   // A copy of the original taken down last, its root named `name` and under `parent` (when given),
   // not yet woken; throws CopyFailure.
@@ -385,6 +389,7 @@ class TreeCopier {
   const std::string* rootName_ = nullptr;  // the original's name, which the paths of a failed copy start with
   std::string failedAt_;
   size_t nextMaking_ = 0;
+  std::string cloneName_;
 };
 
 // One copy with the copier, the original taken down already; null (logged) when it failed.
@@ -399,7 +404,7 @@ GameObject* copyTree(TreeCopier& copier, World& world, const GameObject& origina
   // that it does not copy itself.
   const bool inside = parent && parent->IsChildOf(*original.transform());
   try {
-    root = copier.copy(original, original.name() + "(Clone)", inside ? nullptr : parent);
+    root = copier.copy(original, copier.cloneName(), inside ? nullptr : parent);
   } catch (const CopyFailure& failure) {
     if (copier.partial()) world.DestroyImmediate(copier.partial());
     Log::Error("content refused: " + ContentError{"copy of " + original.name(), copier.failedAt(), failure.field,

@@ -145,9 +145,15 @@ class JsonReader final : public FieldVisitor {
       : node_(node), scope_(scope), object_(object), prefix_(prefix), element_(element) {
   }
 
-  // A component's fields sit beside the "type" that names the component, so a component field
-  // that is itself called "type" is keyed "$type".
-  void componentFields() { component_ = true; }
+  // A component's fields sit beside the "type" that names the component (and its "enabled"), so a
+  // component field that is itself called "type" is keyed "$type". Those two keys are the
+  // component's own, and count as taken.
+  void componentFields() {
+    component_ = true;
+    for (std::string_view own : {"type", "enabled"}) {
+      if (const Value* found = node_.find(own)) markTaken(static_cast<size_t>(found - &node_[0]));
+    }
+  }
 
   void field(std::string_view name, bool& v) override {
     if (const Value* j = take(name)) v = read(JsonScalars::Bool(*j), JsonScalars::kTrueOrFalse, name, *j);
@@ -288,8 +294,8 @@ class JsonReader final : public FieldVisitor {
     }
   }
 
-  // Every key of the object must be a registered field (or one of `allowed`).
-  void finish(std::initializer_list<std::string_view> allowed = {}) {
+  // Every key of the object must be a registered field (or a component's own key).
+  void finish() {
     if (element_ || !node_.is_object()) return;
     // A field may be visited twice: each value taken counts once.
     const size_t taken = static_cast<size_t>(std::popcount(takenFirst_)) +
@@ -297,9 +303,7 @@ class JsonReader final : public FieldVisitor {
     if (taken == node_.size()) return;
     for (size_t m = 0; m < node_.size(); ++m) {
       const std::string_view key = node_.key(m);
-      if (!wasTaken(m) && std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
-        throw Failure{{scope_.file, spelled(object_), path(key), "unknown field"}};
-      }
+      if (!wasTaken(m)) throw Failure{{scope_.file, spelled(object_), path(key), "unknown field"}};
     }
   }
 
@@ -628,7 +632,7 @@ class Builder {
       JsonReader reader(*p.fields, *p.scope, p.place, p.component->TypeName(), false);
       reader.componentFields();
       p.component->Reflect(reader);
-      reader.finish({"type", "enabled"});
+      reader.finish();
     }
     pending_.clear();
   }

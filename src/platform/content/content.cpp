@@ -145,13 +145,13 @@ class JsonReader final : public FieldVisitor {
       : node_(node), scope_(scope), object_(object), prefix_(prefix), element_(element) {
   }
 
-  // A component's fields sit beside the "type" that names the component (and its "enabled"), so a
-  // component field that is itself called "type" is keyed "$type". Those two keys are the
-  // component's own, and count as taken.
-  void componentFields() {
+  // A component's fields sit beside the "type" that names the component, so a component field
+  // that is itself called "type" is keyed "$type". Its "type" and "enabled" (null when it has
+  // none), members of the node read, are the component's own keys: they count as taken.
+  void componentFields(const Value* type, const Value* enabled) {
     component_ = true;
-    for (std::string_view own : {"type", "enabled"}) {
-      if (const Value* found = node_.find(own)) markTaken(static_cast<size_t>(found - &node_[0]));
+    for (const Value* own : {type, enabled}) {
+      if (own) markTaken(static_cast<size_t>(own - &node_[0]));
     }
   }
 
@@ -616,11 +616,12 @@ class Builder {
           throw Failure{{scope.file, spelled(&place), std::string(type), "unknown component type '" + std::string(type) + "'"}};
         }
         Component* added = object->AddComponent(std::move(component));
-        if (const Value* enabled = c.find("enabled")) {
+        const Value* enabled = c.find("enabled");
+        if (enabled) {
           added->setEnabled(objectKey(JsonScalars::Bool(*enabled), JsonScalars::kTrueOrFalse, scope, place,
                                       std::string(type) + ".enabled", *enabled));
         }
-        pending_.push_back(Pending{added, &c, &scope, &place});
+        pending_.push_back(Pending{added, &c, typeName, enabled, &scope, &place});
       }
     }
     buildChildren(keys, *object, scope, place, depth);
@@ -630,7 +631,7 @@ class Builder {
   void applyFields() {
     for (const Pending& p : pending_) {
       JsonReader reader(*p.fields, *p.scope, p.place, p.component->TypeName(), false);
-      reader.componentFields();
+      reader.componentFields(p.type, p.enabled);
       p.component->Reflect(reader);
       reader.finish();
     }
@@ -652,6 +653,8 @@ class Builder {
   struct Pending {
     Component* component;
     const Value* fields;
+    const Value* type;     // the fields' "type" and "enabled", null when they have none
+    const Value* enabled;
     const Scope* scope;
     const ObjectPlace* place;  // in places_
   };
@@ -744,7 +747,7 @@ class Builder {
         Component* c = componentByType(*target, type);
         if (!c) throw Failure{{scope.file, spelled(&place), "override." + key, "no " + type + " to override"}};
         if (!fields.is_object()) throw Failure{{scope.file, spelled(&place), "override." + key, "expected an object of fields"}};
-        pending_.push_back(Pending{c, &fields, &scope, &place});
+        pending_.push_back(Pending{c, &fields, fields.find("type"), fields.find("enabled"), &scope, &place});
       }
     }
     buildChildren(keys, *object, scope, place, depth);

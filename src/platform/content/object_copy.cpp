@@ -262,17 +262,13 @@ class TreeCopier {
   TreeCopier(const TreeCopier&) = delete;
   TreeCopier& operator=(const TreeCopier&) = delete;
 
-  // Takes down what a copy of the original is made from: its fields, how its components are made
-  // and its root's name. Copies made from it are the original's as it was then.
+  // Takes down what a copy of the original is made from: its fields and how its components are
+  // made. Copies made from it are the original's as it was then.
   void takeDown(const GameObject& original) {
     buffers_.fields.clear();
     buffers_.makings.clear();
     record(original);
-    cloneName_ = original.name() + "(Clone)";
   }
-
-  // The name of a copy's root: the original's, marked as a copy.
-  const std::string& cloneName() const { return cloneName_; }
 
   // A copy of the original taken down last, its root named `name` and under `parent` (when given),
   // not yet woken; throws CopyFailure.
@@ -389,14 +385,17 @@ class TreeCopier {
   const std::string* rootName_ = nullptr;  // the original's name, which the paths of a failed copy start with
   std::string failedAt_;
   size_t nextMaking_ = 0;
-  std::string cloneName_;
 };
 
-// One copy with the copier, the original taken down already; null (logged) when it failed.
+// The name of a copy's root: the original's, marked as a copy.
+std::string cloneName(const GameObject& original) { return original.name() + "(Clone)"; }
+
+// One copy with the copier, the original taken down already, its root named `name`; null (logged)
+// when it failed.
 // `originalMayChange` tells whether the original may have changed since it was taken down: the copy
 // was put inside it, or finishing the copy went over its components, whose callbacks may change
 // anything.
-GameObject* copyTree(TreeCopier& copier, World& world, const GameObject& original, Transform* parent,
+GameObject* copyTree(TreeCopier& copier, World& world, const GameObject& original, std::string name, Transform* parent,
                      bool& originalMayChange) {
   originalMayChange = false;
   GameObject* root = nullptr;
@@ -404,7 +403,7 @@ GameObject* copyTree(TreeCopier& copier, World& world, const GameObject& origina
   // that it does not copy itself.
   const bool inside = parent && parent->IsChildOf(*original.transform());
   try {
-    root = copier.copy(original, copier.cloneName(), inside ? nullptr : parent);
+    root = copier.copy(original, std::move(name), inside ? nullptr : parent);
   } catch (const CopyFailure& failure) {
     if (copier.partial()) world.DestroyImmediate(copier.partial());
     Log::Error("content refused: " + ContentError{"copy of " + original.name(), copier.failedAt(), failure.field,
@@ -428,13 +427,14 @@ GameObject* Content::Instantiate(World& world, const GameObject& original, Trans
   TreeCopier copier(world);
   copier.takeDown(original);
   bool originalMayChange = false;
-  return copyTree(copier, world, original, parent, originalMayChange);
+  return copyTree(copier, world, original, cloneName(original), parent, originalMayChange);
 }
 
 struct Content::TreeCopies::Copier {
   explicit Copier(World& world) : copier(world) {}
   TreeCopier copier;
   Ref<const GameObject> takenDown;  // the original taken down, while nothing changed it since
+  std::string name;                 // the name of its copies' roots, made as it was taken down
 };
 
 Content::TreeCopies::TreeCopies(World& world) : world_(world), copier_(std::make_unique<Copier>(world)) {}
@@ -445,9 +445,10 @@ GameObject* Content::TreeCopies::Instantiate(const GameObject& original, Transfo
   if (copier_->takenDown.get() != &original) {
     copier_->copier.takeDown(original);
     copier_->takenDown = &original;
+    copier_->name = cloneName(original);
   }
   bool originalMayChange = false;
-  GameObject* copy = copyTree(copier_->copier, world_, original, parent, originalMayChange);
+  GameObject* copy = copyTree(copier_->copier, world_, original, copier_->name, parent, originalMayChange);
   if (originalMayChange) copier_->takenDown = nullptr;
   return copy;
 }

@@ -272,7 +272,7 @@ class TreeCopier {
 
   // A copy of the original taken down last, its root named `name` and under `parent` (when given),
   // not yet woken; throws CopyFailure.
-  GameObject* copy(const GameObject& original, std::string name, Transform* parent) {
+  GameObject* copy(const GameObject& original, const std::string& name, Transform* parent) {
     buffers_.fields.rewind();
     buffers_.counterparts.clear();
     buffers_.pending.clear();
@@ -346,9 +346,9 @@ class TreeCopier {
   }
 
   // The root (given its name) is made under construction; the objects under it are plain ones.
-  GameObject* build(const GameObject& original, Transform* parent, std::string* rootName) {
+  GameObject* build(const GameObject& original, Transform* parent, const std::string* rootName) {
     const bool root = rootName != nullptr;
-    GameObject* object = root ? world_.CreateUnderConstruction(std::move(*rootName), parent)
+    GameObject* object = root ? world_.CreateUnderConstruction(*rootName, parent)
                               : world_.CreateObject(original.name(), parent);
     object->reserveComponents(original.components().size());
     object->reserveChildren(original.transform()->children().size());
@@ -395,7 +395,7 @@ std::string cloneName(const GameObject& original) { return original.name() + "(C
 // `originalMayChange` tells whether the original may have changed since it was taken down: the copy
 // was put inside it, or finishing the copy went over its components, whose callbacks may change
 // anything.
-GameObject* copyTree(TreeCopier& copier, World& world, const GameObject& original, std::string name, Transform* parent,
+GameObject* copyTree(TreeCopier& copier, World& world, const GameObject& original, const std::string& name, Transform* parent,
                      bool& originalMayChange) {
   originalMayChange = false;
   GameObject* root = nullptr;
@@ -403,7 +403,7 @@ GameObject* copyTree(TreeCopier& copier, World& world, const GameObject& origina
   // that it does not copy itself.
   const bool inside = parent && parent->IsChildOf(*original.transform());
   try {
-    root = copier.copy(original, std::move(name), inside ? nullptr : parent);
+    root = copier.copy(original, name, inside ? nullptr : parent);
   } catch (const CopyFailure& failure) {
     if (copier.partial()) world.DestroyImmediate(copier.partial());
     Log::Error("content refused: " + ContentError{"copy of " + original.name(), copier.failedAt(), failure.field,

@@ -30,6 +30,7 @@ using Json = nlohmann::json;
 
 struct TemplateData {
   std::string path;
+  std::string file;  // the path with its extension, as messages name the file
   std::shared_ptr<const ContentDocument> document;
   const Value& root() const { return document->root(); }
 };
@@ -59,10 +60,25 @@ std::filesystem::path& assetsOverride() {
 
 // How the references of one file find their targets.
 struct Scope {
-  std::string file;
+  explicit Scope(const std::string& label) : file(label) {}
+  const std::string& file;                  // the file's label, which outlives the scope
   GameObject* base = nullptr;               // a template's root; null in a scene file
   std::vector<GameObject*> sceneRoots;      // the roots a scene file created
 };
+
+// Where an object stands in what is built: its name under its parent's place (none for a root of
+// its file). The names are the document's own texts; the path ("Canvas/Panel/Button") is spelled
+// out only for a message.
+struct ObjectPlace {
+  const ObjectPlace* parent = nullptr;
+  std::string_view name;
+};
+
+std::string spelled(const ObjectPlace* place) {
+  if (!place) return std::string();
+  std::string outer = spelled(place->parent);
+  return outer.empty() ? std::string(place->name) : outer + "/" + std::string(place->name);
+}
 
 std::string describe(const Value& j) { return JsonText::Describe(j.toJson()); }
 
@@ -124,15 +140,21 @@ Component* componentByType(GameObject& object, std::string_view type) {
 // reader inside a record or a list knows the reader it sits in and its own step from there.
 class JsonReader final : public FieldVisitor {
  public:
-  // `objectPath` outlives the reader; `prefix` is the path of the fields read (a component's type,
-  // "transform", or nothing).
-  JsonReader(const Value& node, const Scope& scope, const std::string& objectPath, std::string_view prefix, bool element)
-      : node_(node), scope_(scope), objectPath_(objectPath), prefix_(prefix), element_(element) {
+  // `object` (null for fields of no object) outlives the reader; `prefix` is the path of the fields
+  // read (a component's type, "transform", or nothing).
+  JsonReader(const Value& node, const Scope& scope, const ObjectPlace* object, std::string_view prefix, bool element)
+      : node_(node), scope_(scope), object_(object), prefix_(prefix), element_(element) {
   }
 
   // A component's fields sit beside the "type" that names the component, so a component field
-  // that is itself called "type" is keyed "$type".
-  void componentFields() { component_ = true; }
+  // that is itself called "type" is keyed "$type". Its "type" and "enabled" (null when it has
+  // none), members of the node read, are the component's own keys: they count as taken.
+  void componentFields(const Value* type, const Value* enabled) {
+    component_ = true;
+    for (const Value* own : {type, enabled}) {
+      if (own) markTaken(static_cast<size_t>(own - &node_[0]));
+    }
+  }
 
   void field(std::string_view name, bool& v) override {
     if (const Value* j = take(name)) v = read(JsonScalars::Bool(*j), JsonScalars::kTrueOrFalse, name, *j);
@@ -273,8 +295,8 @@ class JsonReader final : public FieldVisitor {
     }
   }
 
-  // Every key of the object must be a registered field (or one of `allowed`).
-  void finish(std::initializer_list<std::string_view> allowed = {}) {
+  // Every key of the object must be a registered field (or a component's own key).
+  void finish() {
     if (element_ || !node_.is_object()) return;
     // A field may be visited twice: each value taken counts once.
     const size_t taken = static_cast<size_t>(std::popcount(takenFirst_)) +
@@ -282,9 +304,7 @@ class JsonReader final : public FieldVisitor {
     if (taken == node_.size()) return;
     for (size_t m = 0; m < node_.size(); ++m) {
       const std::string_view key = node_.key(m);
-      if (!wasTaken(m) && std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
-        throw Failure{{scope_.file, objectPath_, path(key), "unknown field"}};
-      }
+      if (!wasTaken(m)) throw Failure{{scope_.file, spelled(object_), path(key), "unknown field"}};
     }
   }
 
@@ -293,7 +313,7 @@ class JsonReader final : public FieldVisitor {
 
   // The reader of a record (index kNoIndex) or of a list's element, inside `outer`.
   JsonReader(const JsonReader& outer, std::string_view name, size_t index, const Value& node, bool element)
-      : JsonReader(node, outer.scope_, outer.objectPath_, {}, element) {
+      : JsonReader(node, outer.scope_, outer.object_, {}, element) {
     outer_ = &outer;
     step_ = name;
     index_ = index;
@@ -325,7 +345,7 @@ class JsonReader final : public FieldVisitor {
     badAt(path(name), message, value);
   }
   [[noreturn]] void badAt(const std::string& fieldPath, std::string_view message, const Value& value) const {
-    throw Failure{{scope_.file, objectPath_, fieldPath, std::string(message) + ", got " + describe(value)}};
+    throw Failure{{scope_.file, spelled(object_), fieldPath, std::string(message) + ", got " + describe(value)}};
   }
 
   // Where a value stands, for a message: a field's name, or a function that spells out its path.
@@ -414,7 +434,7 @@ class JsonReader final : public FieldVisitor {
 
   const Value& node_;
   const Scope& scope_;
-  const std::string& objectPath_;
+  const ObjectPlace* object_;
   std::string_view prefix_;
   const JsonReader* outer_ = nullptr;
   std::string_view step_;
@@ -556,64 +576,65 @@ class Builder {
  public:
   explicit Builder(World& world) : world_(world) {}
 
-  Scope& newScope(std::string file) {
-    scopes_.push_back(std::make_unique<Scope>());
-    scopes_.back()->file = std::move(file);
-    return *scopes_.back();
-  }
+  // `file` (the file's label) outlives the builder.
+  Scope& newScope(const std::string& file) { return scopes_.emplace_back(file); }
 
-  GameObject* build(const Value& node, Transform* parent, Scope& scope, const std::string& parentPath,
+  // `parentPlace` is the place of the object built under (null for a root of the scope's file).
+  GameObject* build(const Value& node, Transform* parent, Scope& scope, const ObjectPlace* parentPlace,
                     bool templateRoot = false, int depth = 0) {
-    if (depth > 32) throw Failure{{scope.file, parentPath, "", "templates nest too deeply (a template contains itself?)"}};
-    if (!node.is_object()) throw Failure{{scope.file, parentPath, "", "expected an object, got " + describe(node)}};
+    if (depth > 32) {
+      throw Failure{{scope.file, spelled(parentPlace), "", "templates nest too deeply (a template contains itself?)"}};
+    }
+    if (!node.is_object()) throw Failure{{scope.file, spelled(parentPlace), "", "expected an object, got " + describe(node)}};
     ObjectKeys keys;
     for (size_t m = 0; m < node.size(); ++m) {
       const std::string_view key = node.key(m);
       const Value** slot = keys.slot(key);
-      if (!slot) throw Failure{{scope.file, pathOf(parentPath, node), std::string(key), "unknown object key"}};
+      if (!slot) throw Failure{{scope.file, pathOf(parentPlace, node), std::string(key), "unknown object key"}};
       *slot = &node[m];
     }
-    if (keys.templatePath) return buildInstance(node, keys, parent, scope, parentPath, depth);
-    if (keys.overrides) throw Failure{{scope.file, pathOf(parentPath, node), "override", "only a template instance has overrides"}};
+    if (keys.templatePath) return buildInstance(keys, parent, scope, parentPlace, depth);
+    if (keys.overrides) throw Failure{{scope.file, pathOf(parentPlace, node), "override", "only a template instance has overrides"}};
 
-    std::string name = nameOf(node, keys.name, scope, parentPath);
-    const std::string& objectPath = objectPaths_.emplace_back(parentPath.empty() ? name : parentPath + "/" + name);
+    std::string name = nameOf(node, keys.name, scope, parentPlace);
+    const ObjectPlace& place = places_.emplace_back(ObjectPlace{parentPlace, keys.name ? keys.name->text() : kUnnamed});
     GameObject* object = parent ? world_.CreateObject(std::move(name), parent) : world_.CreateUnderConstruction(std::move(name));
     if (!parent) roots_.push_back(object);
     if (templateRoot) scope.base = object;
-    applyObjectKeys(keys, *object, scope, objectPath, false);
+    applyObjectKeys(keys, *object, scope, place, false);
 
     if (const Value* components = keys.components) {
-      if (!components->is_array()) throw Failure{{scope.file, objectPath, "components", "expected a list"}};
+      if (!components->is_array()) throw Failure{{scope.file, spelled(&place), "components", "expected a list"}};
       object->reserveComponents(1 + components->size());
       for (const Value& c : *components) {
         const Value* typeName = c.find("type");
         if (!c.is_object() || !typeName || !typeName->is_string()) {
-          throw Failure{{scope.file, objectPath, "components", "expected {\"type\": \"Name\", ...}, got " + describe(c)}};
+          throw Failure{{scope.file, spelled(&place), "components", "expected {\"type\": \"Name\", ...}, got " + describe(c)}};
         }
         const std::string_view type = typeName->text();
         auto component = ComponentRegistry::Create(type);
         if (!component || type == Transform::kTypeName) {
-          throw Failure{{scope.file, objectPath, std::string(type), "unknown component type '" + std::string(type) + "'"}};
+          throw Failure{{scope.file, spelled(&place), std::string(type), "unknown component type '" + std::string(type) + "'"}};
         }
         Component* added = object->AddComponent(std::move(component));
-        if (const Value* enabled = c.find("enabled")) {
-          added->setEnabled(objectKey(JsonScalars::Bool(*enabled), JsonScalars::kTrueOrFalse, scope, objectPath,
+        const Value* enabled = c.find("enabled");
+        if (enabled) {
+          added->setEnabled(objectKey(JsonScalars::Bool(*enabled), JsonScalars::kTrueOrFalse, scope, place,
                                       std::string(type) + ".enabled", *enabled));
         }
-        pending_.push_back(Pending{added, &c, &scope, &objectPath});
+        pending_.push_back(Pending{added, &c, typeName, enabled, &scope, &place});
       }
     }
-    buildChildren(keys, *object, scope, objectPath, depth);
+    buildChildren(keys, *object, scope, place, depth);
     return object;
   }
 
   void applyFields() {
     for (const Pending& p : pending_) {
-      JsonReader reader(*p.fields, *p.scope, *p.objectPath, p.component->TypeName(), false);
-      reader.componentFields();
+      JsonReader reader(*p.fields, *p.scope, p.place, p.component->TypeName(), false);
+      reader.componentFields(p.type, p.enabled);
       p.component->Reflect(reader);
-      reader.finish({"type", "enabled"});
+      reader.finish();
     }
     pending_.clear();
   }
@@ -633,78 +654,84 @@ class Builder {
   struct Pending {
     Component* component;
     const Value* fields;
+    const Value* type;     // the fields' "type" and "enabled", null when they have none
+    const Value* enabled;
     const Scope* scope;
-    const std::string* objectPath;  // in objectPaths_
+    const ObjectPlace* place;  // in places_
   };
 
-  static std::string pathOf(const std::string& parentPath, const Value& node) {
+  static constexpr std::string_view kUnnamed = "GameObject";
+
+  // The path of an object not placed yet, named as its node names it ("?" when it does not).
+  static std::string pathOf(const ObjectPlace* parentPlace, const Value& node) {
     const Value* named = node.find("name");
-    std::string name = named && named->is_string() ? named->get<std::string>() : "?";
-    return parentPath.empty() ? name : parentPath + "/" + name;
+    const ObjectPlace place{parentPlace, named && named->is_string() ? named->text() : "?"};
+    return spelled(&place);
   }
 
   // An object's own key (name, tag, layer, active, a component's enabled), read as a field is.
   template <class T>
-  static T objectKey(std::optional<T> value, std::string_view expected, const Scope& scope, const std::string& objectPath,
+  static T objectKey(std::optional<T> value, std::string_view expected, const Scope& scope, const ObjectPlace& place,
                      std::string_view key, const Value& j) {
-    if (!value) throw Failure{{scope.file, objectPath, std::string(key), std::string(expected) + ", got " + describe(j)}};
+    if (!value) throw Failure{{scope.file, spelled(&place), std::string(key), std::string(expected) + ", got " + describe(j)}};
     return std::move(*value);
   }
 
   // The name an object is made with. The object's path is spelled out only for a message.
-  std::string nameOf(const Value& node, const Value* value, const Scope& scope, const std::string& parentPath) {
-    if (!value) return "GameObject";
-    std::optional<std::string> text = JsonScalars::Text(*value);
-    if (text) return std::move(*text);
-    return objectKey(std::move(text), JsonScalars::kText, scope, pathOf(parentPath, node), "name", *value);
+  std::string nameOf(const Value& node, const Value* value, const Scope& scope, const ObjectPlace* parentPlace) {
+    if (!value) return std::string(kUnnamed);
+    if (value->is_string()) return value->get<std::string>();
+    throw Failure{{scope.file, pathOf(parentPlace, node), "name", std::string(JsonScalars::kText) + ", got " + describe(*value)}};
   }
 
   // The name only when asked: an object built from its own node was named when it was made.
-  void applyObjectKeys(const ObjectKeys& keys, GameObject& object, const Scope& scope, const std::string& objectPath,
+  void applyObjectKeys(const ObjectKeys& keys, GameObject& object, const Scope& scope, const ObjectPlace& place,
                        bool withName) {
     if (const Value* it = keys.name; withName && it) {
-      object.setName(objectKey(JsonScalars::Text(*it), JsonScalars::kText, scope, objectPath, "name", *it));
+      object.setName(objectKey(JsonScalars::Text(*it), JsonScalars::kText, scope, place, "name", *it));
     }
     if (const Value* it = keys.tag) {
-      object.setTag(objectKey(JsonScalars::Text(*it), JsonScalars::kText, scope, objectPath, "tag", *it));
+      object.setTag(objectKey(JsonScalars::Text(*it), JsonScalars::kText, scope, place, "tag", *it));
     }
     if (const Value* it = keys.layer) {
-      object.setLayer(objectKey(JsonScalars::Int(*it), JsonScalars::kWholeNumber, scope, objectPath, "layer", *it));
+      object.setLayer(objectKey(JsonScalars::Int(*it), JsonScalars::kWholeNumber, scope, place, "layer", *it));
     }
     if (const Value* it = keys.active) {
-      object.SetActive(objectKey(JsonScalars::Bool(*it), JsonScalars::kTrueOrFalse, scope, objectPath, "active", *it));
+      object.SetActive(objectKey(JsonScalars::Bool(*it), JsonScalars::kTrueOrFalse, scope, place, "active", *it));
     }
     if (const Value* it = keys.transform) {
-      if (!it->is_object()) throw Failure{{scope.file, objectPath, "transform", "expected an object of fields"}};
-      JsonReader reader(*it, scope, objectPath, "transform", false);
+      if (!it->is_object()) throw Failure{{scope.file, spelled(&place), "transform", "expected an object of fields"}};
+      JsonReader reader(*it, scope, &place, "transform", false);
       object.transform()->Reflect(reader);
       reader.finish();
     }
   }
 
-  void buildChildren(const ObjectKeys& keys, GameObject& object, Scope& scope, const std::string& objectPath, int depth) {
+  void buildChildren(const ObjectKeys& keys, GameObject& object, Scope& scope, const ObjectPlace& place, int depth) {
     const Value* children = keys.children;
     if (!children) return;
-    if (!children->is_array()) throw Failure{{scope.file, objectPath, "children", "expected a list"}};
+    if (!children->is_array()) throw Failure{{scope.file, spelled(&place), "children", "expected a list"}};
     object.reserveChildren(object.transform()->children().size() + children->size());
-    for (const Value& child : *children) build(child, object.transform(), scope, objectPath, false, depth + 1);
+    for (const Value& child : *children) build(child, object.transform(), scope, &place, false, depth + 1);
   }
 
-  GameObject* buildInstance(const Value& node, const ObjectKeys& keys, Transform* parent, Scope& scope,
-                            const std::string& parentPath, int depth) {
-    const std::string& objectPath = objectPaths_.emplace_back(pathOf(parentPath, node));
+  GameObject* buildInstance(const ObjectKeys& keys, Transform* parent, Scope& scope,
+                            const ObjectPlace* parentPlace, int depth) {
+    const Value* named = keys.name;
+    const ObjectPlace& place =
+        places_.emplace_back(ObjectPlace{parentPlace, named && named->is_string() ? named->text() : "?"});
     const Value& pathValue = *keys.templatePath;
-    if (!pathValue.is_string()) throw Failure{{scope.file, objectPath, "template", "expected a template path"}};
+    if (!pathValue.is_string()) throw Failure{{scope.file, spelled(&place), "template", "expected a template path"}};
     ContentError error;
     Template source = Content::LoadTemplate(pathValue.get<std::string>(), &error);
-    if (!source) throw Failure{{scope.file, objectPath, "template", "template cannot be loaded: " + error.text()}};
+    if (!source) throw Failure{{scope.file, spelled(&place), "template", "template cannot be loaded: " + error.text()}};
     templates_.push_back(source);
-    Scope& inner = newScope(source.path() + ".json");
-    GameObject* object = build(source.data()->root(), parent, inner, "", true, depth + 1);
-    applyObjectKeys(keys, *object, scope, objectPath, true);
+    Scope& inner = newScope(source.data()->file);
+    GameObject* object = build(source.data()->root(), parent, inner, nullptr, true, depth + 1);
+    applyObjectKeys(keys, *object, scope, place, true);
 
     if (const Value* overrides = keys.overrides) {
-      if (!overrides->is_object()) throw Failure{{scope.file, objectPath, "override", "expected {\"Type\": {fields}, ...}"}};
+      if (!overrides->is_object()) throw Failure{{scope.file, spelled(&place), "override", "expected {\"Type\": {fields}, ...}"}};
       for (size_t m = 0; m < overrides->size(); ++m) {
         const std::string key(overrides->key(m));
         const Value& fields = (*overrides)[m];
@@ -715,23 +742,23 @@ class Builder {
           where = key.substr(0, colon);
           type = key.substr(colon + 1);
           Transform* t = object->transform()->Find(where);
-          if (!t) throw Failure{{scope.file, objectPath, "override." + key, "no child at '" + where + "'"}};
+          if (!t) throw Failure{{scope.file, spelled(&place), "override." + key, "no child at '" + where + "'"}};
           target = t->gameObject();
         }
         Component* c = componentByType(*target, type);
-        if (!c) throw Failure{{scope.file, objectPath, "override." + key, "no " + type + " to override"}};
-        if (!fields.is_object()) throw Failure{{scope.file, objectPath, "override." + key, "expected an object of fields"}};
-        pending_.push_back(Pending{c, &fields, &scope, &objectPath});
+        if (!c) throw Failure{{scope.file, spelled(&place), "override." + key, "no " + type + " to override"}};
+        if (!fields.is_object()) throw Failure{{scope.file, spelled(&place), "override." + key, "expected an object of fields"}};
+        pending_.push_back(Pending{c, &fields, fields.find("type"), fields.find("enabled"), &scope, &place});
       }
     }
-    buildChildren(keys, *object, scope, objectPath, depth);
+    buildChildren(keys, *object, scope, place, depth);
     return object;
   }
 
   World& world_;
-  std::vector<std::unique_ptr<Scope>> scopes_;
+  std::deque<Scope> scopes_;
   std::vector<Pending> pending_;
-  std::deque<std::string> objectPaths_;  // the path of every object built, for messages
+  std::deque<ObjectPlace> places_;  // the place of every object built, for messages
   std::vector<GameObject*> roots_;
   std::vector<Template> templates_;  // keeps the document of every template in use alive while building
 };
@@ -796,7 +823,7 @@ std::optional<ContentError> buildScene(World& world, const Value& document, cons
     }
     Scope& scope = builder.newScope(fileLabel);
     for (const Value& node : *objects) {
-      GameObject* root = builder.build(node, nullptr, scope, "");
+      GameObject* root = builder.build(node, nullptr, scope, nullptr);
       scope.sceneRoots.push_back(root);
     }
     builder.applyFields();
@@ -893,6 +920,7 @@ Template templateOfText(std::string text, const std::string& path, ContentError*
   }
   auto data = std::make_shared<TemplateData>();
   data->path = path;
+  data->file = path + ".json";
   data->document = std::move(document);
   if (!data->root().is_object()) {
     if (error) *error = ContentError{path + ".json", "", "", "a template is one object"};
@@ -930,11 +958,9 @@ std::optional<ContentError> ReadRecordText(std::string_view text, const std::str
   if (!document->root().is_object()) {
     return ContentError{fileLabel, "", "", "expected an object of fields, got " + describe(document->root())};
   }
-  Scope scope;
-  scope.file = fileLabel;
+  const Scope scope(fileLabel);
   try {
-    const std::string noObject;
-    JsonReader reader(document->root(), scope, noObject, "", false);
+    JsonReader reader(document->root(), scope, nullptr, "", false);
     record.visit(reader);
     reader.finish();
   } catch (const Failure& failure) {
@@ -964,8 +990,8 @@ GameObject* Instantiate(World& world, const Template& source, Transform* parent)
   Builder builder(world);
   GameObject* root = nullptr;
   try {
-    Scope& scope = builder.newScope(source.path() + ".json");
-    root = builder.build(source.data()->root(), nullptr, scope, "", true);
+    Scope& scope = builder.newScope(source.data()->file);
+    root = builder.build(source.data()->root(), nullptr, scope, nullptr, true);
     builder.applyFields();
   } catch (const Failure& failure) {
     builder.abandon();

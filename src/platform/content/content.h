@@ -135,7 +135,7 @@ GameObject* Instantiate(World& world, const GameObject& original, Transform* par
 
 // Copies made one after the other, each the same as Instantiate(world, original, parent) would
 // make at that moment. What a copy of an original is made from (its fields, how its components are
-// made) is taken down once for as long as nothing can change the original, that is while its
+// made, its name) is taken down once for as long as nothing can change the original, that is while its
 // copies stay asleep outside it; a copy that wakes or goes inside it has it taken down again for
 // the next. For a pool filled with copies of one object.
 class TreeCopies {

@@ -272,7 +272,7 @@ class TreeCopier {
 
   // A copy of the original taken down last, its root named `name` and under `parent` (when given),
   // not yet woken; throws CopyFailure.
-  GameObject* copy(const GameObject& original, std::string name, Transform* parent) {
+  GameObject* copy(const GameObject& original, const std::string& name, Transform* parent) {
     buffers_.fields.rewind();
     buffers_.counterparts.clear();
     buffers_.pending.clear();
@@ -346,9 +346,9 @@ class TreeCopier {
   }
 
   // The root (given its name) is made under construction; the objects under it are plain ones.
-  GameObject* build(const GameObject& original, Transform* parent, std::string* rootName) {
+  GameObject* build(const GameObject& original, Transform* parent, const std::string* rootName) {
     const bool root = rootName != nullptr;
-    GameObject* object = root ? world_.CreateUnderConstruction(std::move(*rootName), parent)
+    GameObject* object = root ? world_.CreateUnderConstruction(*rootName, parent)
                               : world_.CreateObject(original.name(), parent);
     object->reserveComponents(original.components().size());
     object->reserveChildren(original.transform()->children().size());
@@ -387,11 +387,15 @@ class TreeCopier {
   size_t nextMaking_ = 0;
 };
 
-// One copy with the copier, the original taken down already; null (logged) when it failed.
+// The name of a copy's root: the original's, marked as a copy.
+std::string cloneName(const GameObject& original) { return original.name() + "(Clone)"; }
+
+// One copy with the copier, the original taken down already, its root named `name`; null (logged)
+// when it failed.
 // `originalMayChange` tells whether the original may have changed since it was taken down: the copy
 // was put inside it, or finishing the copy went over its components, whose callbacks may change
 // anything.
-GameObject* copyTree(TreeCopier& copier, World& world, const GameObject& original, Transform* parent,
+GameObject* copyTree(TreeCopier& copier, World& world, const GameObject& original, const std::string& name, Transform* parent,
                      bool& originalMayChange) {
   originalMayChange = false;
   GameObject* root = nullptr;
@@ -399,7 +403,7 @@ GameObject* copyTree(TreeCopier& copier, World& world, const GameObject& origina
   // that it does not copy itself.
   const bool inside = parent && parent->IsChildOf(*original.transform());
   try {
-    root = copier.copy(original, original.name() + "(Clone)", inside ? nullptr : parent);
+    root = copier.copy(original, name, inside ? nullptr : parent);
   } catch (const CopyFailure& failure) {
     if (copier.partial()) world.DestroyImmediate(copier.partial());
     Log::Error("content refused: " + ContentError{"copy of " + original.name(), copier.failedAt(), failure.field,
@@ -423,13 +427,14 @@ GameObject* Content::Instantiate(World& world, const GameObject& original, Trans
   TreeCopier copier(world);
   copier.takeDown(original);
   bool originalMayChange = false;
-  return copyTree(copier, world, original, parent, originalMayChange);
+  return copyTree(copier, world, original, cloneName(original), parent, originalMayChange);
 }
 
 struct Content::TreeCopies::Copier {
   explicit Copier(World& world) : copier(world) {}
   TreeCopier copier;
   Ref<const GameObject> takenDown;  // the original taken down, while nothing changed it since
+  std::string name;                 // the name of its copies' roots, made as it was taken down
 };
 
 Content::TreeCopies::TreeCopies(World& world) : world_(world), copier_(std::make_unique<Copier>(world)) {}
@@ -440,9 +445,10 @@ GameObject* Content::TreeCopies::Instantiate(const GameObject& original, Transfo
   if (copier_->takenDown.get() != &original) {
     copier_->copier.takeDown(original);
     copier_->takenDown = &original;
+    copier_->name = cloneName(original);
   }
   bool originalMayChange = false;
-  GameObject* copy = copyTree(copier_->copier, world_, original, parent, originalMayChange);
+  GameObject* copy = copyTree(copier_->copier, world_, original, copier_->name, parent, originalMayChange);
   if (originalMayChange) copier_->takenDown = nullptr;
   return copy;
 }

@@ -2,8 +2,10 @@
 
 #include <sys/mman.h>
 
+#include <bit>
 #include <cstdint>
 #include <new>
+#include <stdexcept>
 
 namespace platform {
 
@@ -18,7 +20,12 @@ constexpr bool kHugePages = false;
 }  // namespace
 
 
-BlockPool::BlockPool(const Shape& shape) : shape_(shape) { free_.assign(classOf(shape_.largest) + 1, nullptr); }
+BlockPool::BlockPool(const Shape& shape) : shape_(shape), grainShift_(std::countr_zero(shape.grain)) {
+  if (shape_.grain < 16 || !std::has_single_bit(shape_.grain)) {
+    throw std::invalid_argument("a block pool's grain is a power of two of at least 16");
+  }
+  free_.assign(classOf(shape_.largest) + 1, nullptr);
+}
 
 BlockPool::~BlockPool() {
   for (void* piece : pieces_) freePiece(piece);

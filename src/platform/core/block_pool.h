@@ -22,13 +22,14 @@ namespace platform {
 class BlockPool {
  public:
   struct Shape {
-    std::size_t grain = 64;          // every block is a whole number of these (a multiple of 16)
+    std::size_t grain = 64;          // every block is a whole number of these (a power of two, 16 or more)
     std::size_t largest = 4096;      // the largest block the pool keeps
     std::size_t pieceBytes = 65536;  // taken at a time, at least `largest`
     bool hugePages = false;          // pieces of one huge page each (pieceBytes is the page's size)
   };
 
   BlockPool() : BlockPool(Shape{}) {}
+  // Throws std::invalid_argument for a grain that is no power of two of at least 16.
   explicit BlockPool(const Shape& shape);
   ~BlockPool();
   BlockPool(const BlockPool&) = delete;
@@ -85,12 +86,14 @@ class BlockPool {
   struct FreeBlock {
     FreeBlock* next;
   };
-  std::size_t classOf(std::size_t size) const { return size == 0 ? 0 : (size - 1) / shape_.grain; }
+  // A shift, not a division: the class is worked out for every block taken and given back.
+  std::size_t classOf(std::size_t size) const { return size == 0 ? 0 : (size - 1) >> grainShift_; }
   void* takeNew(std::size_t size);
   char* newPiece();
   void freePiece(void* piece) noexcept;
 
   Shape shape_;
+  int grainShift_;  // the grain is 1 << grainShift_
   std::vector<FreeBlock*> free_;  // by class: blocks of (class + 1) grains, room for every class
   std::vector<void*> pieces_;
   char* pieceAt_ = nullptr;       // the unused rest of the piece taken last

@@ -36,7 +36,8 @@ struct Cells {
   uint32_t made = 0;
 };
 
-Cells& cells() {
+// Reached without a call: every object made and freed takes and gives back a cell.
+[[gnu::always_inline]] inline Cells& cells() {
   static Cells* table = new Cells;
   return *table;
 }

@@ -262,6 +262,45 @@ TEST_F(ContentTest, TemplatesLoadByPathAndCopy) {
   EXPECT_FALSE(Content::LoadTemplate("../secrets", &error));
 }
 
+// A component's "type" and "enabled" stand among its fields without being taken for unknown ones,
+// in a short component and in one of many members, and in an override; any other key still is.
+TEST_F(ContentTest, AComponentsOwnKeysStandBesideItsFields) {
+  struct Case {
+    const char* what;
+    std::string spinner;  // the members of the Arm's Spinner
+    std::string unknown;  // the unknown field named in the message, or empty when the scene loads
+  };
+  const Case cases[] = {
+      {"only its own keys", R"("type": "Spinner", "enabled": false)", ""},
+      {"many members", R"("axis": [0, 0, 1], "clockwise": true, "enabled": false, "label": "x", "side": "Right",
+                          "spawn": null, "speed": 1, "turns": 2, "type": "Spinner")",
+       ""},
+      {"a misspelt field beside them", R"("type": "Spinner", "enabled": false, "sped": 1)", "Spinner.sped"},
+      {"a misspelt field among many", R"("axis": [0, 0, 1], "clockwise": true, "enabled": false, "label": "x",
+                                          "side": "Right", "spawn": null, "speed": 1, "turns": 2, "type": "Spinner",
+                                          "zoom": 1)",
+       "Spinner.zoom"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string scene = R"({"objects": [{"name": "Root", "children": [{"name": "Arm", "components": [{)" + c.spinner +
+                              R"(}]}, {"template": "prefabs/wheel", "name": "W", "override": {"Spinner": {"enabled": true, "speed": 4}}}]}]})";
+    Log::Clear();
+    auto error = Content::LoadSceneText(world, scene, "scenes/own.json");
+    if (!c.unknown.empty()) {
+      ASSERT_TRUE(error);
+      EXPECT_EQ(error->text(), "scenes/own.json: Root/Arm: " + c.unknown + ": unknown field");
+      continue;
+    }
+    ASSERT_FALSE(error) << error->text();
+    GameObject* root = world.Find("Root");
+    ASSERT_NE(root, nullptr);
+    EXPECT_FALSE(root->transform()->Find("Arm")->gameObject()->GetComponent<Spinner>()->enabled());
+    EXPECT_FLOAT_EQ(root->transform()->Find("W")->gameObject()->GetComponent<Spinner>()->speed, 4);
+    world.DestroyImmediate(root);
+  }
+}
+
 TEST_F(ContentTest, BadContentIsRefusedWholeWithOneClearMessage) {
   struct Case {
     const char* what;
@@ -308,6 +347,13 @@ TEST_F(ContentTest, BadContentIsRefusedWholeWithOneClearMessage) {
        {"Root/Odd: template: expected a template path"}},
       {"a template instance's tag that is no text", sceneWith("", R"(, {"template": "prefabs/wheel", "name": "W", "tag": 1})"),
        {"Root/W: tag: expected a text"}},
+      // An object's path goes through every object above it, an unnamed one by the name it is made with.
+      {"a field deep under an unnamed object",
+       sceneWith("", R"(, {"children": [{"name": "Deep", "components": [{"type": "Spinner", "sped": 1}]}]})"),
+       {"scenes/bad.json: Root/GameObject/Deep: Spinner.sped: unknown field"}},
+      {"an object added under a template instance",
+       sceneWith("", R"(, {"template": "prefabs/wheel", "name": "W", "children": [{"name": "Extra", "tag": 1}]})"),
+       {"scenes/bad.json: Root/W/Extra: tag: expected a text"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,25 @@ TEST(BlockPoolTest, BlocksInUseAreDistinctAndOnlyNewOnesAreCut) {
     std::memset(large, 1, c.shape.largest + 1);
     pool.give(large, c.shape.largest + 1);
     EXPECT_EQ(pool.reserved(), cut);
+  }
+}
+
+// A block's class is its size shifted by the grain's power of two: any other grain is refused.
+TEST(BlockPoolTest, AGrainIsAPowerOfTwoOfAtLeastSixteen) {
+  struct Case {
+    std::size_t grain;
+    bool taken;
+  };
+  const std::vector<Case> cases = {{16, true}, {64, true}, {256, true}, {8, false}, {48, false}, {96, false}, {0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.grain);
+    const BlockPool::Shape shape{.grain = c.grain, .largest = 512, .pieceBytes = 4096, .hugePages = false};
+    if (c.taken) {
+      BlockPool pool(shape);
+      EXPECT_EQ(pool.grain(), c.grain);
+    } else {
+      EXPECT_THROW(BlockPool pool(shape), std::invalid_argument);
+    }
   }
 }
 

@@ -265,25 +265,28 @@ void World::answerListedQueries(KindQueries& known, const Component& component) 
 }
 
 const World::TypeList& World::typeList(size_t query) const {
+  if (query < typeLists_.size() && typeLists_[query]) return *typeLists_[query];
+  return listType(query);
+}
+
+const World::TypeList& World::listType(size_t query) const {
+  // The first search for this type lists it once, from the lists of the kinds that are one; from
+  // then on it is kept up to date.
   if (query >= typeLists_.size()) typeLists_.resize(query + 1);
   std::unique_ptr<TypeList>& list = typeLists_[query];
-  if (!list) {
-    // The first search for this type lists it once, from the lists of the kinds that are one;
-    // from then on it is kept up to date.
-    list = std::make_unique<TypeList>();
-    std::vector<TypeEntry>& entries = list->entries;
-    for (const TypeList& kind : kindLists_) {
-      auto sample = std::find_if(kind.entries.begin(), kind.entries.end(), [](const TypeEntry& e) { return e.component; });
-      if (sample == kind.entries.end() || !sample->component->kind_->is(query, *sample->component)) continue;
-      const size_t before = entries.size();
-      std::copy_if(sample, kind.entries.end(), std::back_inserter(entries), [](const TypeEntry& e) { return e.component; });
-      std::inplace_merge(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(before), entries.end(),
-                         [](const TypeEntry& a, const TypeEntry& b) {
-                           return inOrder(a.objectOrder, a.componentOrder, b.objectOrder, b.componentOrder);
-                         });
-    }
-    listedQueries_.push_back(query);
+  list = std::make_unique<TypeList>();
+  std::vector<TypeEntry>& entries = list->entries;
+  for (const TypeList& kind : kindLists_) {
+    auto sample = std::find_if(kind.entries.begin(), kind.entries.end(), [](const TypeEntry& e) { return e.component; });
+    if (sample == kind.entries.end() || !sample->component->kind_->is(query, *sample->component)) continue;
+    const size_t before = entries.size();
+    std::copy_if(sample, kind.entries.end(), std::back_inserter(entries), [](const TypeEntry& e) { return e.component; });
+    std::inplace_merge(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(before), entries.end(),
+                       [](const TypeEntry& a, const TypeEntry& b) {
+                         return inOrder(a.objectOrder, a.componentOrder, b.objectOrder, b.componentOrder);
+                       });
   }
+  listedQueries_.push_back(query);
   return *list;
 }
 

@@ -208,6 +208,7 @@ class World {
   }
   const std::vector<TypeEntry>& typeEntries(size_t query) const { return typeList(query).entries; }
   const TypeList& typeList(size_t query) const;
+  [[gnu::noinline]] const TypeList& listType(size_t query) const;  // the first search for a type
   // By kind: which of the first `seen` listed queries the kind is one of.
   struct KindQueries {
     std::vector<size_t> listed;

@@ -42,27 +42,24 @@ std::unique_ptr<ServiceSet>& ownedSet() {
   return set;
 }
 
-std::atomic<ServiceSet*>& current() {
-  static std::atomic<ServiceSet*> set{nullptr};
-  return set;
-}
+std::atomic<ServiceSet*> current{nullptr};  // set before any code runs: no guard to pass on each read
 
 // Replaces the set under the mutex and hands back the old one, for the caller to tear down.
 std::unique_ptr<ServiceSet> exchangeSet(std::unique_ptr<ServiceSet> fresh) {
   std::lock_guard lock(setMutex());
   std::unique_ptr<ServiceSet> old = std::move(ownedSet());
   ownedSet() = std::move(fresh);
-  current().store(ownedSet().get(), std::memory_order_release);
+  current.store(ownedSet().get(), std::memory_order_release);
   return old;
 }
 
 ServiceSet& services() {
-  if (ServiceSet* set = current().load(std::memory_order_acquire)) return *set;
+  if (ServiceSet* set = current.load(std::memory_order_acquire)) return *set;
   std::lock_guard lock(setMutex());
   auto& set = ownedSet();
   if (!set) {
     set = std::make_unique<ServiceSet>(ServicesOptions{});
-    current().store(set.get(), std::memory_order_release);
+    current.store(set.get(), std::memory_order_release);
   }
   return *set;
 }

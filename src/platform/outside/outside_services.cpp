@@ -53,8 +53,8 @@ std::unique_ptr<ServiceSet> exchangeSet(std::unique_ptr<ServiceSet> fresh) {
   return old;
 }
 
-ServiceSet& services() {
-  if (ServiceSet* set = current.load(std::memory_order_acquire)) return *set;
+// A set with the default options, made on the first ask while none is running.
+[[gnu::noinline]] ServiceSet& defaultSet() {
   std::lock_guard lock(setMutex());
   auto& set = ownedSet();
   if (!set) {
@@ -62,6 +62,11 @@ ServiceSet& services() {
     current.store(set.get(), std::memory_order_release);
   }
   return *set;
+}
+
+ServiceSet& services() {
+  if (ServiceSet* set = current.load(std::memory_order_acquire)) return *set;
+  return defaultSet();
 }
 
 }  // namespace

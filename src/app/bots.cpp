@@ -45,6 +45,26 @@ namespace {
 
 bool shown(const Ref<GameObject>& screen) { return screen && screen->activeInHierarchy(); }
 
+// The usable objects of a type, found again only once the world says its search may find
+// something else (one was added, destroyed, or switched on or off): a bot looks every frame, and
+// the pickups of a track mostly stay as they are from one frame to the next.
+template <class T>
+class KeptSearch {
+ public:
+  const std::vector<T*>& in(const World& world) {
+    const uint64_t stamp = world.searchStamp<T>();
+    if (stamp != stamp_) {
+      world.FindObjectsOfType(found_);
+      stamp_ = stamp;
+    }
+    return found_;
+  }
+
+ private:
+  std::vector<T*> found_;
+  uint64_t stamp_ = 0;  // no search has this stamp
+};
+
 // The path of an object from its scene root, "Canvas/ChoiceEnding/Buttons/Dance".
 std::string pathOf(const GameObject& object) {
   std::string path = object.name();
@@ -62,15 +82,15 @@ class MapPanels {
     // A full-screen ad covers the map: nothing can be pressed until it closes.
     if (Services::DirectAdNetwork().IsShowing() || Services::MediationAdNetwork().IsShowing()) return;
     panels_.clear();
-    for (auto* window : world.FindObjectsOfType<game::DailyRewardsInterface>()) {
+    for (auto* window : windows_.in(world)) {
       if (window->canvas) panels_.push_back(window->canvas.get());
     }
-    for (auto* calendar : world.FindObjectsOfType<game::DailyReward>()) {
+    for (auto* calendar : calendars_.in(world)) {
       if (!calendar->alldays.empty()) panels_.push_back(calendar->gameObject());
     }
-    for (auto* gift : world.FindObjectsOfType<game::GiftOpenObj>()) panels_.push_back(gift->gameObject());
-    for (auto* gift : world.FindObjectsOfType<game::WelcomeBack>()) panels_.push_back(gift->gameObject());
-    for (auto* gift : world.FindObjectsOfType<game::WellcomeBack>()) panels_.push_back(gift->gameObject());
+    for (auto* gift : giftOpens_.in(world)) panels_.push_back(gift->gameObject());
+    for (auto* gift : welcomeBacks_.in(world)) panels_.push_back(gift->gameObject());
+    for (auto* gift : wellcomeBacks_.in(world)) panels_.push_back(gift->gameObject());
     std::erase_if(seen_, [this](const Seen& s) {
       return !s.panel || !s.panel->activeInHierarchy() ||
              std::find(panels_.begin(), panels_.end(), s.panel.get()) == panels_.end();
@@ -111,6 +131,11 @@ class MapPanels {
     return plain;
   }
 
+  KeptSearch<game::DailyRewardsInterface> windows_;
+  KeptSearch<game::DailyReward> calendars_;
+  KeptSearch<game::GiftOpenObj> giftOpens_;
+  KeptSearch<game::WelcomeBack> welcomeBacks_;
+  KeptSearch<game::WellcomeBack> wellcomeBacks_;
   std::vector<GameObject*> panels_;
   std::vector<Seen> seen_;
   std::vector<Ref<Button>> triedVideos_;
@@ -365,42 +390,42 @@ class JudgingBot final : public SteeringBot {
 
   using Worth = double (*)(const game::PickupChange&);
 
-  // Adds the items ahead to items_, through lists kept from frame to frame (a look each frame
+  // Adds the items ahead to items_, through searches kept from frame to frame (a look each frame
   // allocates nothing once they have grown).
   void gather(World& world, Worth worth, float here) {
     const game::PickupChange now = game::pickupChangeNow();  // the same for every pickup of the frame
-    world.FindObjectsOfType(walls_);
-    for (size_t i = 0; i < walls_.size(); ++i) {
-      game::MathWall* wall = walls_[i];
+    const std::vector<game::MathWall*>& walls = walls_.in(world);
+    for (size_t i = 0; i < walls.size(); ++i) {
+      game::MathWall* wall = walls[i];
       const float z = placed(wallPlaces_, i, *wall->transform()).z;
       if (!ahead(z, here)) continue;
       if (auto change = wall->ifTaken(wall->LeftSide, now)) items_.push_back({-1.0f, z, worth(*change)});
       if (auto change = wall->ifTaken(wall->RightSide, now)) items_.push_back({1.0f, z, worth(*change)});
     }
-    world.FindObjectsOfType(mathPicks_);
-    for (size_t i = 0; i < mathPicks_.size(); ++i) {
-      game::Pickable_Math* pick = mathPicks_[i];
+    const std::vector<game::Pickable_Math*>& mathPicks = mathPicks_.in(world);
+    for (size_t i = 0; i < mathPicks.size(); ++i) {
+      game::Pickable_Math* pick = mathPicks[i];
       const Vec3 p = placed(mathPickPlaces_, i, *pick->transform());
       if (!ahead(p.z, here)) continue;
       if (auto change = pick->ifTaken(now)) items_.push_back({p.x, p.z, worth(*change)});
     }
-    world.FindObjectsOfType(cashPicks_);
-    for (size_t i = 0; i < cashPicks_.size(); ++i) {
-      game::CashPick* pick = cashPicks_[i];
+    const std::vector<game::CashPick*>& cashPicks = cashPicks_.in(world);
+    for (size_t i = 0; i < cashPicks.size(); ++i) {
+      game::CashPick* pick = cashPicks[i];
       const Vec3 p = placed(cashPickPlaces_, i, *pick->transform());
       if (!ahead(p.z, here)) continue;
       items_.push_back({p.x, p.z, worth(pick->ifTaken(now))});
     }
-    world.FindObjectsOfType(outfitPicks_);
-    for (size_t i = 0; i < outfitPicks_.size(); ++i) {
-      game::Pickable_Obj* pick = outfitPicks_[i];
+    const std::vector<game::Pickable_Obj*>& outfitPicks = outfitPicks_.in(world);
+    for (size_t i = 0; i < outfitPicks.size(); ++i) {
+      game::Pickable_Obj* pick = outfitPicks[i];
       const Vec3 p = placed(outfitPickPlaces_, i, *pick->transform());
       if (!ahead(p.z, here)) continue;
       if (auto change = pick->ifTaken(now)) items_.push_back({p.x, p.z, worth(*change)});
     }
-    world.FindObjectsOfType(keys_);
-    for (size_t i = 0; i < keys_.size(); ++i) {
-      game::Key* key = keys_[i];
+    const std::vector<game::Key*>& keys = keys_.in(world);
+    for (size_t i = 0; i < keys.size(); ++i) {
+      game::Key* key = keys[i];
       const Vec3 p = placed(keyPlaces_, i, *key->transform());
       if (!ahead(p.z, here)) continue;
       if (auto change = key->ifTaken(now)) items_.push_back({p.x, p.z, worth(*change)});
@@ -426,11 +451,11 @@ class JudgingBot final : public SteeringBot {
   bool best_;
   int side_ = 1;
   std::vector<Item> items_;
-  std::vector<game::MathWall*> walls_;
-  std::vector<game::Pickable_Math*> mathPicks_;
-  std::vector<game::CashPick*> cashPicks_;
-  std::vector<game::Pickable_Obj*> outfitPicks_;
-  std::vector<game::Key*> keys_;
+  KeptSearch<game::MathWall> walls_;
+  KeptSearch<game::Pickable_Math> mathPicks_;
+  KeptSearch<game::CashPick> cashPicks_;
+  KeptSearch<game::Pickable_Obj> outfitPicks_;
+  KeptSearch<game::Key> keys_;
   std::vector<Placed> wallPlaces_, mathPickPlaces_, cashPickPlaces_, outfitPickPlaces_, keyPlaces_;
 };
 

@@ -17,7 +17,11 @@ int GameObject::scene() const {
 void GameObject::updateActiveInHierarchy() {
   const Transform* parent = transform_ ? transform_->parent() : nullptr;
   const bool parentActive = !parent || parent->gameObject()->activeInHierarchy_;
-  activeInHierarchy_ = parentActive && activeSelf_ && !constructing_ && !destroyed_;
+  const bool active = parentActive && activeSelf_ && !constructing_ && !destroyed_;
+  if (active != activeInHierarchy_) {
+    activeInHierarchy_ = active;
+    world_->activeInHierarchyChanged(*this);
+  }
   if (!transform_) return;
   for (Transform* child : transform_->children()) child->gameObject()->updateActiveInHierarchy();
 }

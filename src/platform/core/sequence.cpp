@@ -270,7 +270,8 @@ size_t SequenceScheduler::count() const {
   return static_cast<size_t>(std::count_if(tasks_.begin(), tasks_.end(), [](const auto& t) { return !t->stopped; }));
 }
 
-bool SequenceScheduler::ready(const SequenceTask& task, bool endOfFrame) const {
+// Asked of every task twice a frame: kept within the two loops that ask.
+inline bool SequenceScheduler::ready(const SequenceTask& task, bool endOfFrame) const {
   if (task.stopped || task.running) return false;
   const SequenceWait& wait = task.wait;
   if (endOfFrame) return wait.kind == SequenceWait::Kind::EndOfFrame;

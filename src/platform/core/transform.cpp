@@ -41,7 +41,13 @@ Mat4 Transform::localToWorldMatrix() const {
   return worldMatrix_;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+  const uint64_t stamp = chainStamp();
+  if (worldInverseAt_ == stamp) return worldInverse_;
+  worldInverse_ = glm::inverse(localToWorldMatrix());
+  worldInverseAt_ = stamp;
+  return worldInverse_;
+}
 
 Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 

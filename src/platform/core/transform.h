@@ -133,6 +133,9 @@ class Transform : public Component {
   // Kept the same way: the world rotation of a transform under a parent.
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable uint64_t worldRotationAt_ = 0;
+  // And the inverse of the world matrix, which placing a child in world space asks for.
+  mutable Mat4 worldInverse_{1.0f};
+  mutable uint64_t worldInverseAt_ = 0;
 };
 
 }  // namespace platform

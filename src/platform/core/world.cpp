@@ -165,7 +165,17 @@ void World::registerComponent(Component& component, const ComponentTypes::Kind* 
   const size_t index = component.kind_->index();
   if (index >= kindLists_.size()) addKinds(index);
   insertInOrder(kindLists_[index], entry);
-  for (size_t query : listedQueriesOf(component)) insertInOrder(*typeLists_[query], entry);
+  for (size_t query : listedQueriesOf(component)) {
+    insertInOrder(*typeLists_[query], entry);
+    typeLists_[query]->stamp = ++searchChanges_;
+  }
+}
+
+void World::activeInHierarchyChanged(const GameObject& object) {
+  for (const auto& c : object.components_) {
+    if (!c->alive()) continue;
+    for (size_t query : listedQueriesOf(*c)) typeLists_[query]->stamp = ++searchChanges_;
+  }
 }
 
 void World::addKinds(size_t upTo) {
@@ -234,7 +244,10 @@ void World::MakeRoomForCopies(const GameObject& original, size_t copies) {
 
 void World::unregisterComponent(Component& component) {
   clearEntry(kindLists_[component.kind_->index()], component);
-  for (size_t query : listedQueriesOf(component)) clearEntry(*typeLists_[query], component);
+  for (size_t query : listedQueriesOf(component)) {
+    clearEntry(*typeLists_[query], component);
+    typeLists_[query]->stamp = ++searchChanges_;
+  }
   garbage_ = true;
 }
 
@@ -251,27 +264,30 @@ void World::answerListedQueries(KindQueries& known, const Component& component) 
   }
 }
 
-const std::vector<World::TypeEntry>& World::typeEntries(size_t query) const {
+const World::TypeList& World::typeList(size_t query) const {
+  if (query < typeLists_.size() && typeLists_[query]) return *typeLists_[query];
+  return listType(query);
+}
+
+const World::TypeList& World::listType(size_t query) const {
+  // The first search for this type lists it once, from the lists of the kinds that are one; from
+  // then on it is kept up to date.
   if (query >= typeLists_.size()) typeLists_.resize(query + 1);
   std::unique_ptr<TypeList>& list = typeLists_[query];
-  if (!list) {
-    // The first search for this type lists it once, from the lists of the kinds that are one;
-    // from then on it is kept up to date.
-    list = std::make_unique<TypeList>();
-    std::vector<TypeEntry>& entries = list->entries;
-    for (const TypeList& kind : kindLists_) {
-      auto sample = std::find_if(kind.entries.begin(), kind.entries.end(), [](const TypeEntry& e) { return e.component; });
-      if (sample == kind.entries.end() || !sample->component->kind_->is(query, *sample->component)) continue;
-      const size_t before = entries.size();
-      std::copy_if(sample, kind.entries.end(), std::back_inserter(entries), [](const TypeEntry& e) { return e.component; });
-      std::inplace_merge(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(before), entries.end(),
-                         [](const TypeEntry& a, const TypeEntry& b) {
-                           return inOrder(a.objectOrder, a.componentOrder, b.objectOrder, b.componentOrder);
-                         });
-    }
-    listedQueries_.push_back(query);
+  list = std::make_unique<TypeList>();
+  std::vector<TypeEntry>& entries = list->entries;
+  for (const TypeList& kind : kindLists_) {
+    auto sample = std::find_if(kind.entries.begin(), kind.entries.end(), [](const TypeEntry& e) { return e.component; });
+    if (sample == kind.entries.end() || !sample->component->kind_->is(query, *sample->component)) continue;
+    const size_t before = entries.size();
+    std::copy_if(sample, kind.entries.end(), std::back_inserter(entries), [](const TypeEntry& e) { return e.component; });
+    std::inplace_merge(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(before), entries.end(),
+                       [](const TypeEntry& a, const TypeEntry& b) {
+                         return inOrder(a.objectOrder, a.componentOrder, b.objectOrder, b.componentOrder);
+                       });
   }
-  return list->entries;
+  listedQueries_.push_back(query);
+  return *list;
 }
 
 void World::setRunning(Component& c, bool running) {
@@ -412,7 +428,10 @@ void World::destroyObjectNow(GameObject& root) {
   for (size_t t = first; t < last; ++t) {
     GameObject* object = destroying_[t];
     object->destroyed_ = true;
-    object->activeInHierarchy_ = false;
+    if (object->activeInHierarchy_) {
+      object->activeInHierarchy_ = false;
+      activeInHierarchyChanged(*object);
+    }
     firstDeadOrder_ = std::min(firstDeadOrder_, object->worldOrder_);
   }
   // The tree counts as inactive now, so nothing of it wakes: only a component that is on has

@@ -105,6 +105,15 @@ class World {
     }
   }
 
+  // A stamp that changes whenever what FindObjectsOfType<T> finds may have changed: a T added or
+  // destroyed, an object with a T switched on or off or destroyed. Stamps come from one count shared
+  // by every type and every world, so that a stamp kept from another list or world never matches;
+  // a caller that keeps a search from frame to frame searches again only when the stamp changed.
+  template <class T>
+  uint64_t searchStamp() const {
+    return typeList(ComponentTypes::QueryOf<T>()).stamp;
+  }
+
   // Scenes: objects are created in the active scene; DestroyScene removes every object of a scene.
   int activeScene() const { return activeScene_; }
   void setActiveScene(int scene) { activeScene_ = scene; }
@@ -156,6 +165,8 @@ class World {
   // `kind`, when given, is the component's kind (as a maker knows it from another component made
   // the same way); else it is looked up.
   void registerComponent(Component& component, const ComponentTypes::Kind* kind = nullptr);
+  // The object came to be active in the hierarchy or stopped being so.
+  void activeInHierarchyChanged(const GameObject& object);
 
  private:
   struct PendingDestroy {
@@ -171,10 +182,12 @@ class World {
     uint64_t componentOrder;
     Component* component;
   };
+  static inline uint64_t searchChanges_ = 0;
   struct TypeList {
     std::vector<TypeEntry> entries;
     bool holes = false;
     size_t lastCleared = 0;  // the place of the entry emptied last
+    uint64_t stamp = ++searchChanges_;  // see searchStamp()
   };
   // The components that override one per-frame method and are running (active, enabled and
   // started), in creation order; `changes` counts insertions and removals, so that a walk over
@@ -193,7 +206,9 @@ class World {
   static bool usable(const GameObject& object, bool includeInactive) {
     return object.alive() && (includeInactive || object.activeInHierarchy());
   }
-  const std::vector<TypeEntry>& typeEntries(size_t query) const;
+  const std::vector<TypeEntry>& typeEntries(size_t query) const { return typeList(query).entries; }
+  const TypeList& typeList(size_t query) const;
+  [[gnu::noinline]] const TypeList& listType(size_t query) const;  // the first search for a type
   // By kind: which of the first `seen` listed queries the kind is one of.
   struct KindQueries {
     std::vector<size_t> listed;

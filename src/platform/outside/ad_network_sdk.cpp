@@ -302,8 +302,7 @@ std::optional<AdShowing> AdNetworkSdk::Showing() const {
 }
 
 bool AdNetworkSdk::IsShowing() const {
-  std::lock_guard lock(mutex_);
-  return isShowing_;
+  return isShowing_.load(std::memory_order_acquire);
 }
 
 std::vector<AdLogEntry> AdNetworkSdk::LogEntries() const {

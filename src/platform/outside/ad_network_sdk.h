@@ -32,6 +32,7 @@
 // and an answer's task carries only the number of its answer, so that a request and its answers
 // take no memory once each unit id and placement has been seen.
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -226,7 +227,8 @@ class AdNetworkSdk {
   std::uint64_t generation_ = 0;
   // The full-screen ad that shows, while `isShowing_`; kept between shows, so its texts keep their room.
   AdShowing showing_;
-  bool isShowing_ = false;
+  // Changed only under the mutex; IsShowing reads it without the mutex, as a frame asks every time.
+  std::atomic<bool> isShowing_ = false;
   std::uint64_t showId_ = 0;
   std::set<std::string, std::less<>> kept_;  // the unit ids and placements the log points into
   std::vector<AdLogEntry> log_;

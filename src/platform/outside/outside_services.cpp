@@ -1,5 +1,6 @@
 #include "platform/outside/outside_services.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -33,39 +34,50 @@ std::mutex& setMutex() {
   return mutex;
 }
 
-std::unique_ptr<ServiceSet>& currentSet() {
+// The set is owned here and changed only under the mutex; `current` shows the same set (or none)
+// to every call, which reads it without taking the mutex: a service is asked for many times a
+// frame, and the set changes only when the services start or stop.
+std::unique_ptr<ServiceSet>& ownedSet() {
   static std::unique_ptr<ServiceSet> set;
   return set;
 }
 
-ServiceSet& services() {
+std::atomic<ServiceSet*> current{nullptr};  // set before any code runs: no guard to pass on each read
+
+// Replaces the set under the mutex and hands back the old one, for the caller to tear down.
+std::unique_ptr<ServiceSet> exchangeSet(std::unique_ptr<ServiceSet> fresh) {
   std::lock_guard lock(setMutex());
-  auto& set = currentSet();
-  if (!set) set = std::make_unique<ServiceSet>(ServicesOptions{});
+  std::unique_ptr<ServiceSet> old = std::move(ownedSet());
+  ownedSet() = std::move(fresh);
+  current.store(ownedSet().get(), std::memory_order_release);
+  return old;
+}
+
+// A set with the default options, made on the first ask while none is running.
+[[gnu::noinline]] ServiceSet& defaultSet() {
+  std::lock_guard lock(setMutex());
+  auto& set = ownedSet();
+  if (!set) {
+    set = std::make_unique<ServiceSet>(ServicesOptions{});
+    current.store(set.get(), std::memory_order_release);
+  }
   return *set;
+}
+
+ServiceSet& services() {
+  if (ServiceSet* set = current.load(std::memory_order_acquire)) return *set;
+  return defaultSet();
 }
 
 }  // namespace
 
 void Start(const ServicesOptions& options) {
-  std::unique_ptr<ServiceSet> old;
-  {
-    std::lock_guard lock(setMutex());
-    old = std::move(currentSet());
-  }
-  old.reset();  // the old set's answers are dropped before the new set exists
+  exchangeSet(nullptr).reset();  // the old set's answers are dropped before the new set exists
   auto fresh = std::make_unique<ServiceSet>(options);
-  std::lock_guard lock(setMutex());
-  currentSet() = std::move(fresh);
+  exchangeSet(std::move(fresh));
 }
 
-void Stop() {
-  std::unique_ptr<ServiceSet> old;
-  {
-    std::lock_guard lock(setMutex());
-    old = std::move(currentSet());
-  }
-}
+void Stop() { exchangeSet(nullptr); }
 
 ServiceScheduler& Scheduler() { return services().scheduler; }
 AdNetworkSdk& DirectAdNetwork() { return services().direct; }

@@ -292,6 +292,8 @@ bool Animator::matches(const AnimatorTransition& t, const AnimatorState& from) c
 
 bool Animator::tryTransitions(const std::vector<AnimatorTransition>& transitions, const AnimatorState& from) {
   for (const AnimatorTransition& t : transitions) {
+    // Mostly no trigger is set, and a transition on a trigger is passed over without a look-up.
+    if (!t.onTrigger.empty() && triggers_.empty()) continue;
     if (!matches(t, from)) continue;
     std::string cause = t.onTrigger.empty() ? "bool:" + t.whenBool : "trigger:" + t.onTrigger;
     if (!t.onTrigger.empty()) triggers_.erase(triggers_.find(t.onTrigger));

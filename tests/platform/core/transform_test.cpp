@@ -108,5 +108,31 @@ TEST(TransformTest, AWorldPlacementReadAgainFollowsEveryChangeOfItsChain) {
   }
 }
 
+// Placing a child in the world goes through its parent's inverse, which must follow the parent
+// and the parent's parent between one placement and the next.
+TEST(TransformTest, AChildPlacedInTheWorldFollowsItsMovedParents) {
+  Chain chain;
+  Transform& leaf = *chain.leaf->transform();
+  const Vec3 target(2, -1, 4);
+  const auto expectPlacedAt = [&] {
+    leaf.setPosition(target);
+    EXPECT_EQ(leaf.localPosition(), Vec3(glm::inverse(summed(*leaf.parent())) * Vec4(target, 1)));
+  };
+  const std::function<void()> moves[] = {
+      [] {},  // placed twice with nothing moved in between
+      [&] { chain.middle->transform()->setLocalPosition(Vec3(0, 3, 1)); },
+      [&] { chain.top->transform()->setLocalEulerAngles(Vec3(0, 75, 10)); },
+      [&] { chain.middle->transform()->setLocalScale(Vec3(0.5f, 4, 1)); },
+      [&] { chain.middle->transform()->SetParent(chain.other->transform(), true); },
+      [&] { chain.other->transform()->Translate(Vec3(1, 0, 0)); },
+  };
+  for (size_t i = 0; i < std::size(moves); ++i) {
+    SCOPED_TRACE(i);
+    expectPlacedAt();
+    moves[i]();
+    expectPlacedAt();
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -91,6 +91,41 @@ void expectIndexesMatchTheWalk(const World& world) {
   }
 }
 
+// What the searches found before a change, each with the stamp it was kept with: while the stamp
+// stays, the same search must find the same.
+template <class T>
+struct KeptSearch {
+  explicit KeptSearch(const World& world)
+      : stamp(world.searchStamp<T>()), active(world.FindObjectsOfType<T>()), all(world.FindObjectsOfType<T>(true)) {}
+  void expectStillRight(const World& world, const char* typeName) const {
+    SCOPED_TRACE(typeName);
+    if (world.searchStamp<T>() != stamp) return;
+    EXPECT_EQ(world.FindObjectsOfType<T>(), active);
+    EXPECT_EQ(world.FindObjectsOfType<T>(true), all);
+  }
+  uint64_t stamp;
+  std::vector<T*> active, all;
+};
+
+struct KeptSearches {
+  explicit KeptSearches(const World& world)
+      : components(world), transforms(world), markers(world), gold(world), taggedMarkers(world), tagged(world) {}
+  void expectStillRight(const World& world) const {
+    components.expectStillRight(world, "Component");
+    transforms.expectStillRight(world, "Transform");
+    markers.expectStillRight(world, "Marker");
+    gold.expectStillRight(world, "GoldMarker");
+    taggedMarkers.expectStillRight(world, "TaggedMarker");
+    tagged.expectStillRight(world, "Tagged");
+  }
+  KeptSearch<Component> components;
+  KeptSearch<Transform> transforms;
+  KeptSearch<Marker> markers;
+  KeptSearch<GoldMarker> gold;
+  KeptSearch<TaggedMarker> taggedMarkers;
+  KeptSearch<Tagged> tagged;
+};
+
 // A, B (a gold marker and a plain one) with its child C (a tagged marker), D with nothing, and E,
 // inactive, with a gold marker.
 struct MarkedScene {
@@ -174,6 +209,18 @@ TEST(WorldIndexTest, LookupsAndActivityMatchAWalkOfTheScene) {
          s.world.CreateObject("C2", s.b->transform())->AddComponent<TaggedMarker>();
        }},
       {"a scene's objects destroyed", [](MarkedScene& s) { s.world.DestroyScene(s.world.activeScene()); }},
+      {"a tree filled in and finished",
+       [](MarkedScene& s) {
+         s.world.BeginConstruction(s.b);
+         s.b->AddComponent<TaggedMarker>();
+         s.world.FinishConstruction(s.b);
+       }},
+      {"an inactive object made under construction and finished under an active parent",
+       [](MarkedScene& s) {
+         GameObject* made = s.world.CreateUnderConstruction("Made", s.a->transform());
+         made->AddComponent<GoldMarker>();
+         s.world.FinishConstruction(made);
+       }},
       {"objects destroyed one by one, newest first",
        [](MarkedScene& s) {
          for (GameObject* object : {s.e, s.c, s.b}) s.world.DestroyImmediate(object);
@@ -193,12 +240,53 @@ TEST(WorldIndexTest, LookupsAndActivityMatchAWalkOfTheScene) {
       SCOPED_TRACE(askedBefore ? "each type asked about before the change" : "each type first asked about after it");
       MarkedScene scene;
       if (askedBefore) expectIndexesMatchTheWalk(scene.world);  // the lists for each type are made here
+      const KeptSearches kept(scene.world);
       c.change(scene);
+      if (askedBefore) kept.expectStillRight(scene.world);
       expectIndexesMatchTheWalk(scene.world);
       scene.world.Step(0.01);
+      kept.expectStillRight(scene.world);
       expectIndexesMatchTheWalk(scene.world);
     }
   }
+}
+
+TEST(WorldIndexTest, ASearchStampStaysWhileNothingTheSearchSeesChanges) {
+  struct Case {
+    const char* name;
+    std::function<void(MarkedScene&)> change;
+  };
+  const Case cases[] = {
+      {"a frame", [](MarkedScene& s) { s.world.Step(0.01); }},
+      {"a marked object moved", [](MarkedScene& s) { s.b->transform()->setLocalPosition(Vec3(1, 2, 3)); }},
+      {"a marker disabled", [](MarkedScene& s) { s.b->GetComponent<Marker>()->setEnabled(false); }},
+      {"an active object switched on again", [](MarkedScene& s) { s.b->SetActive(true); }},
+      {"a child switched off under an inactive parent",
+       [](MarkedScene& s) { s.c->transform()->SetParent(s.e->transform()); }},
+      {"an unmarked object made, switched off and destroyed",
+       [](MarkedScene& s) {
+         GameObject* plain = s.world.CreateObject("Plain", s.a->transform());
+         plain->SetActive(false);
+         s.world.DestroyImmediate(plain);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MarkedScene scene;
+    const uint64_t before = scene.world.searchStamp<GoldMarker>();
+    c.change(scene);
+    EXPECT_EQ(scene.world.searchStamp<GoldMarker>(), before);
+  }
+}
+
+TEST(WorldIndexTest, ASearchStampKeptFromAnotherWorldNeverMatches) {
+  uint64_t earlier = 0;
+  {
+    MarkedScene first;
+    earlier = first.world.searchStamp<Marker>();
+  }
+  MarkedScene second;  // mostly made where the first was
+  EXPECT_NE(second.world.searchStamp<Marker>(), earlier);
 }
 
 TEST(WorldIndexTest, FindAnswersForTypesFirstAskedAboutAfterTheSceneChanged) {

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/core/log.h"
 
@@ -41,6 +43,24 @@ TEST_F(OutsideServicesTest, StartGivesAFreshSetWritingAnalyticsToTheSaveDirector
   Services::Start({});  // a new run: nothing of the old one is left
   EXPECT_FALSE(Services::DirectAdNetwork().IsInitialized());
   EXPECT_TRUE(Services::Analytics().Records().empty());
+  EXPECT_TRUE(Services::Analytics().FilePath().empty());
+  EXPECT_DOUBLE_EQ(Services::Scheduler().Now(), 0.0);
+}
+
+TEST_F(OutsideServicesTest, AfterStopTheFirstAskMakesOneDefaultSetThatEveryThreadSees) {
+  Services::DirectAdNetwork().Initialize();
+  Services::Advance(2.0);
+  ASSERT_TRUE(Services::DirectAdNetwork().IsInitialized());
+  Services::Stop();
+
+  std::vector<AdNetworkSdk*> seen(8, nullptr);
+  std::vector<std::thread> askers;
+  for (size_t i = 0; i < seen.size(); ++i) {
+    askers.emplace_back([&seen, i] { seen[i] = &Services::DirectAdNetwork(); });
+  }
+  for (std::thread& asker : askers) asker.join();
+  for (AdNetworkSdk* sdk : seen) EXPECT_EQ(sdk, &Services::DirectAdNetwork());
+  EXPECT_FALSE(Services::DirectAdNetwork().IsInitialized());
   EXPECT_TRUE(Services::Analytics().FilePath().empty());
   EXPECT_DOUBLE_EQ(Services::Scheduler().Now(), 0.0);
 }

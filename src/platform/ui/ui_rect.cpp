@@ -60,6 +60,7 @@ struct UIParentFrames {
   // The parent asked about first, then its parents up to the top of the chain: a canvas, an object
   // without a rectangle, or an element at the top of the hierarchy (laid out against the screen).
   std::vector<Level> levels;
+  std::vector<Level> fresh;  // the levels being worked out
   uint64_t madeSeen = 0;
   int screenWidth = 0;
   int screenHeight = 0;
@@ -94,16 +95,27 @@ struct UIParentFrames {
     return true;
   }
 
-  // The chain of `parent` worked out again: up to its top, then down, each rectangle from the one
-  // above it, as frameForChildrenOf works them out.
+  // Where `t` is among the kept levels, or levels.size().
+  size_t levelOf(const Transform* t) const {
+    size_t i = 0;
+    while (i < levels.size() && levels[i].transform != t) ++i;
+    return i;
+  }
+
+  // The chain of `parent` worked out again, as frameForChildrenOf works it out: up to its top, or
+  // to a kept level that still holds (the rest of the chain is kept), then down, each rectangle
+  // from the one above it.
   void workOut(const Transform* parent) {
-    levels.clear();
-    top = nullptr;
-    madeSeen = rectsMade;
-    screenWidth = Screen::width();
-    screenHeight = Screen::height();
+    fresh.clear();
+    size_t keptFrom = levels.size();
+    const Canvas* freshTop = nullptr;
     Frame above{screenSize(), {0, 0}};
     for (const Transform* t = parent; t; t = t->parent()) {
+      if (const size_t at = levelOf(t); at < levels.size() && holdsFrom(at)) {
+        keptFrom = at;
+        above = levels[at].frame;
+        break;
+      }
       const Canvas* canvas = nullptr;
       const UIRect* rect = nullptr;
       for (const auto& c : t->gameObject()->components()) {
@@ -115,45 +127,48 @@ struct UIParentFrames {
         if (!rect && c->is<UIRect>()) rect = static_cast<const UIRect*>(c.get());
       }
       if (canvas) {
-        levels.push_back({t, 0, false, Ref<const Component>(canvas), 0, {canvas->size(), {0.5f, 0.5f}}});
-        top = canvas;
-        scaleMode = canvas->scaleMode;
-        scaleFactor = canvas->scaleFactor;
-        referenceResolution = canvas->referenceResolution;
-        matchWidthOrHeight = canvas->matchWidthOrHeight;
-        above = levels.back().frame;
+        fresh.push_back({t, 0, false, Ref<const Component>(canvas), 0, {canvas->size(), {0.5f, 0.5f}}});
+        freshTop = canvas;
+        above = fresh.back().frame;
         break;
       }
       if (!rect) {
-        levels.push_back({t, 0, true, nullptr, 0, {}});
+        fresh.push_back({t, 0, true, nullptr, 0, {}});
         above = {};
         break;
       }
-      levels.push_back({t, 0, false, Ref<const Component>(rect), rect->fieldEdits_, {}});
+      fresh.push_back({t, 0, false, Ref<const Component>(rect), rect->fieldEdits_, {}});
     }
-    // Down from the top: an element's rectangle is its size in the rectangle above it.
-    for (size_t i = levels.size(); i-- > 0;) {
-      Level& level = levels[i];
-      level.chainStamp = level.transform->chainStamp();
-      if (level.bare || level.found.get() == top) {
-        above = level.frame;
-        continue;
+    if (keptFrom == levels.size()) {
+      // A chain of its own, up to its own top.
+      top = freshTop;
+      if (top) {
+        scaleMode = top->scaleMode;
+        scaleFactor = top->scaleFactor;
+        referenceResolution = top->referenceResolution;
+        matchWidthOrHeight = top->matchWidthOrHeight;
       }
-      const UIRect* rect = static_cast<const UIRect*>(level.found.get());
-      level.frame = {rect->sizeIn(above.size), rect->pivot()};
+      madeSeen = rectsMade;
+      screenWidth = Screen::width();
+      screenHeight = Screen::height();
+    }
+    // Down to the parent: an element's rectangle is its size in the rectangle above it.
+    for (size_t i = fresh.size(); i-- > 0;) {
+      Level& level = fresh[i];
+      level.chainStamp = level.transform->chainStamp();
+      if (!level.bare && level.found.get() != freshTop) {
+        const UIRect* rect = static_cast<const UIRect*>(level.found.get());
+        level.frame = {rect->sizeIn(above.size), rect->pivot()};
+      }
       above = level.frame;
     }
+    levels.erase(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(keptFrom));
+    levels.insert(levels.begin(), fresh.begin(), fresh.end());
   }
 
   // frameForChildrenOf(parent), from the kept chain while it holds.
   Frame of(const Transform* parent) {
     if (!parent) return frameForChildrenOf(nullptr);
-    for (size_t i = 0; i < levels.size(); ++i) {
-      if (levels[i].transform == parent) {
-        if (holdsFrom(i)) return levels[i].frame;
-        break;
-      }
-    }
     workOut(parent);
     return levels.front().frame;
   }

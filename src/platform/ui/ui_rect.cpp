@@ -452,8 +452,13 @@ void UILayoutSystem::onFrameStart() {
 }
 
 void UILayoutSystem::onComponentDestroyed(Component& component) {
+  // Every object has a Transform, and only its object's end takes it: asked first, as the most
+  // common kind of component going.
+  if (component.is<Transform>()) {
+    ++objectsDestroyed_;
+    return;
+  }
   if (component.is<UIRect>() || component.is<Canvas>()) elementChanged();
-  if (component.is<Transform>()) ++objectsDestroyed_;  // only its object's end takes a Transform
 }
 
 bool UILayoutSystem::unchangedSinceLayout() {

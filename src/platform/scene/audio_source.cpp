@@ -1,10 +1,13 @@
 #include "platform/scene/audio_source.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <optional>
 
@@ -38,39 +41,60 @@ uint32_t littleEndian(const unsigned char* bytes, int count) {
   return value;
 }
 
-// The playing time of a RIFF/WAVE file: its data chunk's size over the byte rate of its format.
-std::optional<float> waveLength(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
+// Fills `bytes` from the file at `offset`; false when the file ends or fails first.
+bool readAt(int fd, uint64_t offset, unsigned char* bytes, size_t count) {
+  size_t filled = 0;
+  while (filled < count) {
+    const ssize_t got = ::pread(fd, bytes + filled, count - filled, static_cast<off_t>(offset + filled));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    filled += static_cast<size_t>(got);
+  }
+  return true;
+}
+
+// The playing time of an open RIFF/WAVE file (`fd`, -1 for one that could not be opened): its
+// data chunk's size over the byte rate of its format.
+std::optional<float> waveLength(int fd, std::string& error) {
   std::array<unsigned char, 12> head{};
-  if (!in.read(reinterpret_cast<char*>(head.data()), head.size()) || std::string_view(reinterpret_cast<char*>(head.data()), 4) != "RIFF" ||
+  if (fd < 0 || !readAt(fd, 0, head.data(), head.size()) ||
+      std::string_view(reinterpret_cast<char*>(head.data()), 4) != "RIFF" ||
       std::string_view(reinterpret_cast<char*>(head.data() + 8), 4) != "WAVE") {
     error = "not a WAVE file";
     return std::nullopt;
   }
   uint32_t byteRate = 0;
+  uint64_t offset = head.size();
   while (true) {
     std::array<unsigned char, 8> chunk{};
-    if (!in.read(reinterpret_cast<char*>(chunk.data()), chunk.size())) break;
+    if (!readAt(fd, offset, chunk.data(), chunk.size())) break;
     std::string_view id(reinterpret_cast<char*>(chunk.data()), 4);
     uint32_t size = littleEndian(chunk.data() + 4, 4);
     if (id == "fmt ") {
       std::array<unsigned char, 16> format{};
-      if (size < format.size() || !in.read(reinterpret_cast<char*>(format.data()), format.size())) break;
+      if (size < format.size() || !readAt(fd, offset + chunk.size(), format.data(), format.size())) break;
       byteRate = littleEndian(format.data() + 8, 4);
-      in.seekg(static_cast<std::streamoff>(size - format.size() + (size & 1)), std::ios::cur);
     } else if (id == "data") {
       if (byteRate == 0) {
         error = "the WAVE file has no format before its data";
         return std::nullopt;
       }
       return static_cast<float>(static_cast<double>(size) / byteRate);
-    } else {
-      in.seekg(static_cast<std::streamoff>(size + (size & 1)), std::ios::cur);
     }
+    // Chunks are padded to an even size.
+    offset += chunk.size() + size + (size & 1);
   }
   error = "the WAVE file has no sound data";
   return std::nullopt;
 }
+
+// Closes a file descriptor when it goes out of scope.
+struct OpenFile {
+  int fd;
+  ~OpenFile() {
+    if (fd >= 0) ::close(fd);
+  }
+};
 
 struct ClipLength {
   float length = 0.0f;
@@ -118,21 +142,31 @@ AudioClip AudioClip::Find(std::string_view name, std::string* error) {
   auto data = std::make_shared<Data>();
   data->name = std::string(name);
   std::string cacheKey;
-  if (Content::AssetFileExists(wave)) {
+  // The .wav is opened straight away: most clips have none, which the failed open tells without
+  // asking first. One that opens is still asked whether it is a plain file inside the assets
+  // folder, and so is one that fails for another reason than not being there.
+  const OpenFile waveOpen{::open(waveFile.c_str(), O_RDONLY | O_CLOEXEC)};
+  const bool waveMissing = waveOpen.fd < 0 && (errno == ENOENT || errno == ENOTDIR);
+  if (!waveMissing && Content::AssetFileExists(wave)) {
     std::string why;
-    std::optional<float> length = waveLength(waveFile, why);
+    std::optional<float> length = waveLength(waveOpen.fd, why);
     if (!length) return fail(wave + ": " + why);
     data->length = *length;
     data->file = waveFile;
     cacheKey = waveFile;
-  } else if (Content::AssetFileExists(lengthOnly + ".json")) {
+  } else {
+    // The length file is read straight away too; only when it cannot be read is it asked whether
+    // it is there at all.
     ClipLength clip;
-    if (auto bad = Content::ReadRecordFile(lengthOnly, clip)) return fail(bad->text());
+    if (auto bad = Content::ReadRecordFile(lengthOnly, clip)) {
+      if (!Content::AssetFileExists(lengthOnly + ".json")) {
+        return fail("neither " + wave + " nor " + lengthOnly + ".json is in the assets folder");
+      }
+      return fail(bad->text());
+    }
     if (!(clip.length >= 0.0f)) return fail(lengthOnly + ".json: length: a length is 0 or more");
     data->length = clip.length;
     cacheKey = lengthFile;
-  } else {
-    return fail("neither " + wave + " nor " + lengthOnly + ".json is in the assets folder");
   }
   clips.files[cacheKey] = data;
   return AudioClip(std::move(data));

@@ -251,6 +251,48 @@ TEST(AudioClipFiles, ClipsAreFoundByNameInTheSoundsFolder) {
   EXPECT_TRUE(AudioClip::Find("Kiss") == made);
 }
 
+// A clip not found is looked for again: its file may be put in the sounds folder later. A .wav
+// comes before a length file, and only a plain file counts as one.
+TEST(AudioClipFiles, AWaveComesFirstAndAMissingClipIsLookedForAgain) {
+  ScratchAssets assets;
+  assets.write("sounds/Both.wav", waveFile(8000, 4000));
+  assets.write("sounds/Both.json", R"({"length": 9})");
+  std::filesystem::create_directories(assets.root / "sounds/Folder.wav");
+  assets.write("sounds/Folder.json", R"({"length": 2})");
+
+  AudioClip both = AudioClip::Find("Both");
+  ASSERT_TRUE(both);
+  EXPECT_FLOAT_EQ(both.length(), 0.5f);
+  EXPECT_EQ(both.file().filename(), "Both.wav");
+  AudioClip folder = AudioClip::Find("Folder");
+  ASSERT_TRUE(folder);
+  EXPECT_FLOAT_EQ(folder.length(), 2.0f);
+  EXPECT_TRUE(folder.file().empty());
+
+  struct Case {
+    const char* name;
+    const char* file;  // put in the sounds folder after the first look
+    std::string text;
+    float length;
+  };
+  const Case late[] = {
+      {"LateWave", "sounds/LateWave.wav", waveFile(8000, 2000), 0.25f},
+      {"LateLength", "sounds/LateLength.json", R"({"length": 3})", 3.0f},
+  };
+  for (const Case& c : late) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_FALSE(AudioClip::Find(c.name, &error));
+    EXPECT_EQ(error, std::string("no audio clip '") + c.name + "' (neither sounds/" + c.name + ".wav nor sounds/" +
+                         c.name + ".json is in the assets folder)");
+    assets.write(c.file, c.text);
+    error.clear();
+    AudioClip found = AudioClip::Find(c.name, &error);
+    ASSERT_TRUE(found) << error;
+    EXPECT_FLOAT_EQ(found.length(), c.length);
+  }
+}
+
 // ---- Renderers, materials, fog, paths ---------------------------------------------------------
 
 TEST(RendererTest, MaterialsAreSharedUntilARendererTakesItsOwnCopy) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "platform/content/content.h"
@@ -175,6 +176,49 @@ TEST_F(UIRectTest, CopiesAndNewParentsKeepTheAnchoredPlace) {
   Rect2D before = corner->ScreenRect();
   corner->transform()->SetParent(badge->transform(), true);
   expectRect(corner->ScreenRect(), before, "reparented keeping its place");
+}
+
+// An element copied, and its copy made beside it, take their anchored place in the parent's
+// rectangle as it is now, whatever changed in the rectangles above them since the last copy.
+TEST_F(UIRectTest, NewElementsHangFromTheParentsRectangleAsItIsNow) {
+  load();
+  GameObject* canvasObject = world.Find("Canvas");
+  Canvas* canvas = canvasObject->GetComponent<Canvas>();
+  GameObject* panel = world.Find("Canvas/Panel");
+  GameObject* corner = world.Find("Canvas/Panel/Corner");
+  // Corner's anchors and pivot are at its parent's bottom-left corner, 10 units in.
+  const auto expected = [&] {
+    const UIRect* own = panel->GetComponent<UIRect>();
+    return own ? Vec2(10, 10) - own->pivot() * own->size() : Vec2(10, 10);
+  };
+  const auto local = [](const GameObject* object) {
+    const Vec3 position = object->transform()->localPosition();
+    return Vec2(position.x, position.y);
+  };
+  const auto copyIntoPanel = [&] { return local(Content::Instantiate(world, *corner, panel->transform())); };
+  EXPECT_EQ(copyIntoPanel(), Vec2(-140, -140));
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"the panel resized", [&] { panel->GetComponent<UIRect>()->setSizeDelta({500, 400}); }},
+      {"the panel stretched", [&] { panel->GetComponent<UIRect>()->setAnchors({0, 0}, {1, 1}); }},
+      {"another screen", [] { Screen::setSize(1080, 1080); }},
+      {"the canvas matching the height", [&] { canvas->matchWidthOrHeight = 1; }},
+      {"the panel taken out of the canvas", [&] { panel->transform()->SetParent(nullptr, false); }},
+      {"the panel put back", [&] { panel->transform()->SetParent(canvasObject->transform(), false); }},
+      {"the panel made a canvas", [&] { panel->AddComponent<Canvas>(); }},
+      {"the panel's canvas gone", [&] { world.DestroyImmediate(panel->GetComponent<Canvas>()); }},
+      {"the panel's rectangle gone", [&] { world.DestroyImmediate(panel->GetComponent<UIRect>()); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.make();
+    EXPECT_EQ(copyIntoPanel(), expected());
+    EXPECT_EQ(local(corner), expected());
+  }
 }
 
 TEST_F(UIRectTest, ElementsOutsideACanvasUseScreenPixels) {

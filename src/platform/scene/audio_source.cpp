@@ -144,8 +144,9 @@ AudioClip AudioClip::Find(std::string_view name, std::string* error) {
   std::string cacheKey;
   // The .wav is opened straight away: most clips have none, which the failed open tells without
   // asking first. One that opens is still asked whether it is a plain file inside the assets
-  // folder, and so is one that fails for another reason than not being there.
-  const OpenFile waveOpen{::open(waveFile.c_str(), O_RDONLY | O_CLOEXEC)};
+  // folder, and so is one that fails for another reason than not being there. It is opened without
+  // waiting, so that a pipe of that name does not hold the load up before it is turned down.
+  const OpenFile waveOpen{::open(waveFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   const bool waveMissing = waveOpen.fd < 0 && (errno == ENOENT || errno == ENOTDIR);
   if (!waveMissing && Content::AssetFileExists(wave)) {
     std::string why;
@@ -155,15 +156,13 @@ AudioClip AudioClip::Find(std::string_view name, std::string* error) {
     data->file = waveFile;
     cacheKey = waveFile;
   } else {
-    // The length file is read straight away too; only when it cannot be read is it asked whether
-    // it is there at all.
-    ClipLength clip;
-    if (auto bad = Content::ReadRecordFile(lengthOnly, clip)) {
-      if (!Content::AssetFileExists(lengthOnly + ".json")) {
-        return fail("neither " + wave + " nor " + lengthOnly + ".json is in the assets folder");
-      }
-      return fail(bad->text());
+    // The length file is read only once it is known to be a plain file inside the assets folder:
+    // reading a pipe of that name would wait for a writer.
+    if (!Content::AssetFileExists(lengthOnly + ".json")) {
+      return fail("neither " + wave + " nor " + lengthOnly + ".json is in the assets folder");
     }
+    ClipLength clip;
+    if (auto bad = Content::ReadRecordFile(lengthOnly, clip)) return fail(bad->text());
     if (!(clip.length >= 0.0f)) return fail(lengthOnly + ".json: length: a length is 0 or more");
     data->length = clip.length;
     cacheKey = lengthFile;

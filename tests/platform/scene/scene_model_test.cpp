@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -268,6 +269,13 @@ TEST(AudioClipFiles, AWaveComesFirstAndAMissingClipIsLookedForAgain) {
   ASSERT_TRUE(folder);
   EXPECT_FLOAT_EQ(folder.length(), 2.0f);
   EXPECT_TRUE(folder.file().empty());
+  // Pipes of a clip's names are no files: the look is turned down at once, not held up waiting
+  // for someone to write into them.
+  ASSERT_EQ(::mkfifo((assets.root / "sounds/Piped.wav").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((assets.root / "sounds/Piped.json").c_str(), 0600), 0);
+  std::string pipedError;
+  EXPECT_FALSE(AudioClip::Find("Piped", &pipedError));
+  EXPECT_EQ(pipedError, "no audio clip 'Piped' (neither sounds/Piped.wav nor sounds/Piped.json is in the assets folder)");
 
   struct Case {
     const char* name;

@@ -11,9 +11,8 @@
 namespace platform {
 namespace {
 
-bool isHandler(const Component& c) {
-  return c.alive() && c.isActiveAndEnabled() && dynamic_cast<const PointerHandler*>(&c) != nullptr;
-}
+// Whether a type handles the pointer is answered once per type, not by a cast of every component.
+bool isHandler(const Component& c) { return c.alive() && c.isActiveAndEnabled() && c.is<PointerHandler>(); }
 
 bool hasHandlers(const GameObject& object) {
   return std::any_of(object.components().begin(), object.components().end(),
@@ -112,11 +111,11 @@ void EventSystem::send(GameObject* target, Send deliver) {
   // pointer input, so no send happens inside another and one list serves them all.
   handlers_.clear();
   for (const auto& c : target->components()) {
-    if (isHandler(*c)) handlers_.emplace_back(c.get());
+    if (isHandler(*c)) handlers_.push_back({Ref<Component>(c.get()), c->as<PointerHandler>()});
   }
-  for (const Ref<Component>& ref : handlers_) {
-    Component* c = ref.get();
-    if (c && c->isActiveAndEnabled()) deliver(*dynamic_cast<PointerHandler*>(c));
+  for (const Receiver& receiver : handlers_) {
+    Component* c = receiver.component.get();
+    if (c && c->isActiveAndEnabled()) deliver(*receiver.handler);
   }
 }
 

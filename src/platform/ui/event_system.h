@@ -108,7 +108,11 @@ class EventSystem : public WorldSystem {
 
   World& world_;
   std::vector<Queued> queue_;  // in order; the applied ones are taken off the front each frame
-  std::vector<Ref<Component>> handlers_;  // the receivers of the event being sent
+  struct Receiver {
+    Ref<Component> component;
+    PointerHandler* handler;  // the same component, valid while it is alive
+  };
+  std::vector<Receiver> handlers_;  // the receivers of the event being sent
   mutable DrawOrderBuffers drawOrder_;    // room for the raycasts' search
   bool pressed_ = false;
   bool downThisFrame_ = false;

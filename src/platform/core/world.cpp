@@ -486,6 +486,7 @@ void World::destroyComponentNow(Component& c) {
   sequences_.stopAll(&c, true);
   if (c.awoken_) c.OnDestroy();
   tellSystemsDestroyed(c);
+  firstHoleOrder_ = std::min(firstHoleOrder_, owner.worldOrder_);
   unregisterComponent(c);
   c.markDestroyed();
   auto it = std::find_if(owner.components_.begin(), owner.components_.end(),
@@ -600,10 +601,15 @@ void World::runPendingDestroys() {
 void World::collectGarbage() {
   if (!garbage_) return;
   garbage_ = false;
-  // objects_ is in creation order: the dead ones are at or after the earliest one destroyed.
-  auto firstDead = std::lower_bound(objects_.begin(), objects_.end(), firstDeadOrder_,
-                                    [](const std::unique_ptr<GameObject>& o, uint64_t order) { return o->worldOrder_ < order; });
+  // objects_ is in creation order: the dead ones are at or after the earliest one destroyed. The
+  // type and kind lists are in that order too, and their empty entries belong to that object, to
+  // the earliest that lost a component alone, or to ones made after them.
+  const uint64_t firstDeadOrder = firstDeadOrder_;
+  const uint64_t firstHoleOrder = std::min(firstDeadOrder_, firstHoleOrder_);
   firstDeadOrder_ = UINT64_MAX;
+  firstHoleOrder_ = UINT64_MAX;
+  auto firstDead = std::lower_bound(objects_.begin(), objects_.end(), firstDeadOrder,
+                                    [](const std::unique_ptr<GameObject>& o, uint64_t order) { return o->worldOrder_ < order; });
   size_t kept = static_cast<size_t>(firstDead - objects_.begin());
   for (size_t i = kept; i < objects_.size(); ++i) {
     if (!objects_[i]->alive()) {
@@ -615,9 +621,12 @@ void World::collectGarbage() {
   }
   objects_.resize(kept);
   graveyard_.clear();
-  const auto compact = [](TypeList& list) {
+  const auto compact = [firstHoleOrder](TypeList& list) {
     if (!list.holes) return;
-    std::erase_if(list.entries, [](const TypeEntry& e) { return e.component == nullptr; });
+    auto from = std::lower_bound(list.entries.begin(), list.entries.end(), firstHoleOrder,
+                                 [](const TypeEntry& e, uint64_t order) { return e.objectOrder < order; });
+    list.entries.erase(std::remove_if(from, list.entries.end(), [](const TypeEntry& e) { return e.component == nullptr; }),
+                       list.entries.end());
     list.holes = false;
   };
   for (size_t query : listedQueries_) compact(*typeLists_[query]);

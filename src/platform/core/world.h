@@ -255,6 +255,7 @@ class World {
   std::vector<Ref<GameObject>> treeStack_;  // the trees being refreshed, outermost first
   bool garbage_ = false;  // something was destroyed since the last collection
   uint64_t firstDeadOrder_ = UINT64_MAX;  // the earliest made of the objects destroyed since then
+  uint64_t firstHoleOrder_ = UINT64_MAX;  // and of the objects that lost a component alone
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::vector<WorldSystem*> destroyListeners_;  // the systems, in their order, less those that do not listen
   std::unordered_map<std::type_index, size_t> systemIndex_;

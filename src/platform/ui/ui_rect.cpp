@@ -14,8 +14,6 @@ namespace {
 // (canvases), or given new fields (elements). See UILayoutSystem.
 uint64_t elementChanges = 0;
 void elementChanged() { ++elementChanges; }
-// Counts the canvases and elements made.
-uint64_t rectsMade = 0;
 }  // namespace
 
 AISLE_REGISTER_COMPONENT(Canvas)
@@ -39,142 +37,6 @@ Frame frameForChildrenOf(const Transform* parent) {
   if (const UIRect* rect = object->GetComponent<UIRect>()) return {rect->size(), rect->pivot()};
   return {};
 }
-
-}  // namespace
-
-// The rectangles children hang from, down the chain of parents of the last element that asked
-// for its parent's (while a scene is built every element asks, and its siblings and the children
-// of each ask for the same ones again). Each is given again while nothing it was worked out from
-// changed: the Transforms of the chain (their placement stamps), the canvas or element found on
-// each (still there, its fields not edited since), no canvas or element made since (one could come
-// first now), the screen, and the scaling of the canvas at the top.
-struct UIParentFrames {
-  struct Level {
-    const Transform* transform;
-    uint64_t chainStamp;
-    bool bare;  // neither canvas nor element: children hang from its origin
-    Ref<const Component> found;
-    uint64_t fieldEdits;  // of an element found
-    Frame frame;          // for the children of `transform`
-  };
-  // The parent asked about first, then its parents up to the top of the chain: a canvas, an object
-  // without a rectangle, or an element at the top of the hierarchy (laid out against the screen).
-  std::vector<Level> levels;
-  std::vector<Level> fresh;  // the levels being worked out
-  uint64_t madeSeen = 0;
-  int screenWidth = 0;
-  int screenHeight = 0;
-  const Canvas* top = nullptr;
-  CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
-  float scaleFactor = 0;
-  Vec2 referenceResolution{0, 0};
-  float matchWidthOrHeight = 0;
-
-  static UIParentFrames& kept() {
-    static UIParentFrames frames;
-    return frames;
-  }
-
-  // Whether the kept levels from `at` up to the top still hold.
-  bool holdsFrom(size_t at) const {
-    if (rectsMade != madeSeen || Screen::width() != screenWidth || Screen::height() != screenHeight) return false;
-    if (top && (top->scaleMode != scaleMode || top->scaleFactor != scaleFactor ||
-                top->referenceResolution != referenceResolution || top->matchWidthOrHeight != matchWidthOrHeight)) {
-      return false;
-    }
-    if (levels[at].transform->chainStamp() != levels[at].chainStamp) return false;
-    for (size_t i = at; i < levels.size(); ++i) {
-      const Level& level = levels[i];
-      if (level.bare) continue;
-      const Component* found = level.found.get();
-      if (!found) return false;
-      if (!top || i + 1 < levels.size()) {
-        if (static_cast<const UIRect*>(found)->fieldEdits_ != level.fieldEdits) return false;
-      }
-    }
-    return true;
-  }
-
-  // Where `t` is among the kept levels, or levels.size().
-  size_t levelOf(const Transform* t) const {
-    size_t i = 0;
-    while (i < levels.size() && levels[i].transform != t) ++i;
-    return i;
-  }
-
-  // The chain of `parent` worked out again, as frameForChildrenOf works it out: up to its top, or
-  // to a kept level that still holds (the rest of the chain is kept), then down, each rectangle
-  // from the one above it.
-  void workOut(const Transform* parent) {
-    fresh.clear();
-    size_t keptFrom = levels.size();
-    const Canvas* freshTop = nullptr;
-    Frame above{screenSize(), {0, 0}};
-    for (const Transform* t = parent; t; t = t->parent()) {
-      if (const size_t at = levelOf(t); at < levels.size() && holdsFrom(at)) {
-        keptFrom = at;
-        above = levels[at].frame;
-        break;
-      }
-      const Canvas* canvas = nullptr;
-      const UIRect* rect = nullptr;
-      for (const auto& c : t->gameObject()->components()) {
-        if (!c->alive()) continue;
-        if (c->is<Canvas>()) {
-          canvas = static_cast<const Canvas*>(c.get());
-          break;
-        }
-        if (!rect && c->is<UIRect>()) rect = static_cast<const UIRect*>(c.get());
-      }
-      if (canvas) {
-        fresh.push_back({t, 0, false, Ref<const Component>(canvas), 0, {canvas->size(), {0.5f, 0.5f}}});
-        freshTop = canvas;
-        above = fresh.back().frame;
-        break;
-      }
-      if (!rect) {
-        fresh.push_back({t, 0, true, nullptr, 0, {}});
-        above = {};
-        break;
-      }
-      fresh.push_back({t, 0, false, Ref<const Component>(rect), rect->fieldEdits_, {}});
-    }
-    if (keptFrom == levels.size()) {
-      // A chain of its own, up to its own top.
-      top = freshTop;
-      if (top) {
-        scaleMode = top->scaleMode;
-        scaleFactor = top->scaleFactor;
-        referenceResolution = top->referenceResolution;
-        matchWidthOrHeight = top->matchWidthOrHeight;
-      }
-      madeSeen = rectsMade;
-      screenWidth = Screen::width();
-      screenHeight = Screen::height();
-    }
-    // Down to the parent: an element's rectangle is its size in the rectangle above it.
-    for (size_t i = fresh.size(); i-- > 0;) {
-      Level& level = fresh[i];
-      level.chainStamp = level.transform->chainStamp();
-      if (!level.bare && level.found.get() != freshTop) {
-        const UIRect* rect = static_cast<const UIRect*>(level.found.get());
-        level.frame = {rect->sizeIn(above.size), rect->pivot()};
-      }
-      above = level.frame;
-    }
-    levels.erase(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(keptFrom));
-    levels.insert(levels.begin(), fresh.begin(), fresh.end());
-  }
-
-  // frameForChildrenOf(parent), from the kept chain while it holds.
-  Frame of(const Transform* parent) {
-    if (!parent) return frameForChildrenOf(nullptr);
-    workOut(parent);
-    return levels.front().frame;
-  }
-};
-
-namespace {
 
 // local units of an element → screen pixels: screen = offset + scale * local.
 struct Mapping {
@@ -212,10 +74,7 @@ Rect2D spanning(Vec2 a, Vec2 b) {
 
 // ---- Canvas ---------------------------------------------------------------------------------
 
-Canvas::Canvas() {
-  elementChanged();
-  ++rectsMade;
-}
+Canvas::Canvas() { elementChanged(); }
 
 void Canvas::Reflect(FieldVisitor& v) {
   v("sortingOrder", sortingOrder);
@@ -265,15 +124,7 @@ void Canvas::applyToTransform() {
 
 // ---- UIRect ---------------------------------------------------------------------------------
 
-UIRect::UIRect() {
-  elementChanged();
-  ++rectsMade;
-}
-
-void UIRect::fieldsChanged() {
-  ++fieldEdits_;
-  elementChanged();
-}
+UIRect::UIRect() { elementChanged(); }
 
 void UIRect::Reflect(FieldVisitor& v) {
   if (!gameObject()) {
@@ -290,7 +141,7 @@ void UIRect::Reflect(FieldVisitor& v) {
   const bool ownCanvas = GetComponent<Canvas>() != nullptr;
   Frame frame;
   if (!ownCanvas) {
-    frame = UIParentFrames::kept().of(transform()->parent());
+    frame = frameForChildrenOf(transform()->parent());
     place(frame.size, frame.pivot);
   }
   Vec2 current = placedLocal_ - placedOffset_;
@@ -302,7 +153,7 @@ void UIRect::Reflect(FieldVisitor& v) {
   v("anchoredPosition", seen);
   v("sizeDelta", sizeDelta_);
   if (before[0] != anchorMin_ || before[1] != anchorMax_ || before[2] != pivot_ || before[3] != sizeDelta_) {
-    fieldsChanged();
+    elementChanged();
   }
   if (seen != current && !ownCanvas) {
     place(frame.size, frame.pivot);
@@ -313,32 +164,32 @@ void UIRect::Reflect(FieldVisitor& v) {
 void UIRect::setAnchorMin(Vec2 a) {
   sync();
   anchorMin_ = a;
-  fieldsChanged();
+  elementChanged();
 }
 
 void UIRect::setAnchorMax(Vec2 a) {
   sync();
   anchorMax_ = a;
-  fieldsChanged();
+  elementChanged();
 }
 
 void UIRect::setAnchors(Vec2 min, Vec2 max) {
   sync();
   anchorMin_ = min;
   anchorMax_ = max;
-  fieldsChanged();
+  elementChanged();
 }
 
 void UIRect::setPivot(Vec2 p) {
   sync();
   pivot_ = p;
-  fieldsChanged();
+  elementChanged();
 }
 
 void UIRect::setSizeDelta(Vec2 s) {
   sync();
   sizeDelta_ = s;
-  fieldsChanged();
+  elementChanged();
 }
 
 void UIRect::sync() const {

@@ -41,7 +41,6 @@ namespace platform {
 
 class World;
 class UILayoutSystem;
-struct UIParentFrames;
 
 // An axis-aligned rectangle: x, y is the bottom-left corner.
 struct Rect2D {
@@ -145,9 +144,6 @@ class UIRect : public Component {
 
  private:
   friend class UILayoutSystem;
-  friend struct UIParentFrames;
-  // The anchors, pivot or size delta changed (counted in fieldEdits_).
-  void fieldsChanged();
   // The size in a parent rectangle of the given size.
   Vec2 sizeIn(Vec2 parentSize) const { return sizeDelta_ + parentSize * (anchorMax_ - anchorMin_); }
   // sync() in a parent rectangle of the given size whose children hang from `parentPivot` (a
@@ -160,7 +156,6 @@ class UIRect : public Component {
   Vec2 anchorMax_{0.5f, 0.5f};
   Vec2 pivot_{0.5f, 0.5f};
   Vec2 sizeDelta_{100, 100};
-  uint64_t fieldEdits_ = 0;
 
   // The layout last applied to the Transform.
   mutable bool placed_ = false;

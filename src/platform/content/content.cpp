@@ -662,10 +662,14 @@ class Builder {
 
   static constexpr std::string_view kUnnamed = "GameObject";
 
-  // The path of an object not placed yet, named as its node names it ("?" when it does not).
+  // The place of an object under `parentPlace`, named by its "name" ("?" when it has no text there).
+  static ObjectPlace placeNamed(const ObjectPlace* parentPlace, const Value* named) {
+    return ObjectPlace{parentPlace, named && named->is_string() ? named->text() : "?"};
+  }
+
+  // The path of an object not placed yet, named as its node names it.
   static std::string pathOf(const ObjectPlace* parentPlace, const Value& node) {
-    const Value* named = node.find("name");
-    const ObjectPlace place{parentPlace, named && named->is_string() ? named->text() : "?"};
+    const ObjectPlace place = placeNamed(parentPlace, node.find("name"));
     return spelled(&place);
   }
 
@@ -717,9 +721,7 @@ class Builder {
 
   GameObject* buildInstance(const ObjectKeys& keys, Transform* parent, Scope& scope,
                             const ObjectPlace* parentPlace, int depth) {
-    const Value* named = keys.name;
-    const ObjectPlace& place =
-        places_.emplace_back(ObjectPlace{parentPlace, named && named->is_string() ? named->text() : "?"});
+    const ObjectPlace& place = places_.emplace_back(placeNamed(parentPlace, keys.name));
     const Value& pathValue = *keys.templatePath;
     if (!pathValue.is_string()) throw Failure{{scope.file, spelled(&place), "template", "expected a template path"}};
     ContentError error;

@@ -145,6 +145,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "aisle sim: %s\n\n%s", error.c_str(), app::kSimUsage);
       return 2;
     }
+    options->endsProgram = true;
     return app::RunSim(*options, std::cout, std::cerr);
   }
   if (command == "play") {

@@ -109,8 +109,9 @@ int main(int argc, char** argv) {
 #if defined(__GLIBC__)
   // Loading a level takes a few megabytes in many small pieces: the heap grows in large steps
   // instead of a page or so at a time, and is not given back between loads only to grow again.
-  // Large blocks (a scene's text and its values) come from the heap as well, and not each from a
-  // mapping of its own, to be given back at once and mapped and faulted in again for the next.
+  // Large blocks (a scene's text and its values, the unused block below the heap's huge pages) come
+  // from the heap as well, and not each from a mapping of its own, to be given back at once and
+  // mapped and faulted in again for the next.
   mallopt(M_TOP_PAD, 8 << 20);
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
   mallopt(M_MMAP_THRESHOLD, 4 << 20);

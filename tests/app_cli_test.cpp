@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
 #include <unistd.h>
 #include <string>
 
+#include "app/sim.h"
+#include "platform/store/store.h"
 #include "run_command.h"
 
 namespace {
@@ -80,6 +86,58 @@ TEST(AisleCommandLine, LevelsTakesTheContentFolderAndRefusesOtherOptions) {
     EXPECT_NE(refused.out.find("usage: aisle levels"), std::string::npos);
   }
   EXPECT_NE(runAisle("levels --frob").out.find("unknown option '--frob'"), std::string::npos);
+}
+
+// What a run leaves in its save directory: the files' names, the analytics file's text, and the
+// store's entries (read once the names are taken, as the reading opens the store itself).
+struct SaveLeft {
+  std::set<std::string> files;
+  std::string analytics;
+  std::vector<std::string> entries;
+};
+
+SaveLeft saveLeftIn(const std::filesystem::path& dir) {
+  SaveLeft left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) left.files.insert(entry.path().filename().string());
+  std::ifstream analytics(dir / "analytics.jsonl");
+  left.analytics.assign(std::istreambuf_iterator<char>(analytics), std::istreambuf_iterator<char>());
+  for (const platform::StoreEntry& e : platform::KeyValueStore::Open(dir / "store.sqlite3")->Entries()) {
+    left.entries.push_back(e.key + " " + platform::StoreTypeName(e.type) + " " + std::to_string(e.i) + " " +
+                           std::to_string(e.f) + " " + e.s);
+  }
+  return left;
+}
+
+// The program ends its run without freeing the world's objects one by one: its report, its exit
+// status and what it leaves on disk (no log or index of the store left beside it, every value
+// written, the analytics whole) are those of the same run ended as a session ends in this process.
+TEST(AisleCommandLine, TheProgramEndsARunAsTheSessionEnds) {
+  const std::string id = std::to_string(::getpid());
+  const std::filesystem::path programSave = std::filesystem::temp_directory_path() / ("aisle-cli-end-" + id);
+  const std::filesystem::path sessionSave = std::filesystem::temp_directory_path() / ("aisle-cli-session-" + id);
+  const std::string args = "--assets " AISLE_ASSETS_DIR " --level 1.1 --bot smart --seconds 20 --save-dir ";
+
+  CommandRun program = runAisle("sim " + args + programSave.string());
+  std::string error;
+  std::istringstream words(args + sessionSave.string());
+  std::vector<std::string> simArgs{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+  std::optional<app::SimOptions> options = app::ParseSimOptions(simArgs, error);
+  ASSERT_TRUE(options) << error;
+  std::ostringstream report, errors;
+  const int status = app::RunSim(*options, report, errors);
+
+  EXPECT_EQ(program.status, status);
+  EXPECT_EQ(program.out, report.str() + errors.str());
+  const SaveLeft byProgram = saveLeftIn(programSave);
+  const SaveLeft bySession = saveLeftIn(sessionSave);
+  EXPECT_EQ(byProgram.files, (std::set<std::string>{"analytics.jsonl", "lock", "store.sqlite3"}));
+  EXPECT_EQ(byProgram.files, bySession.files);
+  EXPECT_FALSE(bySession.analytics.empty());
+  EXPECT_EQ(byProgram.analytics, bySession.analytics);
+  EXPECT_FALSE(bySession.entries.empty());
+  EXPECT_EQ(byProgram.entries, bySession.entries);
+  std::filesystem::remove_all(programSave);
+  std::filesystem::remove_all(sessionSave);
 }
 
 }  // namespace

@@ -74,7 +74,24 @@ void GameSession::applyConditions(const SessionOptions& options) {
   WebClients::Use(worldClock_.get());
 }
 
-GameSession::~GameSession() {
+namespace {
+
+// The session a program ends with: still pointed at, so that a leak checker sees it kept, not lost.
+GameSession* endedWithProgram = nullptr;
+
+}  // namespace
+
+GameSession::~GameSession() { end(); }
+
+void GameSession::EndWithProgram(std::unique_ptr<GameSession> session) {
+  session->end();
+  session->store_.reset();
+  endedWithProgram = session.release();
+}
+
+void GameSession::end() {
+  if (ended_) return;
+  ended_ = true;
   // The game's objects go first, while the services and the device they talk to still stand.
   world_.DestroyScene(world_.activeScene());
   world_.DestroyScene(World::kKeepAliveScene);

@@ -47,6 +47,11 @@ class GameSession {
  public:
   explicit GameSession(const SessionOptions& options);
   ~GameSession();
+  // Ends the session of a program that ends right after it: all the destructor does that is seen
+  // outside the process (the scenes destroyed with their callbacks, the store flushed and closed,
+  // the services stopped), while the world's objects, which only hold memory, are left for the
+  // system to take back with the process instead of being freed one by one.
+  static void EndWithProgram(std::unique_ptr<GameSession> session);
   GameSession(const GameSession&) = delete;
   GameSession& operator=(const GameSession&) = delete;
 
@@ -74,6 +79,8 @@ class GameSession {
   // Tells the game when the app goes away or comes back (a full-screen ad opening or closing, or
   // the player leaving or coming back).
   void updatePause();
+  // The destructor's work before the members go; done once.
+  void end();
 
   std::filesystem::path saveDir_;
   std::unique_ptr<platform::KeyValueStore> store_;
@@ -83,6 +90,7 @@ class GameSession {
   bool inBackground_ = false;
   bool paused_ = false;
   std::unique_ptr<WorldClockService> worldClock_;
+  bool ended_ = false;
 };
 
 }  // namespace app

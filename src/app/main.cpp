@@ -7,6 +7,11 @@
 #include <vector>
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
 #endif
 
 #include <nlohmann/json.hpp>
@@ -74,14 +79,45 @@ int levels(const std::vector<std::string>& args) {
   return 0;
 }
 
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE) && !defined(AISLE_ADDRESS_SANITIZER)
+// Loading a level fills a few megabytes of fresh heap, and every 4 KiB page of it costs a page
+// fault on its first touch, hundreds of them. The heap is grown here by its pad at once and marked
+// for huge pages from the next 2 MiB boundary on, so that it is filled a huge page, one fault, at a
+// time. The heap below the boundary is taken by one block that is never used (its pages are never
+// touched), so that the blocks of the game start on the boundary. Should the heap not lie where its
+// top says (another arena, a heap that is not contiguous), nothing is marked and it grows in pages.
+void growHeapInHugePages() {
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  constexpr std::uintptr_t kLeastGap = std::uintptr_t{64} << 10;
+  const auto topStart = [] {
+    return reinterpret_cast<std::uintptr_t>(sbrk(0)) - static_cast<std::uintptr_t>(mallinfo2().keepcost);
+  };
+  const std::uintptr_t top = topStart();
+  std::uintptr_t boundary = (top + kHugePage - 1) & ~(kHugePage - 1);
+  // A gap too small to be sure to come from the top (a freed block could hold it) waits for the next boundary.
+  if (boundary - top < kLeastGap) boundary += kHugePage;
+  static void* const belowBoundary = std::malloc(boundary - top - 128);
+  if (!belowBoundary || topStart() > boundary) return;
+  const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(sbrk(0)) & ~(kHugePage - 1);
+  if (end > boundary) madvise(reinterpret_cast<void*>(boundary), end - boundary, MADV_HUGEPAGE);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
 #if defined(__GLIBC__)
   // Loading a level takes a few megabytes in many small pieces: the heap grows in large steps
   // instead of a page or so at a time, and is not given back between loads only to grow again.
+  // Large blocks (a scene's text and its values, the unused block below the heap's huge pages) come
+  // from the heap as well, and not each from a mapping of its own, to be given back at once and
+  // mapped and faulted in again for the next.
   mallopt(M_TOP_PAD, 8 << 20);
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+#if defined(MADV_HUGEPAGE) && !defined(AISLE_ADDRESS_SANITIZER)
+  growHeapInHugePages();
+#endif
 #endif
   if (argc < 2) {
     std::fputs(kUsage, stderr);
@@ -110,6 +146,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "aisle sim: %s\n\n%s", error.c_str(), app::kSimUsage);
       return 2;
     }
+    options->endsProgram = true;
     return app::RunSim(*options, std::cout, std::cerr);
   }
   if (command == "play") {

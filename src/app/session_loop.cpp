@@ -179,6 +179,11 @@ double SessionLoop::AdShownFor() const {
   return 0;
 }
 
+void SessionLoop::EndProgram() {
+  if (session_) GameSession::EndWithProgram(std::move(session_));
+  lock_.reset();
+}
+
 ExitStatus SessionLoop::Finish(std::ostream& errors) {
   KeyValueStore& store = session_->store();
   if (!store.Flush()) {

@@ -79,6 +79,9 @@ class SessionLoop {
   // Writes the run's progress to disk, and gives the exit status of the run that ends: not saved
   // (said in `errors`), else error logged, else played.
   ExitStatus Finish(std::ostream& errors);
+  // Ends the session as a program that ends right after (GameSession::EndWithProgram) and lets go
+  // of the save directory.
+  void EndProgram();
 
   GameSession& session() { return *session_; }
   platform::World& world() { return session_->world(); }

@@ -167,6 +167,7 @@ int RunSim(const SimOptions& options, std::ostream& report, std::ostream& errors
   for (long long f = 0; f < frames && !loop.Done(); ++f) loop.Frame();
   const ExitStatus status = loop.Finish(errors);
   report << loop.recorder().ReportText(loop.session()) << "\n";
+  if (options.endsProgram) loop.EndProgram();
   return status;
 }
 

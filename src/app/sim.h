@@ -29,6 +29,8 @@ struct SimOptions : RunOptions {
   std::optional<int> availableRamMB;
   std::vector<std::pair<std::string, std::string>> remote;
   std::optional<WorldClockCondition> worldClock;
+  // Not an option: the program ends with the run (see SessionLoop::EndProgram).
+  bool endsProgram = false;
 };
 
 // Parses the options after "sim"; on a bad option gives nullopt and says why in `error`.

@@ -203,21 +203,20 @@ void SequenceScheduler::collect() {
   // Only a stop or an ending leaves a task to collect.
   if (!stoppedSinceCollect_) return;
   stoppedSinceCollect_ = false;
-  auto dead = [](const std::unique_ptr<SequenceTask>& t) { return t->stopped && !t->running; };
-  for (auto& task : tasks_) {
-    if (dead(task) && task->root) {
-      task->root.destroy();
-      task->root = {};
-    }
-  }
+  // One pass: each ended task lets go of its coroutine and goes to the spares, in the order of the
+  // list, and the others close up behind them.
   size_t kept = 0;
   for (size_t i = 0; i < tasks_.size(); ++i) {
-    if (dead(tasks_[i])) {
-      endWait(*tasks_[i]);
+    SequenceTask& task = *tasks_[i];
+    if (task.stopped && !task.running) {
+      if (task.root) {
+        task.root.destroy();
+        task.root = {};
+      }
+      endWait(task);
       spare_.push_back(std::move(tasks_[i]));
-    } else if (kept != i) {
-      tasks_[kept++] = std::move(tasks_[i]);
     } else {
+      if (kept != i) tasks_[kept] = std::move(tasks_[i]);
       ++kept;
     }
   }

@@ -404,16 +404,25 @@ void World::Destroy(Object* target, float delay) {
 }
 
 void World::DestroyImmediate(Object* target) {
-  if (!target || !target->alive()) return;
   if (auto* object = dynamic_cast<GameObject*>(target)) {
-    destroyObjectNow(*object);
+    DestroyImmediate(object);
   } else if (auto* component = dynamic_cast<Component*>(target)) {
-    if (component->is<Transform>()) {
-      Log::Error("a Transform cannot be destroyed on its own; destroy its object");
-      return;
-    }
-    destroyComponentNow(*component);
+    DestroyImmediate(component);
   }
+}
+
+void World::DestroyImmediate(GameObject* target) {
+  if (!target || !target->alive()) return;
+  destroyObjectNow(*target);
+}
+
+void World::DestroyImmediate(Component* target) {
+  if (!target || !target->alive()) return;
+  if (target->is<Transform>()) {
+    Log::Error("a Transform cannot be destroyed on its own; destroy its object");
+    return;
+  }
+  destroyComponentNow(*target);
 }
 
 void World::destroyObjectNow(GameObject& root) {
@@ -693,6 +702,8 @@ void World::ApplicationPause(bool paused) {
 GameObject* CreateObject(std::string name, Transform* parent) { return World::Current().CreateObject(std::move(name), parent); }
 void Destroy(Object* target, float delay) { World::Current().Destroy(target, delay); }
 void DestroyImmediate(Object* target) { World::Current().DestroyImmediate(target); }
+void DestroyImmediate(GameObject* target) { World::Current().DestroyImmediate(target); }
+void DestroyImmediate(Component* target) { World::Current().DestroyImmediate(target); }
 void DontDestroyOnLoad(GameObject* object) { World::Current().DontDestroyOnLoad(object); }
 
 void FrameLoop::frames(int count) {

@@ -189,7 +189,7 @@ class World {
   static inline uint64_t searchChanges_ = 0;
   struct TypeList {
     std::vector<TypeEntry> entries;
-    bool holes = false;
+    size_t holes = 0;  // how many entries are empty
     size_t lastCleared = 0;  // the place of the entry emptied last
     uint64_t stamp = ++searchChanges_;  // see searchStamp()
   };

@@ -275,12 +275,16 @@ inline bool SequenceScheduler::ready(const SequenceTask& task, bool endOfFrame) 
   const SequenceWait& wait = task.wait;
   if (endOfFrame) return wait.kind == SequenceWait::Kind::EndOfFrame;
   if (wait.frame >= clock_.frameCount) return false;
+  // Durations arrive as floats: a wait due within a few microseconds of now is due now. The waits
+  // met most (game time, as a falling note's, and the next frame, as a growing one's) are told
+  // first, without a jump through the table of every kind.
+  if (wait.kind == SequenceWait::Kind::GameTime) return clock_.time + kTimeTolerance >= wait.until;
+  if (wait.kind == SequenceWait::Kind::NextFrame) return true;
   switch (wait.kind) {
-    case SequenceWait::Kind::NextFrame: return true;
-    // Durations arrive as floats: a wait due within a few microseconds of now is due now.
-    case SequenceWait::Kind::GameTime: return clock_.time + kTimeTolerance >= wait.until;
     case SequenceWait::Kind::RealTime: return clock_.unscaledTime + kTimeTolerance >= wait.until;
     case SequenceWait::Kind::Until: return wait.pred && wait.pred();
+    case SequenceWait::Kind::NextFrame:
+    case SequenceWait::Kind::GameTime:
     case SequenceWait::Kind::None:
     case SequenceWait::Kind::EndOfFrame: return false;
   }

@@ -637,8 +637,8 @@ void World::collectGarbage() {
     auto from = std::lower_bound(list.entries.begin(), end, firstHoleOrder,
                                  [](const TypeEntry& e, uint64_t order) { return e.objectOrder < order; });
     // Each run of entries between two empty ones moves up in one piece, and once the last empty
-    // entry is passed the rest of the list does: a few notes' bodies gone from a list of thousands
-    // of colliders move the list once instead of entry by entry.
+    // entry is passed the rest of the list does: a few components gone from a long list move the
+    // list once instead of entry by entry.
     auto out = std::find_if(from, end, empty);
     auto in = out;
     for (size_t left = list.holes; left > 0 && in != end; --left) {

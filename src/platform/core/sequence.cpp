@@ -203,21 +203,20 @@ void SequenceScheduler::collect() {
   // Only a stop or an ending leaves a task to collect.
   if (!stoppedSinceCollect_) return;
   stoppedSinceCollect_ = false;
-  auto dead = [](const std::unique_ptr<SequenceTask>& t) { return t->stopped && !t->running; };
-  for (auto& task : tasks_) {
-    if (dead(task) && task->root) {
-      task->root.destroy();
-      task->root = {};
-    }
-  }
+  // One pass: each ended task lets go of its coroutine and goes to the spares, in the order of the
+  // list, and the others close up behind them.
   size_t kept = 0;
   for (size_t i = 0; i < tasks_.size(); ++i) {
-    if (dead(tasks_[i])) {
-      endWait(*tasks_[i]);
+    SequenceTask& task = *tasks_[i];
+    if (task.stopped && !task.running) {
+      if (task.root) {
+        task.root.destroy();
+        task.root = {};
+      }
+      endWait(task);
       spare_.push_back(std::move(tasks_[i]));
-    } else if (kept != i) {
-      tasks_[kept++] = std::move(tasks_[i]);
     } else {
+      if (kept != i) tasks_[kept] = std::move(tasks_[i]);
       ++kept;
     }
   }
@@ -276,12 +275,16 @@ inline bool SequenceScheduler::ready(const SequenceTask& task, bool endOfFrame) 
   const SequenceWait& wait = task.wait;
   if (endOfFrame) return wait.kind == SequenceWait::Kind::EndOfFrame;
   if (wait.frame >= clock_.frameCount) return false;
+  // Durations arrive as floats: a wait due within a few microseconds of now is due now. The waits
+  // met most (game time, as a falling note's, and the next frame, as a growing one's) are told
+  // first, without a jump through the table of every kind.
+  if (wait.kind == SequenceWait::Kind::GameTime) return clock_.time + kTimeTolerance >= wait.until;
+  if (wait.kind == SequenceWait::Kind::NextFrame) return true;
   switch (wait.kind) {
-    case SequenceWait::Kind::NextFrame: return true;
-    // Durations arrive as floats: a wait due within a few microseconds of now is due now.
-    case SequenceWait::Kind::GameTime: return clock_.time + kTimeTolerance >= wait.until;
     case SequenceWait::Kind::RealTime: return clock_.unscaledTime + kTimeTolerance >= wait.until;
     case SequenceWait::Kind::Until: return wait.pred && wait.pred();
+    case SequenceWait::Kind::NextFrame:
+    case SequenceWait::Kind::GameTime:
     case SequenceWait::Kind::None:
     case SequenceWait::Kind::EndOfFrame: return false;
   }

@@ -140,7 +140,7 @@ inline void World::clearEntry(TypeList& list, const Component& component) {
   const size_t next = list.lastCleared + 1;
   if (next < list.entries.size() && list.entries[next].component == &component) {
     list.entries[next].component = nullptr;
-    list.holes = true;
+    ++list.holes;
     list.lastCleared = next;
     return;
   }
@@ -153,7 +153,7 @@ void World::clearEntryFound(TypeList& list, const Component& component) {
   });
   if (at != list.entries.end() && at->component == &component) {
     at->component = nullptr;
-    list.holes = true;
+    ++list.holes;
     list.lastCleared = static_cast<size_t>(at - list.entries.begin());
   }
 }
@@ -404,16 +404,25 @@ void World::Destroy(Object* target, float delay) {
 }
 
 void World::DestroyImmediate(Object* target) {
-  if (!target || !target->alive()) return;
   if (auto* object = dynamic_cast<GameObject*>(target)) {
-    destroyObjectNow(*object);
+    DestroyImmediate(object);
   } else if (auto* component = dynamic_cast<Component*>(target)) {
-    if (component->is<Transform>()) {
-      Log::Error("a Transform cannot be destroyed on its own; destroy its object");
-      return;
-    }
-    destroyComponentNow(*component);
+    DestroyImmediate(component);
   }
+}
+
+void World::DestroyImmediate(GameObject* target) {
+  if (!target || !target->alive()) return;
+  destroyObjectNow(*target);
+}
+
+void World::DestroyImmediate(Component* target) {
+  if (!target || !target->alive()) return;
+  if (target->is<Transform>()) {
+    Log::Error("a Transform cannot be destroyed on its own; destroy its object");
+    return;
+  }
+  destroyComponentNow(*target);
 }
 
 void World::destroyObjectNow(GameObject& root) {
@@ -622,12 +631,24 @@ void World::collectGarbage() {
   objects_.resize(kept);
   graveyard_.clear();
   const auto compact = [firstHoleOrder](TypeList& list) {
-    if (!list.holes) return;
-    auto from = std::lower_bound(list.entries.begin(), list.entries.end(), firstHoleOrder,
+    if (list.holes == 0) return;
+    const auto empty = [](const TypeEntry& e) { return e.component == nullptr; };
+    const auto end = list.entries.end();
+    auto from = std::lower_bound(list.entries.begin(), end, firstHoleOrder,
                                  [](const TypeEntry& e, uint64_t order) { return e.objectOrder < order; });
-    list.entries.erase(std::remove_if(from, list.entries.end(), [](const TypeEntry& e) { return e.component == nullptr; }),
-                       list.entries.end());
-    list.holes = false;
+    // Each run of entries between two empty ones moves up in one piece, and once the last empty
+    // entry is passed the rest of the list does: a few components gone from a long list move the
+    // list once instead of entry by entry.
+    auto out = std::find_if(from, end, empty);
+    auto in = out;
+    for (size_t left = list.holes; left > 0 && in != end; --left) {
+      ++in;  // past an empty entry
+      const auto next = left > 1 ? std::find_if(in, end, empty) : end;
+      out = std::move(in, next, out);
+      in = next;
+    }
+    list.entries.erase(out, end);
+    list.holes = 0;
   };
   for (size_t query : listedQueries_) compact(*typeLists_[query]);
   for (TypeList& list : kindLists_) compact(list);
@@ -693,6 +714,8 @@ void World::ApplicationPause(bool paused) {
 GameObject* CreateObject(std::string name, Transform* parent) { return World::Current().CreateObject(std::move(name), parent); }
 void Destroy(Object* target, float delay) { World::Current().Destroy(target, delay); }
 void DestroyImmediate(Object* target) { World::Current().DestroyImmediate(target); }
+void DestroyImmediate(GameObject* target) { World::Current().DestroyImmediate(target); }
+void DestroyImmediate(Component* target) { World::Current().DestroyImmediate(target); }
 void DontDestroyOnLoad(GameObject* object) { World::Current().DontDestroyOnLoad(object); }
 
 void FrameLoop::frames(int count) {

@@ -70,7 +70,11 @@ class World {
   // Objects.
   GameObject* CreateObject(std::string name, Transform* parent = nullptr);
   void Destroy(Object* target, float delay = 0);
+  // An object or a component, told apart by a cast; a caller that holds one as such goes straight
+  // to its own.
   void DestroyImmediate(Object* target);
+  void DestroyImmediate(GameObject* target);
+  void DestroyImmediate(Component* target);
   void DontDestroyOnLoad(GameObject* object);
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
   std::vector<GameObject*> RootObjects(int scene) const;
@@ -185,7 +189,7 @@ class World {
   static inline uint64_t searchChanges_ = 0;
   struct TypeList {
     std::vector<TypeEntry> entries;
-    bool holes = false;
+    size_t holes = 0;  // how many entries are empty
     size_t lastCleared = 0;  // the place of the entry emptied last
     uint64_t stamp = ++searchChanges_;  // see searchStamp()
   };
@@ -269,6 +273,8 @@ class World {
 GameObject* CreateObject(std::string name, Transform* parent = nullptr);
 void Destroy(Object* target, float delay = 0);
 void DestroyImmediate(Object* target);
+void DestroyImmediate(GameObject* target);
+void DestroyImmediate(Component* target);
 void DontDestroyOnLoad(GameObject* object);
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {

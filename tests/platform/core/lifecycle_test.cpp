@@ -404,6 +404,56 @@ TEST_F(LifecycleTest, DelayedDestroyAndComponentDestroy) {
   EXPECT_NE(bObject->transform(), nullptr);
 }
 
+// The same destroy, whether the caller holds the object or component as itself, as a component or
+// as a plain Object (as a delayed destroy does), through the world or the free function.
+TEST_F(LifecycleTest, DestroyImmediateIsTheSameHoweverTheTargetIsHeld) {
+  struct Case {
+    const char* what;
+    std::function<void(World&, Recorder&)> destroy;
+    Calls calls;
+    bool objectGoes;
+    bool recorderGoes;
+  };
+  const Calls componentGoes{"A:OnDisable", "A:OnDestroy"};
+  const Case cases[] = {
+      {"the component", [](World& w, Recorder& r) { w.DestroyImmediate(&r); }, componentGoes, false, true},
+      {"the component as a component",
+       [](World& w, Recorder& r) { w.DestroyImmediate(static_cast<Component*>(&r)); }, componentGoes, false, true},
+      {"the component as an object",
+       [](World& w, Recorder& r) { w.DestroyImmediate(static_cast<Object*>(&r)); }, componentGoes, false, true},
+      {"the component by the free function", [](World&, Recorder& r) { DestroyImmediate(&r); }, componentGoes, false,
+       true},
+      {"the component as an object by the free function",
+       [](World&, Recorder& r) { DestroyImmediate(static_cast<Object*>(&r)); }, componentGoes, false, true},
+      {"the game object", [](World& w, Recorder& r) { w.DestroyImmediate(r.gameObject()); }, componentGoes, true, true},
+      {"the game object as an object",
+       [](World& w, Recorder& r) { w.DestroyImmediate(static_cast<Object*>(r.gameObject())); }, componentGoes, true,
+       true},
+      {"the game object by the free function", [](World&, Recorder& r) { DestroyImmediate(r.gameObject()); },
+       componentGoes, true, true},
+      {"the transform, refused", [](World& w, Recorder& r) { w.DestroyImmediate(r.transform()); }, {}, false, false},
+      {"the transform as an object, refused",
+       [](World& w, Recorder& r) { w.DestroyImmediate(static_cast<Object*>(r.transform())); }, {}, false, false},
+      {"nothing", [](World& w, Recorder&) { w.DestroyImmediate(static_cast<Component*>(nullptr)); }, {}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Recorder* recorder = make("A");
+    Ref<GameObject> object = recorder->gameObject();
+    Ref<Recorder> held = recorder;
+    take();
+    c.destroy(world, *recorder);
+    EXPECT_EQ(take(), c.calls);
+    EXPECT_EQ(!object, c.objectGoes);
+    EXPECT_EQ(!held, c.recorderGoes);
+    if (object) {
+      EXPECT_NE(object->transform(), nullptr);
+      world.DestroyImmediate(object.get());
+      take();
+    }
+  }
+}
+
 TEST_F(LifecycleTest, FindByTypeSeesActiveObjectsOnly) {
   Recorder* a = make("A");
   a->gameObject()->SetActive(false);

@@ -4,6 +4,7 @@
 #include <numeric>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -70,6 +71,28 @@ class Runner : public Component {
       co_await EndOfFrame{};
       note(label);
     }
+  }
+
+  // Notes when the sequence holding it lets go of it (a copy moved on notes nothing).
+  struct Keepsake {
+    Runner* runner;
+    std::string label;
+    Keepsake(Runner* r, std::string l) : runner(r), label(std::move(l)) {}
+    Keepsake(Keepsake&& other) noexcept : runner(std::exchange(other.runner, nullptr)), label(std::move(other.label)) {}
+    ~Keepsake() {
+      if (runner) runner->note(label + " let go");
+    }
+  };
+  Sequence keeps(Keepsake kept, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      note(kept.label);
+      co_await NextFrame{};
+    }
+  }
+  Sequence stopsAll(std::vector<SequenceHandle> handles) {
+    co_await NextFrame{};
+    for (SequenceHandle handle : handles) StopSequence(handle);
+    note("stopped");
   }
 
   SequenceHandle held;
@@ -184,6 +207,23 @@ TEST_F(SequenceTest, EndedSequencesLeaveTheirFramesToTheNextOnes) {
     EXPECT_EQ(take(), shifted);
     EXPECT_EQ(SequenceFrames::reserved(), warmedUp);
   }
+}
+
+// Sequences that end or are stopped while the frame's sequences run let go of what they hold in
+// the order they were started, once every sequence of the frame ran; the others go on in order.
+TEST_F(SequenceTest, SequencesEndedInOneFrameLetGoInStartOrderAndTheOthersGoOn) {
+  const SequenceHandle x = runner->StartSequence(runner->keeps(Runner::Keepsake(runner, "x"), 5));
+  runner->StartSequence(runner->keeps(Runner::Keepsake(runner, "v"), 1));
+  runner->StartSequence(runner->keeps(Runner::Keepsake(runner, "w"), 5));
+  runner->StartSequence(runner->stopsAll({x}));
+  runner->StartSequence(runner->keeps(Runner::Keepsake(runner, "y"), 1));
+  runner->StartSequence(runner->keeps(Runner::Keepsake(runner, "z"), 5));
+  EXPECT_EQ(take(), (Lines{"0:x", "0:v", "0:w", "0:y", "0:z"}));
+  loop.frames(1);
+  EXPECT_EQ(take(), (Lines{"1:x", "1:w", "1:stopped", "1:z", "1:x let go", "1:v let go", "1:y let go"}));
+  loop.frames(1);
+  EXPECT_EQ(take(), (Lines{"2:w", "2:z"}));
+  EXPECT_EQ(world.sequences().count(), 2u);
 }
 
 TEST_F(SequenceTest, EndOfFrameWaitsResumeInStartOrderAsOthersStopEndAndStartAgain) {

@@ -208,6 +208,15 @@ TEST(WorldIndexTest, LookupsAndActivityMatchAWalkOfTheScene) {
          s.world.DestroyImmediate(s.c);
          s.world.CreateObject("C2", s.b->transform())->AddComponent<TaggedMarker>();
        }},
+      {"markers of a row destroyed alone here and there, on both sides of a frame, with one added before them",
+       [](MarkedScene& s) {
+         std::vector<Marker*> row;
+         for (int k = 0; k < 8; ++k) row.push_back(s.world.CreateObject("Row")->AddComponent<Marker>());
+         for (int k : {1, 3, 4, 6}) s.world.DestroyImmediate(row[static_cast<size_t>(k)]);
+         s.a->AddComponent<GoldMarker>();
+         s.world.Step(0.01);
+         for (int k : {0, 7}) s.world.DestroyImmediate(row[static_cast<size_t>(k)]);
+       }},
       {"a scene's objects destroyed", [](MarkedScene& s) { s.world.DestroyScene(s.world.activeScene()); }},
       {"a tree filled in and finished",
        [](MarkedScene& s) {

@@ -128,9 +128,21 @@ bool LayerMask::Contains(int layer) const { return (layerBit(layer) & value) != 
 void LayerMask::Reflect(FieldVisitor& v) { v("value", value); }
 
 void PhysicsWorld::setBounds(Proxy& p) {
-  Vec3 extent = p.box.extent();
-  p.boundsMin = p.box.center - extent;
-  p.boundsMax = p.box.center + extent;
+  p.extent = p.box.extent();
+  p.boundsMin = p.box.center - p.extent;
+  p.boundsMax = p.box.center + p.extent;
+}
+
+void PhysicsWorld::takeBox(Proxy& p, const OrientedBox& box) {
+  // The extent is worked out from the axes and half sizes alone: the same bits give the same one.
+  const bool moved = sameBits(p.box.axes, box.axes) && sameBits(p.box.halfSize, box.halfSize);
+  p.box = box;
+  if (!moved) {
+    setBounds(p);
+    return;
+  }
+  p.boundsMin = p.box.center - p.extent;
+  p.boundsMax = p.box.center + p.extent;
 }
 
 // ---- Room -----------------------------------------------------------------------------------
@@ -551,9 +563,8 @@ void PhysicsWorld::refreshProxiesOf(size_t bodyIndex) {
   for (uint32_t i : boxesOf(bodyIndex)) {
     Proxy& p = proxies_[i];
     const uint64_t stamp = p.transform->chainStamp();
-    p.box = p.collider->boxAt(stamp);
+    takeBox(p, p.collider->boxAt(stamp));
     p.boxVersion = p.collider->boxVersion_;
-    setBounds(p);
     // The body only moved its own transform: the collider's chain is the one its body was looked
     // up on at this step. A box that stays usable is then as the next step would find it, unless
     // something changes it before.
@@ -738,9 +749,9 @@ void PhysicsWorld::onFixedStep(float step) {
     if (body.isKinematic) {
       rest.valid = false;
     } else if (sameSteps && stillAtRest(rest, body, b)) {
-      const auto from = restBoxes_.begin() + rest.boxBegin;
+      const uint32_t from = rest.boxBegin;
       rest.boxBegin = static_cast<uint32_t>(nextRestBoxes_.size());
-      nextRestBoxes_.insert(nextRestBoxes_.end(), from, from + rest.boxCount);
+      for (uint32_t k = 0; k < rest.boxCount; ++k) nextRestBoxes_.push_back(restBoxes_[from + k]);
     } else {
       recordStart(rest, body, b);
       moveBody(body, b, step, rest);

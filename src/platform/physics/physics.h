@@ -130,6 +130,7 @@ class PhysicsWorld final : public WorldSystem {
     uint64_t chainStamp = 0;  // of the collider's transform when its body was looked up
     uint64_t boxVersion = 0;  // the collider's box version that `box` was taken at
     OrientedBox box;
+    Vec3 extent{0, 0, 0};  // box.extent(), which the box's axes and half sizes alone give
     Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
   };
 
@@ -198,6 +199,8 @@ class PhysicsWorld final : public WorldSystem {
   };
 
   static void setBounds(Proxy& p);
+  // Takes the box, keeping the extent when it only moved (the same axes and half sizes).
+  static void takeBox(Proxy& p, const OrientedBox& box);
   void buildProxies();
   void buildSweeps();
   // Calls visit(index) for every box of a kind (the still boxes and the kinematic bodies') whose

@@ -497,10 +497,14 @@ void PhysicsWorld::buildSweeps() {
     sweep->shortBoxes.clear();
     sweep->longBoxes.clear();
     sweep->depth = 0;
+    sweep->boundsMin = Vec3(math::kInfinity);
+    sweep->boundsMax = Vec3(-math::kInfinity);
   }
   for (const Fixed& f : fixedOrder_) {
     const Proxy& p = proxies_[f.index];
     Sweep& sweep = p.trigger ? triggers_ : solids_;
+    sweep.boundsMin = glm::min(sweep.boundsMin, p.boundsMin);
+    sweep.boundsMax = glm::max(sweep.boundsMax, p.boundsMax);
     if (f.isLong) {
       sweep.longBoxes.push_back(f);
     } else {
@@ -515,6 +519,16 @@ void PhysicsWorld::forNear(const Sweep& still, const Moving& moving, Vec3 bounds
   // The short boxes run by the low end on z and none is longer than the depth of the still and
   // moving ones, so only those starting in [low - depth, high] can reach the query. The long ones
   // and the moving ones are merged in by the same order.
+  // A query that misses the box around all the still ones misses each of them: only moving boxes
+  // can reach it, and they are taken by the same order.
+  if (!boundsOverlap(boundsMin, boundsMax, still.boundsMin, still.boundsMax)) {
+    for (const Fixed& f : moving.boxes) {
+      if (f.lowZ > boundsMax.z) return;
+      const Proxy& p = proxies_[f.index];
+      if (boundsOverlap(boundsMin, boundsMax, p.boundsMin, p.boundsMax)) visit(f.index);
+    }
+    return;
+  }
   const float low = boundsMin.z - std::max(still.depth, moving.depth);
   auto it = std::lower_bound(still.shortBoxes.begin(), still.shortBoxes.end(), low,
                              [](const Fixed& f, float z) { return f.lowZ < z; });

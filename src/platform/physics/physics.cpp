@@ -516,9 +516,6 @@ void PhysicsWorld::buildSweeps() {
 
 template <class Visit>
 void PhysicsWorld::forNear(const Sweep& still, const Moving& moving, Vec3 boundsMin, Vec3 boundsMax, Visit visit) const {
-  // The short boxes run by the low end on z and none is longer than the depth of the still and
-  // moving ones, so only those starting in [low - depth, high] can reach the query. The long ones
-  // and the moving ones are merged in by the same order.
   // A query that misses the box around all the still ones misses each of them: only moving boxes
   // can reach it, and they are taken by the same order.
   if (!boundsOverlap(boundsMin, boundsMax, still.boundsMin, still.boundsMax)) {
@@ -529,6 +526,9 @@ void PhysicsWorld::forNear(const Sweep& still, const Moving& moving, Vec3 bounds
     }
     return;
   }
+  // The short boxes run by the low end on z and none is longer than the depth of the still and
+  // moving ones, so only those starting in [low - depth, high] can reach the query. The long ones
+  // and the moving ones are merged in by the same order.
   const float low = boundsMin.z - std::max(still.depth, moving.depth);
   auto it = std::lower_bound(still.shortBoxes.begin(), still.shortBoxes.end(), low,
                              [](const Fixed& f, float z) { return f.lowZ < z; });

@@ -497,8 +497,8 @@ void PhysicsWorld::buildSweeps() {
     sweep->shortBoxes.clear();
     sweep->longBoxes.clear();
     sweep->depth = 0;
-    sweep->boundsMin = Vec3(math::kInfinity);
-    sweep->boundsMax = Vec3(-math::kInfinity);
+    sweep->boundsMin = sweep->shortMin = Vec3(math::kInfinity);
+    sweep->boundsMax = sweep->shortMax = Vec3(-math::kInfinity);
   }
   for (const Fixed& f : fixedOrder_) {
     const Proxy& p = proxies_[f.index];
@@ -510,6 +510,8 @@ void PhysicsWorld::buildSweeps() {
     } else {
       sweep.shortBoxes.push_back(f);
       sweep.depth = std::max(sweep.depth, p.boundsMax.z - p.boundsMin.z);
+      sweep.shortMin = glm::min(sweep.shortMin, p.boundsMin);
+      sweep.shortMax = glm::max(sweep.shortMax, p.boundsMax);
     }
   }
 }
@@ -527,12 +529,15 @@ void PhysicsWorld::forNear(const Sweep& still, const Moving& moving, Vec3 bounds
     return;
   }
   // The short boxes run by the low end on z and none is longer than the depth of the still and
-  // moving ones, so only those starting in [low - depth, high] can reach the query. The long ones
-  // and the moving ones are merged in by the same order.
+  // moving ones, so only those starting in [low - depth, high] can reach the query (none, when it
+  // misses the box around them all). The long ones and the moving ones are merged in by the same
+  // order.
   const float low = boundsMin.z - std::max(still.depth, moving.depth);
-  auto it = std::lower_bound(still.shortBoxes.begin(), still.shortBoxes.end(), low,
-                             [](const Fixed& f, float z) { return f.lowZ < z; });
   auto end = still.shortBoxes.end();
+  auto it = !boundsOverlap(boundsMin, boundsMax, still.shortMin, still.shortMax)
+                ? end
+                : std::lower_bound(still.shortBoxes.begin(), end, low,
+                                   [](const Fixed& f, float z) { return f.lowZ < z; });
   auto longIt = still.longBoxes.begin();
   auto longEnd = still.longBoxes.end();
   auto movingIt = moving.boxes.begin();

@@ -191,8 +191,10 @@ class PhysicsWorld final : public WorldSystem {
     std::vector<Fixed> shortBoxes;
     std::vector<Fixed> longBoxes;
     float depth = 0;  // the longest of shortBoxes on z
-    // The smallest world-axis box around all of them (or around more, once some went).
+    // The smallest world-axis boxes around all of them and around the short ones (or around more,
+    // once some went).
     Vec3 boundsMin{math::kInfinity}, boundsMax{-math::kInfinity};
+    Vec3 shortMin{math::kInfinity}, shortMax{-math::kInfinity};
   };
   // The kinematic bodies' boxes of one kind, long and short, by the same order.
   struct Moving {

@@ -783,8 +783,9 @@ TEST_F(PhysicsTest, SolidBoxesStopDynamicBodies) {
 }
 
 // A falling crate meets the boxes it comes to however far they lie from the other still boxes of
-// their kind: a platform or a trigger body far from every still box, a floor or a gate put down far
-// from the others, or the one moved far away.
+// their kind: a platform or a trigger body far from every still box, a strip running down the track
+// far from the short boxes, a floor or a trigger put down far from the others, or the one moved far
+// away.
 TEST_F(PhysicsTest, AFallingBodyMeetsBoxesFarFromEveryOtherStillBoxOfTheirKind) {
   struct Scene {
     World& w;
@@ -807,6 +808,8 @@ TEST_F(PhysicsTest, AFallingBodyMeetsBoxesFarFromEveryOtherStillBoxOfTheirKind) 
          addBox(platform, Vec3(4, 1, 4));
        },
        nothing, true},
+      {"a strip down the track far from the ground", Vec3(60, 3, 10),
+       [](Scene& s) { addBox(make(s.w, "Strip", Vec3(60, -0.5f, 0)), Vec3(4, 1, 100)); }, nothing, true},
       {"a floor put down far from the ground", Vec3(-60, 3, -90), nothing,
        [](Scene& s) { addBox(make(s.w, "Floor", Vec3(-60, -0.5f, -90)), Vec3(4, 1, 4)); }, true},
       {"the ground moved far away", Vec3(90, 3, 0), nothing,

@@ -714,13 +714,17 @@ void PhysicsWorld::findPairs() {
     GameObject* object = p.body ? p.body->gameObject() : nullptr;
     return object == p.collider->gameObject() ? nullptr : object;
   };
-  // Every box of a body against every box near it (their bounds overlap). Two bodies' boxes meet
-  // from both sides: the pair is taken from the one enabled first.
+  // Every box of a body against every box near it (their bounds overlap). A kinematic body's box
+  // looks among all the boxes, a dynamic body's among the still and the dynamic ones: a kinematic
+  // and a dynamic box are found from the kinematic side alone, and two boxes of bodies of one kind
+  // meet from both sides, the pair taken from the one enabled first. Two bodies' boxes are tested
+  // in the order they were enabled, whichever side found them.
   found_.clear();
   auto consider = [&](const Proxy& p, const Proxy& q) {
-    if (q.body == p.body || (q.body && q.serial < p.serial)) return;
+    if (q.body == p.body || (q.body && q.dynamic == p.dynamic && q.serial < p.serial)) return;
     if (!p.trigger && !q.trigger) return;
-    if (!BoxesOverlap(p.box, q.box, nullptr)) return;
+    const bool inTurn = !q.body || p.serial < q.serial;
+    if (!BoxesOverlap(inTurn ? p.box : q.box, inTurn ? q.box : p.box, nullptr)) return;
     const Proxy& first = p.serial < q.serial ? p : q;
     const Proxy& second = p.serial < q.serial ? q : p;
     found_.push_back(Pair{first.serial,
@@ -736,8 +740,18 @@ void PhysicsWorld::findPairs() {
   auto query = [&](size_t i) {
     const Proxy& p = proxies_[i];
     auto near = [&](size_t j) { consider(p, proxies_[j]); };
-    forNear(triggers_, movingTriggers_, p.boundsMin, p.boundsMax, near);
-    if (p.trigger) forNear(solids_, movingSolids_, p.boundsMin, p.boundsMax, near);
+    if (!p.dynamic) {
+      forNear(triggers_, movingTriggers_, p.boundsMin, p.boundsMax, near);
+      if (p.trigger) forNear(solids_, movingSolids_, p.boundsMin, p.boundsMax, near);
+    } else {
+      // A box that misses the box around all the still ones of a kind meets none of them.
+      if (boundsOverlap(p.boundsMin, p.boundsMax, triggers_.boundsMin, triggers_.boundsMax)) {
+        forNear(triggers_, noBoxes_, p.boundsMin, p.boundsMax, near);
+      }
+      if (p.trigger && boundsOverlap(p.boundsMin, p.boundsMax, solids_.boundsMin, solids_.boundsMax)) {
+        forNear(solids_, noBoxes_, p.boundsMin, p.boundsMax, near);
+      }
+    }
     for (uint32_t j : p.trigger ? dynamic_ : dynamicTriggers_) {
       const Proxy& q = proxies_[j];
       if (boundsOverlap(p.boundsMin, p.boundsMax, q.boundsMin, q.boundsMax)) consider(p, q);

@@ -263,6 +263,7 @@ class PhysicsWorld final : public WorldSystem {
   std::vector<Ref<GameObject>> bodyObjectsChanged_;  // the first few since the last step
   Sweep solids_, triggers_;
   Moving movingSolids_, movingTriggers_;
+  const Moving noBoxes_;  // for looking among the still boxes alone
   std::vector<uint32_t> dynamic_;
   std::vector<uint32_t> dynamicTriggers_;
   std::vector<uint32_t> bodyBoxBegin_;

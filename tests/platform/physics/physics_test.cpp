@@ -339,6 +339,53 @@ TEST_F(PhysicsTest, KinematicBodiesPairInTheOrderTheyWereEnabledWhereverTheyLie)
   EXPECT_EQ(take(), (Journal{"Far:enter:Strip", "Near:enter:Strip", "Middle:enter:Strip"}));
 }
 
+// A kinematic and a dynamic body's boxes standing in each other and in a still trigger: their pair
+// is reported once, in the order the two were enabled, whichever has the trigger and whichever came
+// first, and ends once.
+TEST_F(PhysicsTest, AKinematicAndADynamicBoxPairOnceWhicheverCameFirst) {
+  struct Case {
+    const char* name;
+    bool cartTrigger, crateTrigger;
+    bool cartFirst;
+  };
+  const std::vector<Case> cases = {
+      {"a cart's trigger, then a crate", true, false, true},  {"a crate, then a cart's trigger", true, false, false},
+      {"a cart, then a crate's trigger", false, true, true},  {"a crate's trigger, then a cart", false, true, false},
+      {"two triggers, the cart's first", true, true, true},   {"two triggers, the crate's first", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    Journal seen;
+    TriggerJournal::journal = &seen;
+    addBox(make(w, "Zone", Vec3(0, 0, 0)), Vec3(20, 20, 20), true);
+    auto cart = [&] {
+      GameObject* object = make(w, "Cart", Vec3(0, 0, 0));
+      addBody(object, true);
+      addBox(object, Vec3(1, 1, 1), c.cartTrigger);
+      object->AddComponent<TriggerJournal>();
+      return object;
+    };
+    auto crate = [&] {
+      GameObject* object = make(w, "Crate", Vec3(0, 0.2f, 0));
+      addBody(object, false, false);
+      addBox(object, Vec3(1, 1, 1), c.crateTrigger);
+      object->AddComponent<TriggerJournal>();
+      return object;
+    };
+    GameObject* first = c.cartFirst ? cart() : crate();
+    GameObject* second = c.cartFirst ? crate() : cart();
+    steps(w, 2);
+    EXPECT_EQ(seen, (Journal{first->name() + ":enter:Zone", second->name() + ":enter:Zone",
+                             first->name() + ":enter:" + second->name(), second->name() + ":enter:" + first->name()}));
+    seen.clear();
+    (c.cartFirst ? first : second)->transform()->setPosition(Vec3(5, 0, 0));
+    steps(w, 2);
+    EXPECT_EQ(seen, (Journal{first->name() + ":exit:" + second->name(), second->name() + ":exit:" + first->name()}));
+    TriggerJournal::journal = &journal;
+  }
+}
+
 TEST_F(PhysicsTest, TriggersComingAndGoingAmongOthersKeepTheirPairsAndTheirOrder) {
   World w;
   std::vector<BoxCollider*> gates;

@@ -798,7 +798,8 @@ void PhysicsWorld::onFixedStep(float step) {
     refreshProxiesOf(b);
     rest.worked = false;
     const Transform& t = *bodies_[b]->transform();
-    rest.valid = finite(rest.reachMin) && finite(rest.reachMax) && placedAsRecorded(rest, t) &&
+    // (A body that moved, the most usual, is told by its place at once.)
+    rest.valid = placedAsRecorded(rest, t) && finite(rest.reachMin) && finite(rest.reachMax) &&
                  movesAsRecorded(rest, *bodies_[b], b, nextRestBoxes_);
     if (rest.valid) rest.placedStamp = t.chainStamp();
   }

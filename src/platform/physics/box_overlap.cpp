@@ -177,24 +177,32 @@ bool BoxesOverlap(const OrientedBox& a, const OrientedBox& b, BoxPush* push, Box
     shape.known = true;
     shape.edgesKnown = false;
   }
-  // The tests along the axes, in overlap()'s order.
   const Vec3 offset = a.center - b.center;
+  auto faceNormal = [&](int k) -> const Vec3& { return k < 3 ? a.axes[k] : b.axes[k - 3]; };
+  // A gap along any axis is the answer, whichever axis shows it first, and nothing else comes of a
+  // test that finds one: the face normal that showed the last gap (a note falling past a box shows
+  // the same one step after step) is tried first, as the tests in order would try it.
+  if (shape.lastGap >= 0 &&
+      shape.faceReach[shape.lastGap] - std::fabs(glm::dot(offset, faceNormal(shape.lastGap))) <= 0) {
+    return false;
+  }
+  // The tests along the axes, in overlap()'s order.
   BoxPush best{Vec3(0, 0, 0), math::kInfinity};
   BoxPush bestUp{Vec3(0, 0, 0), math::kInfinity};
-  auto faceAxis = [&](const Vec3& axis, float reach) {
+  auto faceAxis = [&](int k) {
+    const Vec3& axis = faceNormal(k);
     float distance = glm::dot(offset, axis);
-    float overlap = reach - std::fabs(distance);
-    if (overlap <= 0) return false;
+    float overlap = shape.faceReach[k] - std::fabs(distance);
+    if (overlap <= 0) {
+      shape.lastGap = k;
+      return false;
+    }
     Vec3 normal = distance < 0 ? -axis : axis;
     if (overlap < best.depth) best = BoxPush{normal, overlap};
     if (normal.y >= kGroundNormalY && overlap < bestUp.depth) bestUp = BoxPush{normal, overlap};
     return true;
   };
-  if (!faceAxis(a.axes[0], shape.faceReach[0]) || !faceAxis(a.axes[1], shape.faceReach[1]) ||
-      !faceAxis(a.axes[2], shape.faceReach[2]) || !faceAxis(b.axes[0], shape.faceReach[3]) ||
-      !faceAxis(b.axes[1], shape.faceReach[4]) || !faceAxis(b.axes[2], shape.faceReach[5])) {
-    return false;
-  }
+  if (!faceAxis(0) || !faceAxis(1) || !faceAxis(2) || !faceAxis(3) || !faceAxis(4) || !faceAxis(5)) return false;
   if (!shape.edgesKnown) workOut(true);
   for (int k = 0; k < 9; ++k) {
     if (shape.edgeParallel[k]) continue;

@@ -34,6 +34,7 @@ struct BoxPairShape {
   Vec3 edgeAxis[9];                              // a's edge I across b's edge J at 3 I + J
   float edgeReach[9] = {};
   bool edgeParallel[9] = {};                     // nearly parallel edges: no axis to test
+  int lastGap = -1;  // the face normal (a's three, then b's) that showed the last gap found, if any
 };
 
 // BoxesOverlap, with what it takes from the two shapes kept in `shape`.

@@ -128,9 +128,21 @@ bool LayerMask::Contains(int layer) const { return (layerBit(layer) & value) != 
 void LayerMask::Reflect(FieldVisitor& v) { v("value", value); }
 
 void PhysicsWorld::setBounds(Proxy& p) {
-  Vec3 extent = p.box.extent();
-  p.boundsMin = p.box.center - extent;
-  p.boundsMax = p.box.center + extent;
+  p.extent = p.box.extent();
+  p.boundsMin = p.box.center - p.extent;
+  p.boundsMax = p.box.center + p.extent;
+}
+
+void PhysicsWorld::takeBox(Proxy& p, const OrientedBox& box) {
+  // The extent is worked out from the axes and half sizes alone: the same bits give the same one.
+  const bool moved = sameBits(p.box.axes, box.axes) && sameBits(p.box.halfSize, box.halfSize);
+  p.box = box;
+  if (!moved) {
+    setBounds(p);
+    return;
+  }
+  p.boundsMin = p.box.center - p.extent;
+  p.boundsMax = p.box.center + p.extent;
 }
 
 // ---- Room -----------------------------------------------------------------------------------
@@ -485,28 +497,47 @@ void PhysicsWorld::buildSweeps() {
     sweep->shortBoxes.clear();
     sweep->longBoxes.clear();
     sweep->depth = 0;
+    sweep->boundsMin = sweep->shortMin = Vec3(math::kInfinity);
+    sweep->boundsMax = sweep->shortMax = Vec3(-math::kInfinity);
   }
   for (const Fixed& f : fixedOrder_) {
     const Proxy& p = proxies_[f.index];
     Sweep& sweep = p.trigger ? triggers_ : solids_;
+    sweep.boundsMin = glm::min(sweep.boundsMin, p.boundsMin);
+    sweep.boundsMax = glm::max(sweep.boundsMax, p.boundsMax);
     if (f.isLong) {
       sweep.longBoxes.push_back(f);
     } else {
       sweep.shortBoxes.push_back(f);
       sweep.depth = std::max(sweep.depth, p.boundsMax.z - p.boundsMin.z);
+      sweep.shortMin = glm::min(sweep.shortMin, p.boundsMin);
+      sweep.shortMax = glm::max(sweep.shortMax, p.boundsMax);
     }
   }
 }
 
 template <class Visit>
 void PhysicsWorld::forNear(const Sweep& still, const Moving& moving, Vec3 boundsMin, Vec3 boundsMax, Visit visit) const {
+  // A query that misses the box around all the still ones misses each of them: only moving boxes
+  // can reach it, and they are taken by the same order.
+  if (!boundsOverlap(boundsMin, boundsMax, still.boundsMin, still.boundsMax)) {
+    for (const Fixed& f : moving.boxes) {
+      if (f.lowZ > boundsMax.z) return;
+      const Proxy& p = proxies_[f.index];
+      if (boundsOverlap(boundsMin, boundsMax, p.boundsMin, p.boundsMax)) visit(f.index);
+    }
+    return;
+  }
   // The short boxes run by the low end on z and none is longer than the depth of the still and
-  // moving ones, so only those starting in [low - depth, high] can reach the query. The long ones
-  // and the moving ones are merged in by the same order.
+  // moving ones, so only those starting in [low - depth, high] can reach the query (none, when it
+  // misses the box around them all). The long ones and the moving ones are merged in by the same
+  // order.
   const float low = boundsMin.z - std::max(still.depth, moving.depth);
-  auto it = std::lower_bound(still.shortBoxes.begin(), still.shortBoxes.end(), low,
-                             [](const Fixed& f, float z) { return f.lowZ < z; });
   auto end = still.shortBoxes.end();
+  auto it = !boundsOverlap(boundsMin, boundsMax, still.shortMin, still.shortMax)
+                ? end
+                : std::lower_bound(still.shortBoxes.begin(), end, low,
+                                   [](const Fixed& f, float z) { return f.lowZ < z; });
   auto longIt = still.longBoxes.begin();
   auto longEnd = still.longBoxes.end();
   auto movingIt = moving.boxes.begin();
@@ -551,9 +582,8 @@ void PhysicsWorld::refreshProxiesOf(size_t bodyIndex) {
   for (uint32_t i : boxesOf(bodyIndex)) {
     Proxy& p = proxies_[i];
     const uint64_t stamp = p.transform->chainStamp();
-    p.box = p.collider->boxAt(stamp);
+    takeBox(p, p.collider->boxAt(stamp));
     p.boxVersion = p.collider->boxVersion_;
-    setBounds(p);
     // The body only moved its own transform: the collider's chain is the one its body was looked
     // up on at this step. A box that stays usable is then as the next step would find it, unless
     // something changes it before.
@@ -684,13 +714,17 @@ void PhysicsWorld::findPairs() {
     GameObject* object = p.body ? p.body->gameObject() : nullptr;
     return object == p.collider->gameObject() ? nullptr : object;
   };
-  // Every box of a body against every box near it (their bounds overlap). Two bodies' boxes meet
-  // from both sides: the pair is taken from the one enabled first.
+  // Every box of a body against every box near it (their bounds overlap). A kinematic body's box
+  // looks among all the boxes, a dynamic body's among the still and the dynamic ones: a kinematic
+  // and a dynamic box are found from the kinematic side alone, and two boxes of bodies of one kind
+  // meet from both sides, the pair taken from the one enabled first. Two bodies' boxes are tested
+  // in the order they were enabled, whichever side found them.
   found_.clear();
   auto consider = [&](const Proxy& p, const Proxy& q) {
-    if (q.body == p.body || (q.body && q.serial < p.serial)) return;
+    if (q.body == p.body || (q.body && q.dynamic == p.dynamic && q.serial < p.serial)) return;
     if (!p.trigger && !q.trigger) return;
-    if (!BoxesOverlap(p.box, q.box, nullptr)) return;
+    const bool inTurn = !q.body || p.serial < q.serial;
+    if (!BoxesOverlap(inTurn ? p.box : q.box, inTurn ? q.box : p.box, nullptr)) return;
     const Proxy& first = p.serial < q.serial ? p : q;
     const Proxy& second = p.serial < q.serial ? q : p;
     found_.push_back(Pair{first.serial,
@@ -706,8 +740,18 @@ void PhysicsWorld::findPairs() {
   auto query = [&](size_t i) {
     const Proxy& p = proxies_[i];
     auto near = [&](size_t j) { consider(p, proxies_[j]); };
-    forNear(triggers_, movingTriggers_, p.boundsMin, p.boundsMax, near);
-    if (p.trigger) forNear(solids_, movingSolids_, p.boundsMin, p.boundsMax, near);
+    if (!p.dynamic) {
+      forNear(triggers_, movingTriggers_, p.boundsMin, p.boundsMax, near);
+      if (p.trigger) forNear(solids_, movingSolids_, p.boundsMin, p.boundsMax, near);
+    } else {
+      // A box that misses the box around all the still ones of a kind meets none of them.
+      if (boundsOverlap(p.boundsMin, p.boundsMax, triggers_.boundsMin, triggers_.boundsMax)) {
+        forNear(triggers_, noBoxes_, p.boundsMin, p.boundsMax, near);
+      }
+      if (p.trigger && boundsOverlap(p.boundsMin, p.boundsMax, solids_.boundsMin, solids_.boundsMax)) {
+        forNear(solids_, noBoxes_, p.boundsMin, p.boundsMax, near);
+      }
+    }
     for (uint32_t j : p.trigger ? dynamic_ : dynamicTriggers_) {
       const Proxy& q = proxies_[j];
       if (boundsOverlap(p.boundsMin, p.boundsMax, q.boundsMin, q.boundsMax)) consider(p, q);
@@ -738,9 +782,9 @@ void PhysicsWorld::onFixedStep(float step) {
     if (body.isKinematic) {
       rest.valid = false;
     } else if (sameSteps && stillAtRest(rest, body, b)) {
-      const auto from = restBoxes_.begin() + rest.boxBegin;
+      const uint32_t from = rest.boxBegin;
       rest.boxBegin = static_cast<uint32_t>(nextRestBoxes_.size());
-      nextRestBoxes_.insert(nextRestBoxes_.end(), from, from + rest.boxCount);
+      for (uint32_t k = 0; k < rest.boxCount; ++k) nextRestBoxes_.push_back(restBoxes_[from + k]);
     } else {
       recordStart(rest, body, b);
       moveBody(body, b, step, rest);
@@ -754,7 +798,8 @@ void PhysicsWorld::onFixedStep(float step) {
     refreshProxiesOf(b);
     rest.worked = false;
     const Transform& t = *bodies_[b]->transform();
-    rest.valid = finite(rest.reachMin) && finite(rest.reachMax) && placedAsRecorded(rest, t) &&
+    // (A body that moved, the most usual, is told by its place at once.)
+    rest.valid = placedAsRecorded(rest, t) && finite(rest.reachMin) && finite(rest.reachMax) &&
                  movesAsRecorded(rest, *bodies_[b], b, nextRestBoxes_);
     if (rest.valid) rest.placedStamp = t.chainStamp();
   }

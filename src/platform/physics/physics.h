@@ -130,6 +130,7 @@ class PhysicsWorld final : public WorldSystem {
     uint64_t chainStamp = 0;  // of the collider's transform when its body was looked up
     uint64_t boxVersion = 0;  // the collider's box version that `box` was taken at
     OrientedBox box;
+    Vec3 extent{0, 0, 0};  // box.extent(), which the box's axes and half sizes alone give
     Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
   };
 
@@ -190,6 +191,10 @@ class PhysicsWorld final : public WorldSystem {
     std::vector<Fixed> shortBoxes;
     std::vector<Fixed> longBoxes;
     float depth = 0;  // the longest of shortBoxes on z
+    // The smallest world-axis boxes around all of them and around the short ones (or around more,
+    // once some went).
+    Vec3 boundsMin{math::kInfinity}, boundsMax{-math::kInfinity};
+    Vec3 shortMin{math::kInfinity}, shortMax{-math::kInfinity};
   };
   // The kinematic bodies' boxes of one kind, long and short, by the same order.
   struct Moving {
@@ -198,6 +203,8 @@ class PhysicsWorld final : public WorldSystem {
   };
 
   static void setBounds(Proxy& p);
+  // Takes the box, keeping the extent when it only moved (the same axes and half sizes).
+  static void takeBox(Proxy& p, const OrientedBox& box);
   void buildProxies();
   void buildSweeps();
   // Calls visit(index) for every box of a kind (the still boxes and the kinematic bodies') whose
@@ -256,6 +263,7 @@ class PhysicsWorld final : public WorldSystem {
   std::vector<Ref<GameObject>> bodyObjectsChanged_;  // the first few since the last step
   Sweep solids_, triggers_;
   Moving movingSolids_, movingTriggers_;
+  const Moving noBoxes_;  // for looking among the still boxes alone
   std::vector<uint32_t> dynamic_;
   std::vector<uint32_t> dynamicTriggers_;
   std::vector<uint32_t> bodyBoxBegin_;

@@ -339,6 +339,53 @@ TEST_F(PhysicsTest, KinematicBodiesPairInTheOrderTheyWereEnabledWhereverTheyLie)
   EXPECT_EQ(take(), (Journal{"Far:enter:Strip", "Near:enter:Strip", "Middle:enter:Strip"}));
 }
 
+// A kinematic and a dynamic body's boxes standing in each other and in a still trigger: their pair
+// is reported once, in the order the two were enabled, whichever has the trigger and whichever came
+// first, and ends once.
+TEST_F(PhysicsTest, AKinematicAndADynamicBoxPairOnceWhicheverCameFirst) {
+  struct Case {
+    const char* name;
+    bool cartTrigger, crateTrigger;
+    bool cartFirst;
+  };
+  const std::vector<Case> cases = {
+      {"a cart's trigger, then a crate", true, false, true},  {"a crate, then a cart's trigger", true, false, false},
+      {"a cart, then a crate's trigger", false, true, true},  {"a crate's trigger, then a cart", false, true, false},
+      {"two triggers, the cart's first", true, true, true},   {"two triggers, the crate's first", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    Journal seen;
+    TriggerJournal::journal = &seen;
+    addBox(make(w, "Zone", Vec3(0, 0, 0)), Vec3(20, 20, 20), true);
+    auto cart = [&] {
+      GameObject* object = make(w, "Cart", Vec3(0, 0, 0));
+      addBody(object, true);
+      addBox(object, Vec3(1, 1, 1), c.cartTrigger);
+      object->AddComponent<TriggerJournal>();
+      return object;
+    };
+    auto crate = [&] {
+      GameObject* object = make(w, "Crate", Vec3(0, 0.2f, 0));
+      addBody(object, false, false);
+      addBox(object, Vec3(1, 1, 1), c.crateTrigger);
+      object->AddComponent<TriggerJournal>();
+      return object;
+    };
+    GameObject* first = c.cartFirst ? cart() : crate();
+    GameObject* second = c.cartFirst ? crate() : cart();
+    steps(w, 2);
+    EXPECT_EQ(seen, (Journal{first->name() + ":enter:Zone", second->name() + ":enter:Zone",
+                             first->name() + ":enter:" + second->name(), second->name() + ":enter:" + first->name()}));
+    seen.clear();
+    (c.cartFirst ? first : second)->transform()->setPosition(Vec3(5, 0, 0));
+    steps(w, 2);
+    EXPECT_EQ(seen, (Journal{first->name() + ":exit:" + second->name(), second->name() + ":exit:" + first->name()}));
+    TriggerJournal::journal = &journal;
+  }
+}
+
 TEST_F(PhysicsTest, TriggersComingAndGoingAmongOthersKeepTheirPairsAndTheirOrder) {
   World w;
   std::vector<BoxCollider*> gates;
@@ -399,6 +446,25 @@ TEST_F(PhysicsTest, TheTurnedBoxCountsNotItsBounds) {
     steps(w, 1);
     EXPECT_EQ(w.system<PhysicsWorld>().IsTouching(*turned, *small), c.touches);
   }
+}
+
+// A turning body's box turns with it at each step, and its bounds with the box: a bar turning a
+// quarter turn a second about its middle reaches a small trigger beside its middle only while it
+// points at it.
+TEST_F(PhysicsTest, ATurningBodysBoxReachesWhereItPoints) {
+  World w;
+  addBox(make(w, "Zone", Vec3(0, 0, 1.5f)), Vec3(0.2f, 0.2f, 0.2f), true);
+  GameObject* bar = make(w, "Bar", Vec3(0, 0, 0));
+  Rigidbody* body = addBody(bar, false, false);
+  addBox(bar, Vec3(4, 0.1f, 0.1f));
+  bar->AddComponent<TriggerJournal>();
+  body->angularVelocity = Vec3(0, math::kPi / 2, 0);
+  steps(w, 40);  // 72 degrees
+  EXPECT_TRUE(take().empty());
+  steps(w, 10);  // 90
+  EXPECT_EQ(take(), (Journal{"Bar:enter:Zone"}));
+  steps(w, 10);  // 108
+  EXPECT_EQ(take(), (Journal{"Bar:exit:Zone"}));
 }
 
 TEST_F(PhysicsTest, ReportsComeInTheFixedStepRightAfterItsFixedUpdatesExitsFirst) {
@@ -760,6 +826,77 @@ TEST_F(PhysicsTest, SolidBoxesStopDynamicBodies) {
     EXPECT_NEAR(rb->velocity.x, c.endVelocity.x, 1e-4f);
     EXPECT_NEAR(rb->velocity.y, c.endVelocity.y, 1e-4f);
     EXPECT_NEAR(rb->velocity.z, c.endVelocity.z, 1e-4f);
+  }
+}
+
+// A falling crate meets the boxes it comes to however far they lie from the other still boxes of
+// their kind: a platform or a trigger body far from every still box, a strip running down the track
+// far from the short boxes, a floor or a trigger put down far from the others, or the one moved far
+// away.
+TEST_F(PhysicsTest, AFallingBodyMeetsBoxesFarFromEveryOtherStillBoxOfTheirKind) {
+  struct Scene {
+    World& w;
+    GameObject* ground;  // solid, its top at y = 0
+    GameObject* zone;    // a trigger standing on the ground
+  };
+  struct Case {
+    const char* name;
+    Vec3 drop;
+    std::function<void(Scene&)> before;  // before the first step
+    std::function<void(Scene&)> later;   // a few steps into the fall
+    bool lands;                          // on a box whose top is at y = 0; else through a "Zone"
+  };
+  auto nothing = [](Scene&) {};
+  const std::vector<Case> cases = {
+      {"a platform on a kinematic body far from the ground", Vec3(60, 3, 60),
+       [](Scene& s) {
+         GameObject* platform = make(s.w, "Platform", Vec3(60, -0.5f, 60));
+         addBody(platform, true);
+         addBox(platform, Vec3(4, 1, 4));
+       },
+       nothing, true},
+      {"a strip down the track far from the ground", Vec3(60, 3, 10),
+       [](Scene& s) { addBox(make(s.w, "Strip", Vec3(60, -0.5f, 0)), Vec3(4, 1, 100)); }, nothing, true},
+      {"a floor put down far from the ground", Vec3(-60, 3, -90), nothing,
+       [](Scene& s) { addBox(make(s.w, "Floor", Vec3(-60, -0.5f, -90)), Vec3(4, 1, 4)); }, true},
+      {"the ground moved far away", Vec3(90, 3, 0), nothing,
+       [](Scene& s) { s.ground->transform()->setPosition(Vec3(90, -0.5f, 0)); }, true},
+      {"a trigger on a kinematic body far from the other", Vec3(60, 3, 60),
+       [](Scene& s) {
+         GameObject* zone = make(s.w, "Zone", Vec3(60, 0.5f, 60));
+         addBody(zone, true);
+         addBox(zone, Vec3(4, 1, 4), true);
+       },
+       nothing, false},
+      {"a trigger put down far from the other", Vec3(-60, 3, -90), nothing,
+       [](Scene& s) { addBox(make(s.w, "Zone", Vec3(-60, 0.5f, -90)), Vec3(4, 1, 4), true); }, false},
+      {"the trigger moved far away", Vec3(90, 3, 0), nothing,
+       [](Scene& s) { s.zone->transform()->setPosition(Vec3(90, 0.5f, 0)); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    Journal seen;
+    TriggerJournal::journal = &seen;
+    Scene scene{w, make(w, "Ground", Vec3(0, -0.5f, 0)), make(w, "Zone", Vec3(0, 0.5f, 0))};
+    addBox(scene.ground, Vec3(4, 1, 4));
+    addBox(scene.zone, Vec3(4, 1, 4), true);
+    GameObject* crate = make(w, "Crate", c.drop);
+    addBody(crate, false);
+    addBox(crate, Vec3(1, 1, 1));
+    crate->AddComponent<TriggerJournal>();
+    c.before(scene);
+    steps(w, 5);
+    c.later(scene);
+    steps(w, 100);
+    if (c.lands) {
+      EXPECT_NEAR(crate->transform()->position().y, 0.5f, 1e-3f);
+      EXPECT_TRUE(seen.empty());
+    } else {
+      EXPECT_LT(crate->transform()->position().y, -10);
+      EXPECT_EQ(seen, (Journal{"Crate:enter:Zone", "Crate:exit:Zone"}));
+    }
+    TriggerJournal::journal = &journal;
   }
 }
 

@@ -710,10 +710,11 @@ bool PhysicsWorld::stillAtRest(Rest& rest, const Rigidbody& body, size_t bodyInd
   // A valid rest holds the boxes the body had at the end of the last step. When this step kept every
   // one of its boxes as that step left it, as many as then, its boxes are those recorded: a box that
   // came to the body since would have been looked at anew, and one that left would leave fewer.
+  if (!drivenAsRecorded(rest, body)) return false;
   std::span<const uint32_t> own = boxesOf(bodyIndex);
   const bool boxesKept = own.size() == rest.boxCount &&
                          std::all_of(own.begin(), own.end(), [&](uint32_t i) { return proxies_[i].kept; });
-  if (boxesKept ? !drivenAsRecorded(rest, body) : !movesAsRecorded(rest, body, bodyIndex, restBoxes_)) return false;
+  if (!boxesKept && !movesAsRecorded(rest, body, bodyIndex, restBoxes_)) return false;
   for (const auto& [low, high] : changedSolids_) {
     if (boundsOverlap(low, high, rest.reachMin, rest.reachMax)) return false;
   }

@@ -365,6 +365,7 @@ void PhysicsWorld::buildProxies() {
         (!p.body || p.dynamic != p.body->isKinematic)) {
       collider->boxAt(stamp);
       if (collider->boxVersion_ == p.boxVersion) {
+        p.kept = true;
         if (p.body) {
           p.bodyIndex = p.body->place_;
           listBodyBox(p, slot);
@@ -372,6 +373,7 @@ void PhysicsWorld::buildProxies() {
         continue;
       }
     }
+    p.kept = false;
     const bool wasTrigger = p.trigger;
     p.trigger = collider->isTrigger;
     // (A body on the collider's own object stays the nearest however the chain above it changes.)
@@ -584,6 +586,7 @@ void PhysicsWorld::refreshProxiesOf(size_t bodyIndex) {
     const uint64_t stamp = p.transform->chainStamp();
     takeBox(p, p.collider->boxAt(stamp));
     p.boxVersion = p.collider->boxVersion_;
+    p.kept = false;
     // The body only moved its own transform: the collider's chain is the one its body was looked
     // up on at this step. A box that stays usable is then as the next step would find it, unless
     // something changes it before.
@@ -677,13 +680,15 @@ bool PhysicsWorld::placedAsRecorded(const Rest& rest, const Transform& t) {
          rest.parentStamp == (rest.parent ? rest.parent->chainStamp() : 0);
 }
 
+bool PhysicsWorld::drivenAsRecorded(const Rest& rest, const Rigidbody& body) {
+  return sameBits(rest.velocity, body.velocity) && sameBits(rest.angularVelocity, body.angularVelocity) &&
+         sameBits(rest.pendingAcceleration, body.pendingAcceleration_) && rest.constraints == body.constraints &&
+         rest.useGravity == body.useGravity;
+}
+
 bool PhysicsWorld::movesAsRecorded(const Rest& rest, const Rigidbody& body, size_t bodyIndex,
                                    const std::vector<RestBox>& boxes) const {
-  if (!sameBits(rest.velocity, body.velocity) || !sameBits(rest.angularVelocity, body.angularVelocity) ||
-      !sameBits(rest.pendingAcceleration, body.pendingAcceleration_) || rest.constraints != body.constraints ||
-      rest.useGravity != body.useGravity) {
-    return false;
-  }
+  if (!drivenAsRecorded(rest, body)) return false;
   std::span<const uint32_t> own = boxesOf(bodyIndex);
   if (own.size() != rest.boxCount) return false;
   for (size_t k = 0; k < own.size(); ++k) {
@@ -702,7 +707,14 @@ bool PhysicsWorld::stillAtRest(Rest& rest, const Rigidbody& body, size_t bodyInd
     if (!placedAsRecorded(rest, t)) return false;
     rest.placedStamp = stamp;
   }
-  if (!movesAsRecorded(rest, body, bodyIndex, restBoxes_)) return false;
+  // A valid rest holds the boxes the body had at the end of the last step. When this step kept every
+  // one of its boxes as that step left it, as many as then, its boxes are those recorded: a box that
+  // came to the body since would have been looked at anew, and one that left would leave fewer.
+  if (!drivenAsRecorded(rest, body)) return false;
+  std::span<const uint32_t> own = boxesOf(bodyIndex);
+  const bool boxesKept = own.size() == rest.boxCount &&
+                         std::all_of(own.begin(), own.end(), [&](uint32_t i) { return proxies_[i].kept; });
+  if (!boxesKept && !movesAsRecorded(rest, body, bodyIndex, restBoxes_)) return false;
   for (const auto& [low, high] : changedSolids_) {
     if (boundsOverlap(low, high, rest.reachMin, rest.reachMax)) return false;
   }

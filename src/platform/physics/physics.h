@@ -127,6 +127,9 @@ class PhysicsWorld final : public WorldSystem {
     bool fresh = true;     // new this step: nothing worked out for it yet
     bool solid = false;    // a solid box (usable, fixed, no trigger) at the last step
     bool bodiesChangedAbove = false;  // bodies came or went on its chain since the last step
+    // This step found it as the last one left it (the same chain stamp, kind, body and box version),
+    // until its body moves.
+    bool kept = false;
     uint64_t chainStamp = 0;  // of the collider's transform when its body was looked up
     uint64_t boxVersion = 0;  // the collider's box version that `box` was taken at
     OrientedBox box;
@@ -220,6 +223,8 @@ class PhysicsWorld final : public WorldSystem {
   // in `boxes`).
   bool movesAsRecorded(const Rest& rest, const Rigidbody& body, size_t bodyIndex,
                        const std::vector<RestBox>& boxes) const;
+  // Its velocities, forces and constraints alone.
+  static bool drivenAsRecorded(const Rest& rest, const Rigidbody& body);
   bool stillAtRest(Rest& rest, const Rigidbody& body, size_t bodyIndex) const;
   // Moves the body through one step; `reach` grows around every box its contact checks look near.
   void moveBody(Rigidbody& body, size_t bodyIndex, float step, Rest& reach);

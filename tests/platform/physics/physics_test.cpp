@@ -935,6 +935,14 @@ TEST_F(PhysicsTest, ANoteLyingStillMovesAgainWhenWhatHoldsItChanges) {
        [](Scene& s) { addBox(make(s.world, "Block", Vec3(0, 0.25f, 0)), Vec3(1, 0.6f, 1)); }, "Note", 0.599f, 0.601f},
       {"its own box grows", [](Scene& s) { s.note->GetComponent<BoxCollider>()->size.y = 0.5f; }, "Note", 0.499f,
        0.501f},
+      {"its own box is swapped for a taller one",
+       [](Scene& s) {
+         s.note->GetComponent<BoxCollider>()->setEnabled(false);
+         addBox(s.note, Vec3(0.4f, 0.5f, 0.4f));
+       },
+       "Note", 0.499f, 0.501f},
+      {"a second, taller box is added to it", [](Scene& s) { addBox(s.note, Vec3(0.4f, 0.5f, 0.4f)); }, "Note",
+       0.499f, 0.501f},
       {"it is thrown up", [](Scene& s) { s.body->AddForce(Vec3(0, 5, 0), ForceMode::Impulse); }, "Note", 0.8f, 3},
       {"a force pushes it up", [](Scene& s) { s.body->AddForce(Vec3(0, 1000, 0)); }, "Note", 0.8f, 20},
       {"gravity turns upward", [](Scene&) { Physics::setGravity(Vec3(0, 9.81f, 0)); }, "Note", 0.8f, 3},

@@ -978,6 +978,8 @@ std::optional<ContentError> ReadRecordFile(const std::string& path, RecordSlot& 
   return ReadRecordText(*text, path + ".json", record);
 }
 
+bool IsAssetPath(std::string_view path) { return validAssetPath(path); }
+
 bool AssetFileExists(const std::string& path) {
   if (!validAssetPath(path)) return false;
   std::error_code error;

@@ -121,6 +121,8 @@ std::optional<ContentError> ReadRecordFile(const std::string& path, T& record) {
 
 // Whether a file (with its extension) exists at that path under the assets folder.
 bool AssetFileExists(const std::string& path);
+// Whether a path names a place inside the assets folder: relative, without a ".." step.
+bool IsAssetPath(std::string_view path);
 
 // A new object tree from a template, woken after all its fields are set; null (logged) when the
 // template is empty or its content is bad.

@@ -25,7 +25,7 @@ bool sameKey(std::string_view a, std::string_view b) {
 const ContentValue* ContentValue::find(std::string_view key) const {
   if (type_ != Type::Object) return nullptr;
   // The few members of most objects are passed one by one, most told apart by their length alone.
-  if (count_ <= 8) {
+  if (count_ <= 24) {
     for (std::uint32_t m = 0; m < count_; ++m) {
       if (sameKey(keys_[m], key)) return items_ + m;
     }

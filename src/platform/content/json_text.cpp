@@ -189,20 +189,15 @@ std::optional<FileStamp> StampOf(const std::string& file) {
   return stampOf(status, now);
 }
 
-std::optional<std::string> ReadFile(const std::string& file, std::string& error, FileStamp* stamp) {
-  // The system's own calls: a stream would set up its buffer and locale for each file, which costs
-  // more than reading a small content file.
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = "cannot be read";
-    return std::nullopt;
-  }
+namespace {
+
+// The whole text of an open file, as ReadFile gives it; `status` is the file's, asked at `now` (a
+// plain file's when `sized`).
+std::optional<std::string> readOpen(int fd, const struct stat& status, bool sized, std::int64_t now, std::string& error,
+                                    FileStamp* stamp) {
   // Read straight into the text, in pieces, up to one byte past the cap: a file that gives more is
   // refused without reading it all. A file's size makes the first piece hold it all; a pipe or a
   // device has no size to ask for beforehand.
-  const std::int64_t now = wallClockNs();
-  struct stat status {};
-  const bool sized = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
   if (stamp) *stamp = sized ? stampOf(status, now) : FileStamp{};
   const auto sizeWhenOpened = sized ? static_cast<std::uintmax_t>(status.st_size) : 0;
   const std::size_t piece =
@@ -232,7 +227,6 @@ std::optional<std::string> ReadFile(const std::string& file, std::string& error,
     }
     if (filled < piece) break;  // the end of the file
   }
-  ::close(fd);
   if (failed) {
     error = "cannot be read";
     return std::nullopt;
@@ -241,6 +235,44 @@ std::optional<std::string> ReadFile(const std::string& file, std::string& error,
     error = tooLarge();
     return std::nullopt;
   }
+  return text;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadFile(const std::string& file, std::string& error, FileStamp* stamp) {
+  // The system's own calls: a stream would set up its buffer and locale for each file, which costs
+  // more than reading a small content file.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot be read";
+    return std::nullopt;
+  }
+  const std::int64_t now = wallClockNs();
+  struct stat status {};
+  const bool sized = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  std::optional<std::string> text = readOpen(fd, status, sized, now, error, stamp);
+  ::close(fd);
+  return text;
+}
+
+std::optional<std::string> ReadPlainFile(const std::string& file, std::string& error, bool& missing) {
+  missing = false;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    missing = errno == ENOENT || errno == ENOTDIR;
+    error = "cannot be read";
+    return std::nullopt;
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    missing = true;
+    error = "is no plain file";
+    return std::nullopt;
+  }
+  std::optional<std::string> text = readOpen(fd, status, true, 0, error, nullptr);
+  ::close(fd);
   return text;
 }
 

@@ -61,6 +61,11 @@ std::optional<FileStamp> StampOf(const std::string& file);
 // unsettled one for anything else).
 std::optional<std::string> ReadFile(const std::string& file, std::string& error, FileStamp* stamp = nullptr);
 
+// The whole text of a plain (regular) file, read as ReadFile reads it. The file is opened without
+// waiting, so that a pipe or a device of that name is turned down at once instead of being waited
+// on; such a one, and a file that is not there, is `missing` ("is no plain file", "cannot be read").
+std::optional<std::string> ReadPlainFile(const std::string& file, std::string& error, bool& missing);
+
 // Whether a file can be read and holds exactly `text`, read piece by piece without being kept.
 bool FileHolds(const std::string& file, std::string_view text);
 

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/content/content.h"
+#include "platform/content/json_text.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -156,13 +157,19 @@ AudioClip AudioClip::Find(std::string_view name, std::string* error) {
     data->file = waveFile;
     cacheKey = waveFile;
   } else {
-    // The length file is read only once it is known to be a plain file inside the assets folder:
-    // reading a pipe of that name would wait for a writer.
-    if (!Content::AssetFileExists(lengthOnly + ".json")) {
-      return fail("neither " + wave + " nor " + lengthOnly + ".json is in the assets folder");
-    }
+    // The length file is read only from a plain file inside the assets folder, opened without
+    // waiting: reading a pipe of that name would wait for a writer. A file there that cannot be
+    // opened is read the usual way, for the usual error.
+    const std::string lengthPath = lengthOnly + ".json";
+    std::string why;
+    bool missing = true;
+    const std::optional<std::string> text =
+        Content::IsAssetPath(lengthPath) ? JsonText::ReadPlainFile(lengthFile, why, missing) : std::nullopt;
+    if (!text && missing) return fail("neither " + wave + " nor " + lengthPath + " is in the assets folder");
     ClipLength clip;
-    if (auto bad = Content::ReadRecordFile(lengthOnly, clip)) return fail(bad->text());
+    if (auto bad = text ? Content::ReadRecordText(*text, lengthPath, clip) : Content::ReadRecordFile(lengthOnly, clip)) {
+      return fail(bad->text());
+    }
     if (!(clip.length >= 0.0f)) return fail(lengthOnly + ".json: length: a length is 0 or more");
     data->length = clip.length;
     cacheKey = lengthFile;

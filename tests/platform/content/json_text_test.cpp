@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -137,6 +138,46 @@ TEST(JsonText, ReadFileGivesTheWholeFileWithItsStamp) {
   ASSERT_TRUE(status) << error;
   EXPECT_NE(status->find("\nPid:"), std::string::npos);
   EXPECT_TRUE(status->ends_with("\n"));
+}
+
+// Only a plain file is read as one: a pipe of that name is turned down at once, not waited on for
+// a writer, and so are a folder and a file that is not there; what a plain file holds comes whole.
+TEST(JsonText, ReadPlainFileReadsOnlyAPlainFile) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("aisle-json-plain-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder / "folder");
+  const std::string large(200000, 'y');
+  std::ofstream((folder / "plain").string(), std::ios::binary) << large;
+  std::ofstream((folder / "past the cap").string(), std::ios::binary) << std::string(JsonText::kMaxBytes + 1, 'z');
+  ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    bool read;
+    bool missing;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"plain", true, false, ""},
+      {"past the cap", false, false, "larger than 4 MiB"},
+      {"pipe", false, true, "is no plain file"},
+      {"folder", false, true, "is no plain file"},
+      {"nowhere", false, true, "cannot be read"},
+      {"plain/under a file", false, true, "cannot be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    bool missing = !c.missing;
+    const std::optional<std::string> text = JsonText::ReadPlainFile((folder / c.name).string(), error, missing);
+    EXPECT_EQ(text.has_value(), c.read);
+    EXPECT_EQ(missing, c.missing);
+    if (text) {
+      EXPECT_TRUE(*text == large);
+    } else {
+      EXPECT_EQ(error, c.error);
+    }
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -49,8 +49,6 @@ Mat4 Transform::worldToLocalMatrix() const {
   return worldInverse_;
 }
 
-Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
-
 Quat Transform::rotation() const {
   if (!parent_) return localRotation_;
   const uint64_t stamp = chainStamp();
@@ -65,8 +63,6 @@ Vec3 Transform::eulerAngles() const { return math::EulerAngles(rotation()); }
 Vec3 Transform::lossyScale() const {
   return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
 }
-
-void Transform::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
 void Transform::setRotation(Quat q) {
   setLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q);

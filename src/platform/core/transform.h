@@ -42,11 +42,11 @@ class Transform : public Component {
   }
   void setLocalEulerAngles(Vec3 degrees);
 
-  Vec3 position() const;
+  Vec3 position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
   Quat rotation() const;
   Vec3 eulerAngles() const;  // each angle in 0..360
   Vec3 lossyScale() const;
-  void setPosition(Vec3 p);
+  void setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
   void setRotation(Quat q);
   void setEulerAngles(Vec3 degrees);
 
@@ -86,10 +86,14 @@ class Transform : public Component {
   bool IsChildOf(const Transform& ancestor) const;
 
   // The highest placement stamp of this transform and its parents (see below): it grows whenever
-  // the world placement could have changed.
+  // the world placement could have changed. It is kept with the count of changes it was worked out
+  // at: while no transform has changed since, it still holds, so that the transforms under one
+  // parent (the pickups of a track) each go up the chain only as far as the first one did.
   uint64_t chainStamp() const {
-    uint64_t stamp = 0;
-    for (const Transform* t = this; t; t = t->parent_) stamp = std::max(stamp, t->placementStamp_);
+    if (chainStampAt_ == placementChanges_) return chainStamp_;
+    const uint64_t stamp = parent_ ? std::max(placementStamp_, parent_->chainStamp()) : placementStamp_;
+    chainStamp_ = stamp;
+    chainStampAt_ = placementChanges_;
     return stamp;
   }
 
@@ -128,6 +132,8 @@ class Transform : public Component {
   static inline uint64_t layoutArrivals_ = 0;
   bool laidOut_ = false;
   uint64_t placementStamp_ = ++placementChanges_;
+  mutable uint64_t chainStamp_ = 0;
+  mutable uint64_t chainStampAt_ = 0;  // the count of changes at which chainStamp_ was worked out
   mutable Mat4 worldMatrix_{1.0f};
   mutable uint64_t worldMatrixAt_ = 0;
   // Kept the same way: the world rotation of a transform under a parent.

@@ -134,5 +134,45 @@ TEST(TransformTest, AChildPlacedInTheWorldFollowsItsMovedParents) {
   }
 }
 
+// The chain stamp of a transform grows with a change anywhere up its chain, and with nothing
+// else, whichever of two siblings is read first after the change.
+TEST(TransformTest, AChainStampGrowsWithItsChainAndOnlyWithIt) {
+  struct Case {
+    const char* what;
+    std::function<void(Chain&)> change;
+    bool movesTheChain;
+  };
+  const Case cases[] = {
+      {"nothing", [](Chain&) {}, false},
+      {"another transform moved", [](Chain& c) { c.other->transform()->setLocalPosition(Vec3(1, 1, 1)); }, false},
+      {"an object made elsewhere", [](Chain& c) { c.world.CreateObject("Elsewhere", c.other->transform()); }, false},
+      {"the top moved", [](Chain& c) { c.top->transform()->setLocalPosition(Vec3(0, 0, 1)); }, true},
+      {"the middle scaled", [](Chain& c) { c.middle->transform()->setLocalScale(Vec3(3, 3, 3)); }, true},
+      {"the middle moved under another", [](Chain& c) { c.middle->transform()->SetParent(c.other->transform()); }, true},
+      {"the top moved under another", [](Chain& c) { c.top->transform()->SetParent(c.other->transform(), false); }, true},
+  };
+  for (const Case& c : cases) {
+    for (const bool leafFirst : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (leafFirst ? ", the leaf read first" : ", its sibling read first"));
+      Chain chain;
+      const Transform* leaf = chain.leaf->transform();
+      const Transform* sibling = chain.world.CreateObject("Sibling", chain.middle->transform())->transform();
+      const Transform* first = leafFirst ? leaf : sibling;
+      const Transform* second = leafFirst ? sibling : leaf;
+      const uint64_t firstBefore = first->chainStamp();
+      const uint64_t secondBefore = second->chainStamp();
+      EXPECT_EQ(first->chainStamp(), firstBefore);
+      c.change(chain);
+      if (c.movesTheChain) {
+        EXPECT_GT(first->chainStamp(), firstBefore);
+        EXPECT_GT(second->chainStamp(), secondBefore);
+      } else {
+        EXPECT_EQ(first->chainStamp(), firstBefore);
+        EXPECT_EQ(second->chainStamp(), secondBefore);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace platform

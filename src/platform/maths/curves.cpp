@@ -44,7 +44,8 @@ float AnimationCurve::Evaluate(float t) const {
   if (keys.empty()) return 0.0f;
   if (keys.size() == 1 || std::isnan(t) || t <= keys.front().time) return keys.front().value;
   if (t >= keys.back().time) return keys.back().value;
-  size_t i = segmentStart(keys, t);
+  // Between the only two keys of a curve of two (the most common), without a search.
+  const size_t i = keys.size() == 2 ? 0 : segmentStart(keys, t);
   const Keyframe& k0 = keys[i];
   const Keyframe& k1 = keys[i + 1];
   float span = k1.time - k0.time;

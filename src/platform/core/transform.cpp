@@ -122,11 +122,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     worldScale = lossyScale();
   }
   const int oldScene = parent ? 0 : gameObject()->scene();
-  if (parent_) {
-    // Found from the front and taken out in one move of the rest: a pile holds a thousand notes.
-    Children& siblings = parent_->children_;
-    if (auto it = std::find(siblings.begin(), siblings.end(), this); it != siblings.end()) siblings.erase(it);
-  }
+  if (parent_) parent_->children_.remove(this);
   parent_ = parent;
   placementChanged();
   if (laidOut_) ++layoutArrivals_;  // the layout reached it through its parent
@@ -176,10 +172,10 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(int index) {
   if (!parent_) return;
-  auto& siblings = parent_->children_;
-  std::erase(siblings, this);
+  Children& siblings = parent_->children_;
+  siblings.remove(this);
   index = std::clamp(index, 0, static_cast<int>(siblings.size()));
-  siblings.insert(siblings.begin() + index, this);
+  siblings.insert(static_cast<size_t>(index), this);
 }
 
 void Transform::SetAsLastSibling() {

@@ -3,7 +3,9 @@
 // placement that follows from the chain of parents.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +15,63 @@
 namespace platform {
 
 enum class Space { World, Self };
+
+class Transform;
+
+// A transform's children, in order. A child taken out of the front half closes the gap from the
+// front, so that the children ahead of it move instead of those behind it: a pile gives up its
+// notes from the bottom, the first of a thousand. The room so freed at the front is taken back
+// when the list would otherwise have to grow.
+class ChildList {
+ public:
+  using const_iterator = Transform* const*;
+  using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+  const_iterator begin() const { return items_.data() + first_; }
+  const_iterator end() const { return items_.data() + items_.size(); }
+  const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+  const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+  size_t size() const { return items_.size() - first_; }
+  bool empty() const { return size() == 0; }
+  Transform* operator[](size_t index) const { return items_[first_ + index]; }
+  Transform* front() const { return items_[first_]; }
+  Transform* back() const { return items_.back(); }
+
+  void reserve(size_t count) {
+    closeFront();
+    items_.reserve(count);
+  }
+  void push_back(Transform* child) {
+    if (first_ > 0 && items_.size() == items_.capacity()) closeFront();
+    items_.push_back(child);
+  }
+  void insert(size_t index, Transform* child) {
+    closeFront();
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), child);
+  }
+  // Takes the child out if it is there; the others keep their order.
+  void remove(const Transform* child) {
+    const auto found = std::find(begin(), end(), child);
+    if (found == end()) return;
+    const size_t at = static_cast<size_t>(found - items_.data());
+    if (at - first_ < size() / 2) {
+      std::move_backward(items_.begin() + static_cast<std::ptrdiff_t>(first_),
+                         items_.begin() + static_cast<std::ptrdiff_t>(at), items_.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+      ++first_;
+    } else {
+      items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    if (first_ == items_.size()) closeFront();
+  }
+
+ private:
+  void closeFront() {
+    items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(first_));
+    first_ = 0;
+  }
+  std::vector<Transform*, BlockAllocator<Transform*>> items_;
+  size_t first_ = 0;  // the room at the front, left by children taken from there
+};
 
 class Transform : public Component {
   AISLE_COMPONENT(Transform)
@@ -75,7 +134,7 @@ class Transform : public Component {
   Transform* root();
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const;
-  using Children = std::vector<Transform*, BlockAllocator<Transform*>>;
+  using Children = ChildList;
   const Children& children() const { return children_; }
   Transform* Find(std::string_view path) const;  // "Child/Grandchild", searched among children
   int GetSiblingIndex() const;

@@ -470,7 +470,7 @@ void World::destroyObjectNow(GameObject& root) {
     }
   }
   if (Transform* parent = root.transform_->parent_) {
-    std::erase(parent->children_, root.transform_);
+    parent->children_.remove(root.transform_);
     root.transform_->parent_ = nullptr;
     root.transform_->placementChanged();
   }

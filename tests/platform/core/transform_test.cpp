@@ -174,5 +174,77 @@ TEST(TransformTest, AChainStampGrowsWithItsChainAndOnlyWithIt) {
   }
 }
 
+// A parent's children against a plain list of the same changes, read every way the game reads
+// them: in order, backwards, by index, and each child's own place among its siblings.
+TEST(TransformTest, ChildrenKeepTheirOrderWhereverOneIsTakenOutOrPutBack) {
+  World world;
+  Transform& pile = *world.CreateObject("Pile")->transform();
+  std::vector<Transform*> expected;
+  std::vector<Transform*> all;
+  for (int i = 0; i < 16; ++i) {
+    all.push_back(world.CreateObject("Note" + std::to_string(i), &pile)->transform());
+    expected.push_back(all.back());
+  }
+  const auto takeOut = [&](size_t place) {
+    Transform* child = expected[place];
+    expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(place));
+    child->SetParent(nullptr);
+    return child;
+  };
+  const auto putBack = [&](Transform* child) {
+    child->SetParent(&pile, false);
+    expected.push_back(child);
+  };
+  const std::function<void()> changes[] = {
+      [&] { takeOut(0); },                     // from the bottom
+      [&] { takeOut(0); },
+      [&] { takeOut(expected.size() - 1); },   // from the top
+      [&] { takeOut(1); },                     // near the front, behind the room left there
+      [&] { takeOut(expected.size() / 2); },   // the middle
+      [&] { putBack(all[0]); },
+      [&] { putBack(all[1]); },
+      [&] {
+        Transform* child = expected[2];
+        child->SetSiblingIndex(0);
+        expected.erase(expected.begin() + 2);
+        expected.insert(expected.begin(), child);
+      },
+      [&] { takeOut(0); },
+      [&] {
+        Transform* child = expected[0];
+        child->SetAsLastSibling();
+        expected.erase(expected.begin());
+        expected.push_back(child);
+      },
+      [&] {
+        Transform* child = expected[0];
+        expected.erase(expected.begin());
+        world.DestroyImmediate(child->gameObject());
+      },
+      [&] {  // all but one taken from the bottom, then put back: more than the room at the front
+        std::vector<Transform*> taken;
+        while (expected.size() > 1) taken.push_back(takeOut(0));
+        for (Transform* child : taken) putBack(child);
+      },
+      [&] {  // every child taken from the bottom
+        while (!expected.empty()) takeOut(0);
+      },
+      [&] { putBack(all[5]); },
+  };
+  for (size_t step = 0; step < std::size(changes); ++step) {
+    SCOPED_TRACE(step);
+    changes[step]();
+    ASSERT_EQ(pile.childCount(), static_cast<int>(expected.size()));
+    EXPECT_EQ(std::vector<Transform*>(pile.children().begin(), pile.children().end()), expected);
+    EXPECT_EQ(std::vector<Transform*>(pile.children().rbegin(), pile.children().rend()),
+              std::vector<Transform*>(expected.rbegin(), expected.rend()));
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(pile.GetChild(static_cast<int>(i)), expected[i]);
+      EXPECT_EQ(expected[i]->GetSiblingIndex(), static_cast<int>(i));
+    }
+    EXPECT_EQ(pile.GetChild(static_cast<int>(expected.size())), nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -34,7 +34,6 @@ class ChildList {
   size_t size() const { return items_.size() - first_; }
   bool empty() const { return size() == 0; }
   Transform* operator[](size_t index) const { return items_[first_ + index]; }
-  Transform* front() const { return items_[first_]; }
   Transform* back() const { return items_.back(); }
 
   void reserve(size_t count) {

@@ -55,6 +55,15 @@ class World {
     static const size_t slot = nextSystemSlot();
     return slot;
   }
+  // Apart from system(), which is then only a look that every caller takes in.
+  template <class S>
+  [[gnu::noinline]] S& makeSystem(size_t slot) {
+    systems_.push_back(std::make_unique<S>(*this));
+    destroyListeners_.push_back(systems_.back().get());
+    if (slot >= systemsBySlot_.size()) systemsBySlot_.resize(slot + 1, nullptr);
+    systemsBySlot_[slot] = systems_.back().get();
+    return static_cast<S&>(*systems_.back());
+  }
 
  public:
   // The program-wide scene handle for objects that survive scene loads.
@@ -156,11 +165,7 @@ class World {
   S& system() {
     const size_t slot = systemSlot<S>();
     if (slot < systemsBySlot_.size() && systemsBySlot_[slot]) return static_cast<S&>(*systemsBySlot_[slot]);
-    systems_.push_back(std::make_unique<S>(*this));
-    destroyListeners_.push_back(systems_.back().get());
-    if (slot >= systemsBySlot_.size()) systemsBySlot_.resize(slot + 1, nullptr);
-    systemsBySlot_[slot] = systems_.back().get();
-    return static_cast<S&>(*systems_.back());
+    return makeSystem<S>(slot);
   }
 
   // Called by GameObject and Component when their state changes.

@@ -440,7 +440,8 @@ class JudgingBot final : public SteeringBot {
     uint64_t stamp = 0;
     Vec3 position{0, 0, 0};
   };
-  static Vec3 placed(std::vector<Placed>& places, size_t i, const Transform& transform) {
+  // Inline: it is asked for every pickup of every frame, and mostly only compares.
+  [[gnu::always_inline]] static Vec3 placed(std::vector<Placed>& places, size_t i, const Transform& transform) {
     if (i >= places.size()) places.resize(i + 1);
     Placed& known = places[i];
     const uint64_t stamp = transform.chainStamp();

@@ -16,7 +16,6 @@ namespace platform {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return owner_->transform(); }
 const std::string& Component::name() const { return owner_->name(); }
 World& Component::world() const { return owner_->world(); }
 bool Component::CompareTag(std::string_view tag) const { return owner_->CompareTag(tag); }

@@ -109,7 +109,7 @@ class Component : public Object {
   }
 
   GameObject* gameObject() const { return owner_; }
-  Transform* transform() const;
+  Transform* transform() const { return transform_; }
   const std::string& name() const;
   World& world() const;
   bool CompareTag(std::string_view tag) const;
@@ -162,6 +162,7 @@ class Component : public Object {
   friend class SequenceScheduler;
 
   GameObject* owner_ = nullptr;
+  Transform* transform_ = nullptr;  // its object's, which an object keeps for its whole life
   bool enabled_ = true;
   bool awoken_ = false;
   bool active_ = false;  // between OnEnable and OnDisable

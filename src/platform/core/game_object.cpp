@@ -51,6 +51,7 @@ Component* GameObject::attach(std::unique_ptr<Component> component, const Compon
   added->owner_ = this;
   components_.push_back(std::move(component));
   if (!transform_) transform_ = static_cast<Transform*>(added);
+  added->transform_ = transform_;
   world_->registerComponent(*added, kind);
   // On an inactive object (one under construction, say) a new component neither wakes nor is on.
   if (activeInHierarchy_) world_->refresh(*added);

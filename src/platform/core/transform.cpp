@@ -49,8 +49,6 @@ Mat4 Transform::worldToLocalMatrix() const {
   return worldInverse_;
 }
 
-Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
-
 Quat Transform::rotation() const {
   if (!parent_) return localRotation_;
   const uint64_t stamp = chainStamp();
@@ -65,8 +63,6 @@ Vec3 Transform::eulerAngles() const { return math::EulerAngles(rotation()); }
 Vec3 Transform::lossyScale() const {
   return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
 }
-
-void Transform::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
 void Transform::setRotation(Quat q) {
   setLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q);
@@ -126,11 +122,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     worldScale = lossyScale();
   }
   const int oldScene = parent ? 0 : gameObject()->scene();
-  if (parent_) {
-    // Found from the front and taken out in one move of the rest: a pile holds a thousand notes.
-    Children& siblings = parent_->children_;
-    if (auto it = std::find(siblings.begin(), siblings.end(), this); it != siblings.end()) siblings.erase(it);
-  }
+  if (parent_) parent_->children_.remove(this);
   parent_ = parent;
   placementChanged();
   if (laidOut_) ++layoutArrivals_;  // the layout reached it through its parent
@@ -180,10 +172,10 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(int index) {
   if (!parent_) return;
-  auto& siblings = parent_->children_;
-  std::erase(siblings, this);
+  Children& siblings = parent_->children_;
+  siblings.remove(this);
   index = std::clamp(index, 0, static_cast<int>(siblings.size()));
-  siblings.insert(siblings.begin() + index, this);
+  siblings.insert(static_cast<size_t>(index), this);
 }
 
 void Transform::SetAsLastSibling() {

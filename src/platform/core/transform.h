@@ -3,7 +3,9 @@
 // placement that follows from the chain of parents.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +15,62 @@
 namespace platform {
 
 enum class Space { World, Self };
+
+class Transform;
+
+// A transform's children, in order. A child taken out of the front half closes the gap from the
+// front, so that the children ahead of it move instead of those behind it: a pile gives up its
+// notes from the bottom, the first of a thousand. The room so freed at the front is taken back
+// when the list would otherwise have to grow.
+class ChildList {
+ public:
+  using const_iterator = Transform* const*;
+  using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+  const_iterator begin() const { return items_.data() + first_; }
+  const_iterator end() const { return items_.data() + items_.size(); }
+  const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+  const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+  size_t size() const { return items_.size() - first_; }
+  bool empty() const { return size() == 0; }
+  Transform* operator[](size_t index) const { return items_[first_ + index]; }
+  Transform* back() const { return items_.back(); }
+
+  void reserve(size_t count) {
+    closeFront();
+    items_.reserve(count);
+  }
+  void push_back(Transform* child) {
+    if (first_ > 0 && items_.size() == items_.capacity()) closeFront();
+    items_.push_back(child);
+  }
+  void insert(size_t index, Transform* child) {
+    closeFront();
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), child);
+  }
+  // Takes the child out if it is there; the others keep their order.
+  void remove(const Transform* child) {
+    const auto found = std::find(begin(), end(), child);
+    if (found == end()) return;
+    const size_t at = static_cast<size_t>(found - items_.data());
+    if (at - first_ < size() / 2) {
+      std::move_backward(items_.begin() + static_cast<std::ptrdiff_t>(first_),
+                         items_.begin() + static_cast<std::ptrdiff_t>(at), items_.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+      ++first_;
+    } else {
+      items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    if (first_ == items_.size()) closeFront();
+  }
+
+ private:
+  void closeFront() {
+    items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(first_));
+    first_ = 0;
+  }
+  std::vector<Transform*, BlockAllocator<Transform*>> items_;
+  size_t first_ = 0;  // the room at the front, left by children taken from there
+};
 
 class Transform : public Component {
   AISLE_COMPONENT(Transform)
@@ -42,11 +100,11 @@ class Transform : public Component {
   }
   void setLocalEulerAngles(Vec3 degrees);
 
-  Vec3 position() const;
+  Vec3 position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
   Quat rotation() const;
   Vec3 eulerAngles() const;  // each angle in 0..360
   Vec3 lossyScale() const;
-  void setPosition(Vec3 p);
+  void setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
   void setRotation(Quat q);
   void setEulerAngles(Vec3 degrees);
 
@@ -75,7 +133,7 @@ class Transform : public Component {
   Transform* root();
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const;
-  using Children = std::vector<Transform*, BlockAllocator<Transform*>>;
+  using Children = ChildList;
   const Children& children() const { return children_; }
   Transform* Find(std::string_view path) const;  // "Child/Grandchild", searched among children
   int GetSiblingIndex() const;
@@ -86,10 +144,14 @@ class Transform : public Component {
   bool IsChildOf(const Transform& ancestor) const;
 
   // The highest placement stamp of this transform and its parents (see below): it grows whenever
-  // the world placement could have changed.
+  // the world placement could have changed. It is kept with the count of changes it was worked out
+  // at: while no transform has changed since, it still holds, so that the transforms under one
+  // parent (the pickups of a track) each go up the chain only as far as the first one did.
   uint64_t chainStamp() const {
-    uint64_t stamp = 0;
-    for (const Transform* t = this; t; t = t->parent_) stamp = std::max(stamp, t->placementStamp_);
+    if (chainStampAt_ == placementChanges_) return chainStamp_;
+    const uint64_t stamp = parent_ ? std::max(placementStamp_, parent_->chainStamp()) : placementStamp_;
+    chainStamp_ = stamp;
+    chainStampAt_ = placementChanges_;
     return stamp;
   }
 
@@ -128,6 +190,8 @@ class Transform : public Component {
   static inline uint64_t layoutArrivals_ = 0;
   bool laidOut_ = false;
   uint64_t placementStamp_ = ++placementChanges_;
+  mutable uint64_t chainStamp_ = 0;
+  mutable uint64_t chainStampAt_ = 0;  // the count of changes at which chainStamp_ was worked out
   mutable Mat4 worldMatrix_{1.0f};
   mutable uint64_t worldMatrixAt_ = 0;
   // Kept the same way: the world rotation of a transform under a parent.

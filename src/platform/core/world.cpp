@@ -53,6 +53,11 @@ World::~World() {
   graveyard_.clear();
 }
 
+size_t World::nextSystemSlot() {
+  static size_t slots = 0;
+  return slots++;
+}
+
 World& World::Current() {
   if (!current) {
     static World fallback;
@@ -83,6 +88,7 @@ GameObject* World::makeObject(std::string&& name, Transform* parent, bool constr
   auto transform = std::make_unique<Transform>();
   Transform* placed = transform.get();
   placed->owner_ = created;
+  placed->transform_ = placed;
   created->transform_ = placed;
   created->components_.push_back(std::move(transform));
   if (parent) {
@@ -464,7 +470,7 @@ void World::destroyObjectNow(GameObject& root) {
     }
   }
   if (Transform* parent = root.transform_->parent_) {
-    std::erase(parent->children_, root.transform_);
+    parent->children_.remove(root.transform_);
     root.transform_->parent_ = nullptr;
     root.transform_->placementChanged();
   }

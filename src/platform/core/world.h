@@ -20,8 +20,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -50,6 +48,23 @@ class WorldSystem {
 };
 
 class World {
+  // The slots of the system types, numbered in the order the types are first asked for.
+  static size_t nextSystemSlot();
+  template <class S>
+  static size_t systemSlot() {
+    static const size_t slot = nextSystemSlot();
+    return slot;
+  }
+  // Apart from system(), which is then only a look that every caller takes in.
+  template <class S>
+  [[gnu::noinline]] S& makeSystem(size_t slot) {
+    systems_.push_back(std::make_unique<S>(*this));
+    destroyListeners_.push_back(systems_.back().get());
+    if (slot >= systemsBySlot_.size()) systemsBySlot_.resize(slot + 1, nullptr);
+    systemsBySlot_[slot] = systems_.back().get();
+    return static_cast<S&>(*systems_.back());
+  }
+
  public:
   // The program-wide scene handle for objects that survive scene loads.
   static constexpr int kKeepAliveScene = -1;
@@ -144,23 +159,13 @@ class World {
   // While it is away its caller steps no frames, as a phone runs none for an app behind another.
   void ApplicationPause(bool paused);
 
-  // Systems, created on first use.
-  // Looked up by the address of the type's information first, which costs no hashing of its name;
-  // a type may have that information at more than one address, so the name decides.
+  // Systems, created on first use. Each system type has a slot of its own, the same in every
+  // world, so that finding a world's system is a look at one place of a list.
   template <class S>
   S& system() {
-    const std::type_info& type = typeid(S);
-    if (auto known = systemByAddress_.find(&type); known != systemByAddress_.end()) {
-      return static_cast<S&>(*systems_[known->second]);
-    }
-    auto it = systemIndex_.find(std::type_index(type));
-    if (it == systemIndex_.end()) {
-      systems_.push_back(std::make_unique<S>(*this));
-      destroyListeners_.push_back(systems_.back().get());
-      it = systemIndex_.emplace(std::type_index(type), systems_.size() - 1).first;
-    }
-    systemByAddress_.emplace(&type, it->second);
-    return static_cast<S&>(*systems_[it->second]);
+    const size_t slot = systemSlot<S>();
+    if (slot < systemsBySlot_.size() && systemsBySlot_[slot]) return static_cast<S&>(*systemsBySlot_[slot]);
+    return makeSystem<S>(slot);
   }
 
   // Called by GameObject and Component when their state changes.
@@ -262,8 +267,7 @@ class World {
   uint64_t firstHoleOrder_ = UINT64_MAX;  // and of the objects that lost a component alone
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::vector<WorldSystem*> destroyListeners_;  // the systems, in their order, less those that do not listen
-  std::unordered_map<std::type_index, size_t> systemIndex_;
-  std::unordered_map<const std::type_info*, size_t> systemByAddress_;
+  std::vector<WorldSystem*> systemsBySlot_;  // by the slot of each system type; null where this world has none
   int activeScene_ = 0;
   const ComponentTypes::Kind* transformKind_ = nullptr;  // known once the first object is made
   World* previous_ = nullptr;

@@ -44,7 +44,14 @@ float AnimationCurve::Evaluate(float t) const {
   if (keys.empty()) return 0.0f;
   if (keys.size() == 1 || std::isnan(t) || t <= keys.front().time) return keys.front().value;
   if (t >= keys.back().time) return keys.back().value;
-  size_t i = segmentStart(keys, t);
+  // The few keys of most curves are gone through from the first; t is before the last key.
+  constexpr size_t kFewKeys = 8;
+  size_t i = 0;
+  if (keys.size() <= kFewKeys) {
+    while (keys[i + 1].time <= t) ++i;
+  } else {
+    i = segmentStart(keys, t);
+  }
   const Keyframe& k0 = keys[i];
   const Keyframe& k1 = keys[i + 1];
   float span = k1.time - k0.time;

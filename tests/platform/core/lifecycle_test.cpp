@@ -342,6 +342,45 @@ TEST_F(LifecycleTest, EverySystemThatListensIsToldOfEachDestroyedComponentInTurn
                            "first:Lone:Transform", "second:Lone:Transform"}));
 }
 
+// Systems that count how many of them were made, one of them asking for the other as it is made.
+struct CountingSystem : WorldSystem {
+  explicit CountingSystem(World& w) : world(&w) { ++made; }
+  World* world;
+  static inline int made = 0;
+};
+struct NeedsCounting : WorldSystem {
+  explicit NeedsCounting(World& w) : counting(&w.system<CountingSystem>()) {}
+  CountingSystem* counting;
+};
+
+TEST_F(LifecycleTest, EachWorldMakesEachSystemOnceOnFirstUse) {
+  CountingSystem::made = 0;
+  CountingSystem& mine = world.system<CountingSystem>();
+  EXPECT_EQ(&world.system<CountingSystem>(), &mine);
+  EXPECT_EQ(mine.world, &world);
+  {
+    World other;  // a world of its own asks for the same type: it gets a system of its own
+    CountingSystem& theirs = other.system<CountingSystem>();
+    EXPECT_NE(&theirs, &mine);
+    EXPECT_EQ(theirs.world, &other);
+    EXPECT_EQ(&other.system<CountingSystem>(), &theirs);
+    EXPECT_EQ(CountingSystem::made, 2);
+  }
+  EXPECT_EQ(&world.system<CountingSystem>(), &mine);  // the other world's end leaves this one's alone
+  EXPECT_EQ(CountingSystem::made, 2);
+
+  // A type first asked for in another world, then in this one, which has the system it asks for.
+  World first;
+  NeedsCounting& theirs = first.system<NeedsCounting>();
+  EXPECT_EQ(theirs.counting->world, &first);
+  EXPECT_EQ(CountingSystem::made, 3);
+  NeedsCounting& needs = world.system<NeedsCounting>();
+  EXPECT_NE(&needs, &theirs);
+  EXPECT_EQ(needs.counting, &mine);
+  EXPECT_EQ(&first.system<NeedsCounting>(), &theirs);
+  EXPECT_EQ(CountingSystem::made, 3);
+}
+
 TEST_F(LifecycleTest, RefReadsEmptyOnceItsTargetIsDestroyed) {
   Recorder* recorder = make("A");
   Ref<Recorder> component = recorder;

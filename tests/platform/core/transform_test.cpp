@@ -134,5 +134,117 @@ TEST(TransformTest, AChildPlacedInTheWorldFollowsItsMovedParents) {
   }
 }
 
+// The chain stamp of a transform grows with a change anywhere up its chain, and with nothing
+// else, whichever of two siblings is read first after the change.
+TEST(TransformTest, AChainStampGrowsWithItsChainAndOnlyWithIt) {
+  struct Case {
+    const char* what;
+    std::function<void(Chain&)> change;
+    bool movesTheChain;
+  };
+  const Case cases[] = {
+      {"nothing", [](Chain&) {}, false},
+      {"another transform moved", [](Chain& c) { c.other->transform()->setLocalPosition(Vec3(1, 1, 1)); }, false},
+      {"an object made elsewhere", [](Chain& c) { c.world.CreateObject("Elsewhere", c.other->transform()); }, false},
+      {"the top moved", [](Chain& c) { c.top->transform()->setLocalPosition(Vec3(0, 0, 1)); }, true},
+      {"the middle scaled", [](Chain& c) { c.middle->transform()->setLocalScale(Vec3(3, 3, 3)); }, true},
+      {"the middle moved under another", [](Chain& c) { c.middle->transform()->SetParent(c.other->transform()); }, true},
+      {"the top moved under another", [](Chain& c) { c.top->transform()->SetParent(c.other->transform(), false); }, true},
+  };
+  for (const Case& c : cases) {
+    for (const bool leafFirst : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (leafFirst ? ", the leaf read first" : ", its sibling read first"));
+      Chain chain;
+      const Transform* leaf = chain.leaf->transform();
+      const Transform* sibling = chain.world.CreateObject("Sibling", chain.middle->transform())->transform();
+      const Transform* first = leafFirst ? leaf : sibling;
+      const Transform* second = leafFirst ? sibling : leaf;
+      const uint64_t firstBefore = first->chainStamp();
+      const uint64_t secondBefore = second->chainStamp();
+      EXPECT_EQ(first->chainStamp(), firstBefore);
+      c.change(chain);
+      if (c.movesTheChain) {
+        EXPECT_GT(first->chainStamp(), firstBefore);
+        EXPECT_GT(second->chainStamp(), secondBefore);
+      } else {
+        EXPECT_EQ(first->chainStamp(), firstBefore);
+        EXPECT_EQ(second->chainStamp(), secondBefore);
+      }
+    }
+  }
+}
+
+// A parent's children against a plain list of the same changes, read every way the game reads
+// them: in order, backwards, by index, and each child's own place among its siblings.
+TEST(TransformTest, ChildrenKeepTheirOrderWhereverOneIsTakenOutOrPutBack) {
+  World world;
+  Transform& pile = *world.CreateObject("Pile")->transform();
+  std::vector<Transform*> expected;
+  std::vector<Transform*> all;
+  for (int i = 0; i < 16; ++i) {
+    all.push_back(world.CreateObject("Note" + std::to_string(i), &pile)->transform());
+    expected.push_back(all.back());
+  }
+  const auto takeOut = [&](size_t place) {
+    Transform* child = expected[place];
+    expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(place));
+    child->SetParent(nullptr);
+    return child;
+  };
+  const auto putBack = [&](Transform* child) {
+    child->SetParent(&pile, false);
+    expected.push_back(child);
+  };
+  const std::function<void()> changes[] = {
+      [&] { takeOut(0); },                     // from the bottom
+      [&] { takeOut(0); },
+      [&] { takeOut(expected.size() - 1); },   // from the top
+      [&] { takeOut(1); },                     // near the front, behind the room left there
+      [&] { takeOut(expected.size() / 2); },   // the middle
+      [&] { putBack(all[0]); },
+      [&] { putBack(all[1]); },
+      [&] {
+        Transform* child = expected[2];
+        child->SetSiblingIndex(0);
+        expected.erase(expected.begin() + 2);
+        expected.insert(expected.begin(), child);
+      },
+      [&] { takeOut(0); },
+      [&] {
+        Transform* child = expected[0];
+        child->SetAsLastSibling();
+        expected.erase(expected.begin());
+        expected.push_back(child);
+      },
+      [&] {
+        Transform* child = expected[0];
+        expected.erase(expected.begin());
+        world.DestroyImmediate(child->gameObject());
+      },
+      [&] {  // all but one taken from the bottom, then put back: more than the room at the front
+        std::vector<Transform*> taken;
+        while (expected.size() > 1) taken.push_back(takeOut(0));
+        for (Transform* child : taken) putBack(child);
+      },
+      [&] {  // every child taken from the bottom
+        while (!expected.empty()) takeOut(0);
+      },
+      [&] { putBack(all[5]); },
+  };
+  for (size_t step = 0; step < std::size(changes); ++step) {
+    SCOPED_TRACE(step);
+    changes[step]();
+    ASSERT_EQ(pile.childCount(), static_cast<int>(expected.size()));
+    EXPECT_EQ(std::vector<Transform*>(pile.children().begin(), pile.children().end()), expected);
+    EXPECT_EQ(std::vector<Transform*>(pile.children().rbegin(), pile.children().rend()),
+              std::vector<Transform*>(expected.rbegin(), expected.rend()));
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(pile.GetChild(static_cast<int>(i)), expected[i]);
+      EXPECT_EQ(expected[i]->GetSiblingIndex(), static_cast<int>(i));
+    }
+    EXPECT_EQ(pile.GetChild(static_cast<int>(expected.size())), nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -65,6 +66,30 @@ TEST(AnimationCurve, AddKeyKeepsTimeOrderAndReplacesAKeyAtTheSameTime) {
   AnimationCurve unordered({Keyframe{1, 1}, Keyframe{0, 0}});
   EXPECT_FLOAT_EQ(unordered.keys.front().time, 0.0f);
   EXPECT_FLOAT_EQ(unordered.Evaluate(0.5f), 0.5f);
+}
+
+// Keys at 0, 1, 2, ... with values that zig-zag, each key's tangents the slopes of its two
+// segments: every segment is a straight line, so a value read from the wrong segment shows.
+TEST(AnimationCurve, FindsTheSegmentThatHoldsTheTimeInShortAndLongCurves) {
+  for (const int count : {2, 3, 8, 9, 12}) {
+    SCOPED_TRACE(count);
+    const auto valueAt = [](int k) { return static_cast<float>(k % 2 == 0 ? k : -3 * k); };
+    std::vector<Keyframe> keys;
+    for (int k = 0; k < count; ++k) {
+      const float in = k > 0 ? valueAt(k) - valueAt(k - 1) : 0.0f;
+      const float out = k + 1 < count ? valueAt(k + 1) - valueAt(k) : 0.0f;
+      keys.push_back(Keyframe{static_cast<float>(k), valueAt(k), in, out});
+    }
+    const AnimationCurve curve(keys);
+    for (int k = 0; k < count; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_FLOAT_EQ(curve.Evaluate(static_cast<float>(k)), valueAt(k));
+      if (k + 1 < count) {
+        EXPECT_FLOAT_EQ(curve.Evaluate(static_cast<float>(k) + 0.5f), (valueAt(k) + valueAt(k + 1)) / 2);
+        EXPECT_FLOAT_EQ(curve.Evaluate(static_cast<float>(k) + 0.25f), valueAt(k) + (valueAt(k + 1) - valueAt(k)) / 4);
+      }
+    }
+  }
 }
 
 TEST(Gradient, BlendsColourAndAlphaSeparatelyAndClamps) {

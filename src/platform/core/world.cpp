@@ -1,6 +1,7 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iterator>
 
@@ -54,8 +55,9 @@ World::~World() {
 }
 
 size_t World::nextSystemSlot() {
-  static size_t slots = 0;
-  return slots++;
+  // Two threads may each ask for a system type the first time at once.
+  static std::atomic<size_t> slots{0};
+  return slots.fetch_add(1, std::memory_order_relaxed);
 }
 
 World& World::Current() {

@@ -135,9 +135,9 @@ void PhysicsWorld::setBounds(Proxy& p) {
 
 void PhysicsWorld::takeBox(Proxy& p, const OrientedBox& box) {
   // The extent is worked out from the axes and half sizes alone: the same bits give the same one.
-  const bool moved = sameBits(p.box.axes, box.axes) && sameBits(p.box.halfSize, box.halfSize);
+  const bool onlyMoved = sameBits(p.box.axes, box.axes) && sameBits(p.box.halfSize, box.halfSize);
   p.box = box;
-  if (!moved) {
+  if (!onlyMoved) {
     setBounds(p);
     return;
   }
@@ -756,7 +756,8 @@ void PhysicsWorld::findPairs() {
       forNear(triggers_, movingTriggers_, p.boundsMin, p.boundsMax, near);
       if (p.trigger) forNear(solids_, movingSolids_, p.boundsMin, p.boundsMax, near);
     } else {
-      // A box that misses the box around all the still ones of a kind meets none of them.
+      // A box that misses the box around all the still ones of a kind meets none of them: told here,
+      // before a query is set up, as most of the money slide's notes miss them.
       if (boundsOverlap(p.boundsMin, p.boundsMax, triggers_.boundsMin, triggers_.boundsMax)) {
         forNear(triggers_, noBoxes_, p.boundsMin, p.boundsMax, near);
       }
